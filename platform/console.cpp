@@ -1,0 +1,140 @@
+#include "platform/console.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+
+
+namespace platform {
+
+MessageAnswer ConsoleMessages::Show(std::string_view caption, std::string_view text, MessageIcon,
+                                    MessageButtons buttons) {
+  std::string line(caption);
+  line.append(": ");
+  line.append(text);
+  line.push_back('\n');
+  std::fputs(line.c_str(), out_);
+  std::fflush(out_);
+  return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+}
+
+namespace {
+std::atomic<int> interruptCount{0};
+std::atomic<int> secondExit{130};
+std::atomic<bool> installed{false};
+
+extern "C" void OnInterrupt(int) {
+  if (interruptCount.fetch_add(1) >= 1) _exit(secondExit.load());
+}
+}  // namespace
+
+void ConsoleInterrupt::Install(int secondExitCode) {
+  secondExit = secondExitCode;
+  if (installed.exchange(true)) return;
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool ConsoleInterrupt::Requested() { return interruptCount.load() > 0; }
+
+void ConsoleInterrupt::Clear() { interruptCount = 0; }
+
+ConsoleProgress::ConsoleProgress(std::FILE* out) : out_(out), terminal_(isatty(fileno(out)) != 0) {}
+
+ConsoleProgress::~ConsoleProgress() { EndLine(); }
+
+void ConsoleProgress::EndLine() {
+  if (lineOpen_) {
+    std::fputc('\n', out_);
+    std::fflush(out_);
+    lineOpen_ = false;
+  }
+}
+
+void ConsoleProgress::Begin(std::string_view title, int range) {
+  if (terminal_) {
+    Draw(true);
+    EndLine();
+  }
+  title_ = title;
+  range_ = range;
+  position_ = 0;
+  lastDecile_ = -1;
+  if (!terminal_) {
+    std::fprintf(out_, "%s\n", title_.c_str());
+    std::fflush(out_);
+  }
+  Draw(true);
+}
+
+void ConsoleProgress::SetPosition(int position) {
+  position_ = position;
+  Draw(false);
+}
+
+void ConsoleProgress::Step() {
+  ++position_;
+  Draw(false);
+}
+
+void ConsoleProgress::SetText(ProgressField field, std::string_view text) {
+  switch (field) {
+    case ProgressField::Counter: counter_ = text; break;
+    case ProgressField::SecondCounter: second_ = text; break;
+    case ProgressField::Description:
+      if (terminal_) EndLine();
+      std::fprintf(out_, "%.*s\n", static_cast<int>(text.size()), text.data());
+      std::fflush(out_);
+      return;
+  }
+  Draw(false);
+}
+
+bool ConsoleProgress::CancelRequested() { return ConsoleInterrupt::Requested(); }
+
+void ConsoleProgress::Draw(bool force) {
+  int percent = range_ > 0 ? static_cast<int>(100LL * std::min(position_, range_) / range_) : 0;
+  std::string counters;
+  if (!counter_.empty()) counters += "  " + counter_;
+  if (!second_.empty()) counters += "  " + second_;
+  if (!terminal_) {
+    // Plain lines: one per tenth of the pass, so logs stay short.
+    int decile = percent / 10;
+    if (range_ <= 0 || decile == lastDecile_ || decile == 0) return;
+    lastDecile_ = decile;
+    std::fprintf(out_, "%s %3d%%%s\n", title_.c_str(), percent, counters.c_str());
+    std::fflush(out_);
+    return;
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (!force && now - lastDraw_ < std::chrono::milliseconds(50) && position_ < range_) return;
+  lastDraw_ = now;
+  constexpr int kWidth = 30;
+  int filled = kWidth * percent / 100;
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(kWidth - filled), '.');
+  std::fprintf(out_, "\r%s [%s] %3d%%%s\033[K", title_.c_str(), bar.c_str(), percent, counters.c_str());
+  std::fflush(out_);
+  lineOpen_ = true;
+}
+
+std::optional<std::string> ConsoleChooser::Choose(std::string_view title, std::string_view start) {
+  if (isatty(STDIN_FILENO) == 0) return std::nullopt;
+  std::fprintf(stderr, "%.*s [%.*s]: ", static_cast<int>(title.size()), title.data(),
+               static_cast<int>(start.size()), start.data());
+  std::fflush(stderr);
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  if (line.empty()) {
+    if (start.empty()) return std::nullopt;
+    return std::string(start);
+  }
+  return line;
+}
+
+}  // namespace platform

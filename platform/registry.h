@@ -1,0 +1,19 @@
+#pragma once
+// The system registry as the programs use it: string values under the local-machine hive.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Reads string values under the local-machine hive. Never creates or changes a key.
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  /// The value `name` of `key` (e.g. "Software\\Maker\\Product\\4.0"), or nothing when the
+  /// hive, the key or the value is absent or not a string.
+  virtual std::optional<std::string> ReadString(std::string_view key, std::string_view name) = 0;
+};
+
+}  // namespace platform

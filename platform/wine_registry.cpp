@@ -1,0 +1,141 @@
+#include "platform/wine_registry.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/text_util.h"
+
+namespace platform {
+
+std::string WinePrefix() {
+  if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0')
+    return prefix;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.wine";
+}
+
+WineRegistry::WineRegistry(std::string prefix) : prefix_(std::move(prefix)) {}
+
+std::optional<std::string> WineRegistry::ReadString(std::string_view key, std::string_view name) {
+  std::ifstream file(prefix_ + "/system.reg", std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return FindRegistryString(text.str(), key, name);
+}
+
+namespace {
+
+// Undoes the escapes of a quoted registry string starting after its opening quote.
+// Returns the text and sets `end` past the closing quote; nothing when unterminated.
+std::optional<std::string> Unquote(std::string_view line, size_t start, size_t& end) {
+  std::string out;
+  for (size_t i = start; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') {
+      end = i + 1;
+      return out;
+    }
+    if (c == '\\' && i + 1 < line.size()) {
+      char next = line[++i];
+      switch (next) {
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case '0': out.push_back('\0'); break;
+        default: out.push_back(next); break;  // \\ and \" and anything else
+      }
+      continue;
+    }
+    out.push_back(c);
+  }
+  return std::nullopt;
+}
+
+std::string NormaliseKey(std::string_view key) {
+  std::string out = AsciiLower(key);
+  while (!out.empty() && out.front() == '\\') out.erase(out.begin());
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+std::optional<std::string> FindExact(std::string_view regText, const std::string& wantedKey,
+                                     std::string_view name) {
+  bool inKey = false;
+  size_t pos = 0;
+  while (pos < regText.size()) {
+    size_t eol = regText.find('\n', pos);
+    if (eol == std::string_view::npos) eol = regText.size();
+    std::string_view line = regText.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      // [Key\\Path] timestamp: the key's backslashes are escaped as in strings.
+      size_t close = line.find(']');
+      if (close == std::string_view::npos) {
+        inKey = false;
+        continue;
+      }
+      std::string key;
+      std::string_view raw = line.substr(1, close - 1);
+      for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+        key.push_back(raw[i]);
+      }
+      inKey = NormaliseKey(key) == wantedKey;
+      continue;
+    }
+    if (!inKey) continue;
+    std::string valueName;
+    size_t afterName;
+    if (line.front() == '@') {
+      afterName = 1;
+    } else if (line.front() == '"') {
+      auto unquoted = Unquote(line, 1, afterName);
+      if (!unquoted) continue;
+      valueName = *unquoted;
+    } else {
+      continue;
+    }
+    if (!EqualsIgnoreCase(valueName, name)) continue;
+    if (afterName + 1 >= line.size() || line[afterName] != '=' || line[afterName + 1] != '"')
+      return std::nullopt;  // present but not a plain string
+    size_t end;
+    return Unquote(line, afterName + 2, end);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindRegistryString(std::string_view regText, std::string_view key,
+                                              std::string_view name) {
+  std::string wanted = NormaliseKey(key);
+  if (auto value = FindExact(regText, wanted, name)) return value;
+  const std::string software = "software\\";
+  if (wanted.rfind(software, 0) == 0 && wanted.rfind("software\\wow6432node\\", 0) != 0)
+    return FindExact(regText, "software\\wow6432node\\" + wanted.substr(software.size()), name);
+  return std::nullopt;
+}
+
+std::string NativeFromWindowsPath(std::string_view windowsPath, std::string_view prefix) {
+  std::string path(windowsPath);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  bool hasDrive = path.size() >= 2 && path[1] == ':' &&
+                  ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (!hasDrive) return path;
+  std::string native(prefix);
+  native += "/dosdevices/";
+  native.push_back(AsciiLower(path.substr(0, 1))[0]);
+  native.push_back(':');
+  std::string rest = path.substr(2);
+  if (!rest.empty() && rest.front() != '/') native.push_back('/');
+  native += rest;
+  return native;
+}
+
+}  // namespace platform

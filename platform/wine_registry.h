@@ -1,0 +1,37 @@
+#pragma once
+// The local-machine hive of a Wine prefix, read from its system.reg text file, and the
+// mapping of the Windows paths found there to native paths.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
+
+namespace platform {
+
+/// $WINEPREFIX, or ~/.wine when it is not set.
+std::string WinePrefix();
+
+/// Reads string values from <prefix>/system.reg. The file is read on each query, so a
+/// test or the user may change it between runs; a missing file reads as an empty hive.
+class WineRegistry final : public Registry {
+ public:
+  explicit WineRegistry(std::string prefix = WinePrefix());
+  std::optional<std::string> ReadString(std::string_view key, std::string_view name) override;
+
+ private:
+  std::string prefix_;
+};
+
+/// Looks `key`\`name` up in the text of a system.reg file. Keys and names are compared
+/// without regard to case; a key under "Software\" also matches its 32-bit view under
+/// "Software\Wow6432Node\", as a 32-bit program would see it on a 64-bit prefix.
+std::optional<std::string> FindRegistryString(std::string_view regText, std::string_view key,
+                                              std::string_view name);
+
+/// Maps a Windows path to a native one: "C:\x\y" becomes "<prefix>/dosdevices/c:/x/y";
+/// every backslash becomes a slash. Paths without a drive keep their form otherwise.
+std::string NativeFromWindowsPath(std::string_view windowsPath, std::string_view prefix);
+
+}  // namespace platform

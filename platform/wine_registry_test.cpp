@@ -1,0 +1,69 @@
+#include "platform/wine_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+const char* kSystemReg = R"(WINE REGISTRY Version 2
+;; All keys relative to \\Machine
+
+#arch=win32
+
+[Software\\Brightvale\\Vantor\\4.0] 1700000000
+#time=1d9a0b0c0d0e0f0
+"baseDir"="C:\\Games\\Vantor"
+"theaterDir"="C:\\Games\\Vantor\\Theaters\\Quoted \"Isle\""
+"count"=dword:00000004
+@="default text"
+
+[Software\\Wow6432Node\\Tallowmere\\Corvanta] 1700000001
+"baseDir"="D:\\Corvanta"
+)";
+}  // namespace
+
+TEST(WineRegistry, FindsStringsWithoutRegardToCase) {
+  struct Case {
+    const char* key;
+    const char* name;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"Software\\Brightvale\\Vantor\\4.0", "baseDir", "C:\\Games\\Vantor"},
+      {"SOFTWARE\\brightvale\\VANTOR\\4.0", "BASEDIR", "C:\\Games\\Vantor"},
+      {"\\Software\\Brightvale\\Vantor\\4.0\\", "theaterDir", "C:\\Games\\Vantor\\Theaters\\Quoted \"Isle\""},
+      {"Software\\Brightvale\\Vantor\\4.0", "", "default text"},
+      {"Software\\Brightvale\\Vantor\\4.0", "count", std::nullopt},    // not a string
+      {"Software\\Brightvale\\Vantor\\4.0", "missing", std::nullopt},  // no such value
+      {"Software\\Brightvale\\Vantor", "baseDir", std::nullopt},       // parent key only
+      {"Software\\Tallowmere\\Corvanta", "baseDir", "D:\\Corvanta"},   // 32-bit view
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindRegistryString(kSystemReg, c.key, c.name), c.expected) << c.key << " / " << c.name;
+}
+
+TEST(WineRegistry, MissingPrefixReadsAsAbsent) {
+  WineRegistry registry("/nonexistent/prefix");
+  EXPECT_FALSE(registry.ReadString("Software\\Brightvale\\Vantor\\4.0", "baseDir"));
+}
+
+TEST(WineRegistry, ReadsThePrefixFile) {
+  auto dir = std::filesystem::temp_directory_path() / ("wine-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "system.reg") << kSystemReg;
+  WineRegistry registry(dir.string());
+  EXPECT_EQ(registry.ReadString("Software\\Brightvale\\Vantor\\4.0", "baseDir"), "C:\\Games\\Vantor");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WineRegistry, MapsWindowsPathsThroughDosdevices) {
+  EXPECT_EQ(NativeFromWindowsPath("C:\\Games\\Vantor", "/p"), "/p/dosdevices/c:/Games/Vantor");
+  EXPECT_EQ(NativeFromWindowsPath("d:\\", "/p"), "/p/dosdevices/d:/");
+  EXPECT_EQ(NativeFromWindowsPath("E:", "/p"), "/p/dosdevices/e:");
+  EXPECT_EQ(NativeFromWindowsPath("Theaters\\Korea", "/p"), "Theaters/Korea");
+  EXPECT_EQ(NativeFromWindowsPath("/already/native", "/p"), "/already/native");
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#include "terrain/level_paths.h"
+
+namespace terrain {
+
+std::string OffsetPathFor(std::string_view levelPath) {
+  std::string path(levelPath);
+  if (path.size() >= 2) path[path.size() - 2] = 'o';
+  return path;
+}
+
+static std::string Join(std::string_view dir, std::string_view rest) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(rest);
+  return path;
+}
+
+std::string LevelPath(std::string_view theaterDir, int level) {
+  return Join(theaterDir, "terrain/theater.l" + std::to_string(level));
+}
+
+std::string MapPath(std::string_view theaterDir) { return Join(theaterDir, "terrain/theater.map"); }
+
+}  // namespace terrain

@@ -1,0 +1,45 @@
+#pragma once
+// Writes one level's theater.lN and theater.oN from blocks given in block-index order,
+// storing identical blocks (same MD5 of the 9-byte image) once.
+
+#include <cstdint>
+#include <string>
+
+#include "terrain/block_digest.h"
+#include "terrain/output_file.h"
+#include "terrain/terrain_post.h"
+
+namespace terrain {
+
+class LevelWriter {
+ public:
+  LevelWriter() = default;
+  ~LevelWriter() { Close(); }
+  LevelWriter(const LevelWriter&) = delete;
+  LevelWriter& operator=(const LevelWriter&) = delete;
+
+  /// Creates (or truncates) `levelPath` and its offset file. No message on failure.
+  bool Open(const std::string& levelPath);
+  /// Stores one block: its offset goes to the offset file; its posts go to the post-block
+  /// file unless a block with the same digest was stored before. False on a short write.
+  bool PutBlock(const BlockImage& image, PostLayout layout);
+  /// As PutBlock, with the digest of `image` already computed (parallel callers).
+  bool PutDigestedBlock(const BlockImage& image, const BlockDigest& digest, PostLayout layout);
+  /// Writes what is buffered and closes both files; false when that or any write failed.
+  /// A short write (disk full, size limit) shows in the PutBlock whose buffer it was, or here.
+  bool Close();
+
+  /// Bytes written to the post-block file so far: the offset of the next new block.
+  std::uint32_t RunningOffset() const { return runningOffset_; }
+  const BlockDigestTable& Table() const { return table_; }
+
+ private:
+  bool WriteOffset(std::uint32_t offset);
+
+  OutputFile blocks_;
+  OutputFile offsets_{64 * 1024};
+  std::uint32_t runningOffset_ = 0;
+  BlockDigestTable table_;
+};
+
+}  // namespace terrain

@@ -1,0 +1,36 @@
+#pragma once
+// A file created for writing through one buffer of its own, so that every failed or short
+// write is seen: by the Write whose flush fails, or else by Close.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace terrain {
+
+class OutputFile {
+ public:
+  explicit OutputFile(std::size_t bufferSize = 256 * 1024) : capacity_(bufferSize) {}
+  ~OutputFile() { Close(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  /// Creates or truncates `path`. False (errno tells why) when it cannot be created.
+  bool Create(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  /// Appends bytes; false once any write to the file has failed or run short.
+  bool Write(const void* data, std::size_t size);
+  /// Writes what is buffered and closes; false when that or any earlier write failed.
+  bool Close();
+
+ private:
+  bool Flush();
+
+  int fd_ = -1;
+  bool failed_ = false;
+  std::size_t capacity_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace terrain

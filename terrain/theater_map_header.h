@@ -1,0 +1,68 @@
+#pragma once
+// terrain/theater.map: a fixed part, a table of level sizes and an optional 12-byte tail
+// (flags, origin longitude, origin latitude).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace terrain {
+
+inline constexpr std::size_t kMapFixedBytes = 1052;  ///< up to and including the palette
+inline constexpr std::size_t kMapTailBytes = 12;
+inline constexpr float kDefaultOriginLongitude = 123.0f;
+inline constexpr float kDefaultOriginLatitude = 33.84375f;
+
+/// One entry of the level table: the size along a side and a second, uninterpreted value.
+struct LevelSize {
+  std::int32_t side = 0;
+  std::int32_t second = 0;
+  friend bool operator==(const LevelSize&, const LevelSize&) = default;
+};
+
+/// The header of a theater.
+struct TheaterMapHeader {
+  float feet = 0;
+  std::uint32_t extra1 = 0;
+  std::uint32_t extra2 = 0;
+  std::int32_t meaSize = 0;
+  std::int32_t levelCount = 0;
+  std::int32_t nearTexturedLod = 0;
+  std::int32_t farTexturedLod = 0;
+  std::array<std::uint8_t, 1024> palette{};
+  std::vector<LevelSize> levelSizes;  ///< levelCount entries, level 0 first
+  /// Bytes present after the level table, at most 12. The tail is complete at 12; readers
+  /// differ on partial tails, so they decide from this count.
+  std::size_t tailBytes = 0;
+  std::uint32_t flags = 0;                         ///< 0 unless the tail holds it
+  float originLongitude = kDefaultOriginLongitude;  ///< default unless the tail holds it
+  float originLatitude = kDefaultOriginLatitude;
+
+  /// Bit 0 of flags: 9-byte posts.
+  bool NinePostLayout() const { return (flags & 1u) != 0; }
+};
+
+/// Why a header could not be read.
+enum class MapError { None, TruncatedFixedPart, NegativeLevelCount, TruncatedLevelTable };
+
+/// Result of parsing a header.
+struct MapParse {
+  std::optional<TheaterMapHeader> header;
+  MapError error = MapError::None;
+};
+
+/// Parses header bytes. Partial tails fill what they hold: 4 bytes give flags, 8 bytes
+/// flags and longitude, 12 bytes all three; tailBytes tells how many were there.
+MapParse ParseTheaterMapHeader(std::span<const std::uint8_t> bytes);
+
+/// Encodes a header; the tail is written when `withTail` is set.
+std::vector<std::uint8_t> EncodeTheaterMapHeader(const TheaterMapHeader& header, bool withTail);
+
+/// A short English description of a parse error.
+const char* MapErrorText(MapError error);
+
+}  // namespace terrain
