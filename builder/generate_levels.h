@@ -1,0 +1,26 @@
+#pragma once
+// Turns a theater's level 2 into levels 1 and 0 (refined), 3, 4 and 5 (coarsened, with
+// their far tiles in texture/farTiles.raw), recomputes every generated level's normals and
+// records the far-tile count in texture/farTiles.pal.
+
+#include <string>
+
+#include "builder/build_services.h"
+#include "builder/texture_set.h"
+
+namespace builder {
+
+struct BuildSettings {
+  std::string theaterDir;     ///< holds terrain/ and texture/
+  bool layout7 = true;        ///< 7-byte posts in every level of the run, else 9-byte
+  bool level3Only = false;    ///< skip levels 1 and 0
+  bool levels01Only = false;  ///< stop after levels 1 and 0
+};
+
+/// Runs every requested pass. Returns 1 when they all completed, 0 on cancel or failure
+/// (files written so far stay). A level 2 that cannot be read ends with FailAndQuit.
+/// THEATER_THREADS=N limits the worker threads; the output is the same for every N.
+int GenerateLevels(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
+                   BuildServices& services);
+
+}  // namespace builder
