@@ -1,0 +1,27 @@
+#pragma once
+// rosterfix's command line: edition token, "+" or "-", and the theater line.
+
+#include <string>
+#include <string_view>
+
+#include "listupdate/updater_state.h"
+#include "platform/messages.h"
+
+namespace listupdate {
+
+/// The arguments after the program's path as one command line, joined by single blanks
+/// (the form the installers write it in: "TS + My Theater").
+std::string JoinCommandLine(int argc, const char* const* argv);
+
+/// True when the command line is exactly "--help", "-h" or "/?"; none of them is a valid
+/// edition token, so no working command line changes meaning.
+bool IsHelpRequest(std::string_view commandLine);
+
+/// Blanks (spaces only) removed at both ends.
+std::string TrimBlanks(std::string_view text);
+
+/// Sets edition, action_sign and theater_line from command_line. Shows the version box
+/// for the line "version" and goes on. False, after a critical box, when the run must end.
+bool parse_commandline(UpdaterState& state, platform::Messages& messages);
+
+}  // namespace listupdate

@@ -1,0 +1,40 @@
+#pragma once
+// One run of rosterfix: command line, installation directory, list edit, list clean.
+
+#include <string>
+#include <utility>
+
+#include "listupdate/install_path.h"
+#include "listupdate/list_files.h"
+#include "listupdate/updater_state.h"
+#include "platform/messages.h"
+#include "platform/registry.h"
+
+namespace listupdate {
+
+inline constexpr int kExitOk = 0;
+/// Every critical box ends the run with this code.
+inline constexpr int kExitFailed = 1;
+
+/// The program's only form: it is never shown; its Load runs the whole program.
+class Form1 {
+ public:
+  Form1(platform::Messages& messages, platform::Registry& registry, ListFiles& files,
+        NativePathFn toNative)
+      : messages_(messages), registry_(registry), files_(files), toNative_(std::move(toNative)) {}
+
+  /// Runs parse_commandline, get_installpath, process_theater_list and
+  /// clean_theater_list in that order, stopping at the first failure; the exit code.
+  int Load(std::string command_line);
+
+  const UpdaterState& State() const { return state_; }
+
+ private:
+  platform::Messages& messages_;
+  platform::Registry& registry_;
+  ListFiles& files_;
+  NativePathFn toNative_;
+  UpdaterState state_;
+};
+
+}  // namespace listupdate

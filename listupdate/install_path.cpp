@@ -1,0 +1,54 @@
+#include "listupdate/install_path.h"
+
+#include "platform/text_util.h"
+
+namespace listupdate {
+
+std::optional<ValuePath> SplitValuePath(std::string_view fullPath) {
+  size_t first = fullPath.find('\\');
+  if (first == std::string_view::npos) return std::nullopt;
+  size_t last = fullPath.rfind('\\');
+  ValuePath parts;
+  parts.root = fullPath.substr(0, first);
+  parts.key = last > first ? fullPath.substr(first + 1, last - first - 1) : std::string_view();
+  parts.name = fullPath.substr(last + 1);
+  return parts;
+}
+
+static bool IsLocalMachine(std::string_view root) {
+  return platform::EqualsIgnoreCase(root, "HKEY_LOCAL_MACHINE") || platform::EqualsIgnoreCase(root, "HKLM");
+}
+
+void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Messages& messages,
+            std::string_view RegistryKey, std::string_view /*RegistryInformation*/,
+            std::int16_t ReadWriteDelete) {
+  if (ReadWriteDelete != 1) return;
+  std::optional<ValuePath> parts = SplitValuePath(RegistryKey);
+  if (!parts || !IsLocalMachine(parts->root)) {
+    std::string text(kInvalidKeyPrefix);
+    text += RegistryKey;
+    text += kInvalidKeySuffix;
+    messages.Show(kInvalidKeyTitle, text, platform::MessageIcon::Error);
+    return;
+  }
+  state.registry_value = registry.ReadString(parts->key, parts->name).value_or(std::string());
+}
+
+bool get_installpath(UpdaterState& state, platform::Registry& registry,
+                     platform::Messages& messages, const NativePathFn& toNative) {
+  state.registry_value.clear();
+  bool ts = state.edition == kEditionTs;
+  if (!ts && state.edition != kEditionV4) {  // parse_commandline lets no other edition through
+    messages.Show(kErrorTitle, kNoEdition, platform::MessageIcon::Error);
+    return false;
+  }
+  RWDReg(state, registry, messages, ts ? kTsValuePath : kV4ValuePath, "", 1);
+  if (state.registry_value.empty()) {
+    messages.Show(kErrorTitle, ts ? kTsMissing : kV4Missing, platform::MessageIcon::Error);
+    return false;
+  }
+  state.install_path = toNative(state.registry_value);
+  return true;
+}
+
+}  // namespace listupdate
