@@ -1,0 +1,116 @@
+#include "listupdate/install_path.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/recording.h"
+
+namespace listupdate {
+namespace {
+
+using platform::MessageIcon;
+
+std::string Mapped(std::string_view windowsPath) { return "native:" + std::string(windowsPath); }
+
+TEST(SplitValuePath, CutsRootKeyAndName) {
+  auto parts = SplitValuePath("HKEY_LOCAL_MACHINE\\SOFTWARE\\Tallowmere\\Corvanta\\Vantor\\baseDir");
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(parts->root, "HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(parts->key, "SOFTWARE\\Tallowmere\\Corvanta\\Vantor");
+  EXPECT_EQ(parts->name, "baseDir");
+
+  parts = SplitValuePath("HKLM\\baseDir");
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(parts->key, "");
+  EXPECT_EQ(parts->name, "baseDir");
+
+  EXPECT_FALSE(SplitValuePath("HKLM"));
+}
+
+TEST(GetInstallpath, ReadsTheEditionsValueAndMapsIt) {
+  const struct {
+    const char* edition;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"TS", "SOFTWARE\\Tallowmere\\Corvanta\\Vantor", "D:\\Corvanta"},
+      {"V4", "SOFTWARE\\Brightvale\\Vantor\\4.0", "C:\\Games\\Vantor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edition);
+    platform::MapRegistry registry;
+    registry.Set(c.key, "baseDir", c.value);
+    // The other edition's key must not be the one read.
+    registry.Set("SOFTWARE\\Unrelated", "baseDir", "X:\\");
+    platform::RecordingMessages messages;
+    UpdaterState state;
+    state.edition = c.edition;
+    EXPECT_TRUE(get_installpath(state, registry, messages, Mapped));
+    EXPECT_EQ(state.registry_value, c.value);
+    EXPECT_EQ(state.install_path, std::string("native:") + c.value);
+    EXPECT_TRUE(messages.shown.empty());
+  }
+}
+
+TEST(GetInstallpath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
+  const struct {
+    const char* edition;
+    bool present;  // present but empty, or absent
+    const char* text;
+  } cases[] = {
+      {"TS", false, "Tessaline registry entry not found! Is TS installed?   "},
+      {"TS", true, "Tessaline registry entry not found! Is TS installed?   "},
+      {"V4", false, "Vantor4 registry entry not found! Is V4 installed?   "},
+      {"V4", true, "Vantor4 registry entry not found! Is V4 installed?   "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.edition) + (c.present ? " empty" : " absent"));
+    platform::MapRegistry registry;
+    if (c.present) {
+      registry.Set("SOFTWARE\\Tallowmere\\Corvanta\\Vantor", "baseDir", "");
+      registry.Set("SOFTWARE\\Brightvale\\Vantor\\4.0", "baseDir", "");
+    }
+    // A value under the other edition's key does not help.
+    registry.Set(std::string(c.edition) == "TS" ? "SOFTWARE\\Brightvale\\Vantor\\4.0"
+                                                : "SOFTWARE\\Tallowmere\\Corvanta\\Vantor",
+                 "baseDir", c.present ? "" : "C:\\Other");
+    platform::RecordingMessages messages;
+    UpdaterState state;
+    state.edition = c.edition;
+    state.registry_value = "stale";
+    EXPECT_FALSE(get_installpath(state, registry, messages, Mapped));
+    EXPECT_EQ(state.install_path, "");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Error");
+    EXPECT_EQ(messages.shown[0].text, c.text);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+  }
+}
+
+TEST(RWDReg, ReadsByFullPathAndReportsAnUnreachableKey) {
+  platform::MapRegistry registry;
+  registry.Set("Software\\Maker", "dir", "C:\\Maker");
+  platform::RecordingMessages messages;
+  UpdaterState state;
+
+  RWDReg(state, registry, messages, "HKLM\\Software\\Maker\\dir", "", 1);
+  EXPECT_EQ(state.registry_value, "C:\\Maker");
+  RWDReg(state, registry, messages, "HKEY_LOCAL_MACHINE\\Software\\Maker\\missing", "", 1);
+  EXPECT_EQ(state.registry_value, "");  // a missing value reads as empty
+  EXPECT_TRUE(messages.shown.empty());
+
+  state.registry_value = "kept";
+  RWDReg(state, registry, messages, "HKLM\\Software\\Maker\\dir", "new", 2);  // no writes here
+  RWDReg(state, registry, messages, "HKLM\\Software\\Maker\\dir", "", 0);
+  EXPECT_EQ(state.registry_value, "kept");
+  EXPECT_TRUE(messages.shown.empty());
+
+  RWDReg(state, registry, messages, "HKEY_NOWHERE\\Software\\Maker\\dir", "", 1);
+  EXPECT_EQ(state.registry_value, "kept");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].caption, "Error - Invalid Key");
+  EXPECT_EQ(messages.shown[0].text, "The Key (HKEY_NOWHERE\\Software\\Maker\\dir) is invalid.");
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+}
+
+}  // namespace
+}  // namespace listupdate
