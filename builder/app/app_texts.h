@@ -1,0 +1,68 @@
+#pragma once
+// Every fixed text lodforge's shell shows: dialog captions and labels, the file-check
+// messages, the status texts and the console's own lines. The generation passes keep
+// theirs in the builder library.
+
+#include <string>
+#include <string_view>
+
+namespace lodforge {
+
+/// The program's name: the caption of every message box.
+inline constexpr std::string_view kProgramName = "lodforge";
+inline constexpr std::string_view kFileVersion = "1.6.0.0";
+
+// The dialog.
+inline constexpr std::string_view kDialogCaption = "Build New Theater";
+inline constexpr std::string_view kCreateButton = "Create";
+inline constexpr std::string_view kCancelButton = "Cancel";
+inline constexpr std::string_view kDirectoryLabel = "Create theater";
+inline constexpr std::string_view kFailedText = "Failed...";
+
+// The about box and its menu entry.
+inline constexpr std::string_view kAboutMenuEntry = "&About lodforge...";
+inline constexpr std::string_view kAboutCaption = "About lodforge";
+inline constexpr std::string_view kAboutVersionLine = "Lodforge Version 1.6";
+inline constexpr std::string_view kAboutSecondLine = "Builds a theater's levels and far tiles from level 2.";
+inline constexpr std::string_view kAboutOk = "OK";
+
+// The folder chooser.
+inline constexpr std::string_view kChooserTitle = "Base Theater directory";
+inline constexpr std::string_view kChooserDefaultTitle = "Choose Folder";
+
+// Where the simulator records its theater directory.
+inline constexpr std::string_view kRegistryKey = "Software\\Brightvale\\Vantor\\4.0";
+inline constexpr std::string_view kRegistryTheaterDir = "theaterDir";
+
+// The file checks: "%s" stands for the path that failed.
+inline constexpr std::string_view kCheckFilesTitle = "Check Files";
+inline constexpr std::string_view kNoLevel2File = "No level 2 file %s";
+inline constexpr std::string_view kNoMapFile = "No map file %s";
+inline constexpr std::string_view kNoTextureZip = "No texture.zip file %s";
+inline constexpr std::string_view kNoTextureBin = "No texture.bin file %s";
+
+// The command line's own options.
+inline constexpr std::string_view kUsage =
+    "usage: lodforge [/auto] [/l3only] [/l01only] [THEATER_DIR]\n"
+    "  THEATER_DIR  the folder that holds terrain/ and texture/ (else the registry's\n"
+    "               theaterDir and the folder chooser)\n"
+    "  /auto        start the build at once and end when it succeeds\n"
+    "  /l3only      skip levels 1 and 0\n"
+    "  /l01only     stop after levels 1 and 0 (no far tiles, no levels 3 to 5)\n"
+    "  /help        this text;  /version  the program's version\n"
+    "Options may start with / or - and are compared without regard to case.\n";
+
+// The console front end's own lines.
+inline constexpr std::string_view kConsoleDirectoryLine = "Create theater: %s";
+inline constexpr std::string_view kConsoleNoDirectory = "Create theater: (no theater directory)";
+inline constexpr std::string_view kConsoleCreatePrompt =
+    "Press Enter to Create, or Ctrl-D to Cancel: ";
+inline constexpr std::string_view kConsoleNothingToPress =
+    "lodforge: nothing started; give /auto to build without a terminal";
+inline constexpr std::string_view kConsoleFailedHint = "Press Ctrl-C or Enter to close.";
+inline constexpr std::string_view kConsoleIgnoredOption = "lodforge: ignored option %s";
+
+/// `format` with its one "%s" replaced by `value` (no printf, so a path can hold any bytes).
+std::string Substitute(std::string_view format, std::string_view value);
+
+}  // namespace lodforge

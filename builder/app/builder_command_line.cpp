@@ -1,0 +1,39 @@
+#include "builder/app/builder_command_line.h"
+
+#include "platform/text_util.h"
+
+namespace lodforge {
+
+using platform::EqualsIgnoreCase;
+
+BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& args) {
+  BuilderCommandLine line;
+  bool haveDirectory = false;
+  for (std::string_view arg : args) {
+    if (!arg.empty() && (arg.front() == '/' || arg.front() == '-')) {
+      std::string_view word = arg.substr(1);
+      if (EqualsIgnoreCase(word, "auto")) {
+        line.autoRun = 1;
+      } else if (EqualsIgnoreCase(word, "l3only")) {
+        line.level3Only = 1;
+      } else if (EqualsIgnoreCase(word, "l01only")) {
+        line.levels01Only = 1;
+      } else if (EqualsIgnoreCase(word, "help") || EqualsIgnoreCase(word, "h") || word == "?") {
+        line.showHelp = true;
+      } else if (EqualsIgnoreCase(word, "version")) {
+        line.showVersion = true;
+      } else {
+        line.ignoredOptions.emplace_back(arg);
+      }
+      continue;
+    }
+    // Only the first plain argument counts, even when it is empty.
+    if (!haveDirectory) {
+      line.theaterDir = std::string(arg);
+      haveDirectory = true;
+    }
+  }
+  return line;
+}
+
+}  // namespace lodforge

@@ -1,0 +1,60 @@
+#pragma once
+// The dialog on a terminal or in a pipe: the theater directory, the pass texts, a progress
+// bar and the two counters on stderr; Ctrl-C is the Cancel button (the first asks the
+// running build to stop, the next closes); message boxes are printed and never wait.
+
+#include <cstdio>
+#include <deque>
+
+#include "builder/app/build_dialog.h"
+#include "platform/console.h"
+
+namespace lodforge {
+
+class ConsoleDialogView final : public BuildDialogView {
+ public:
+  explicit ConsoleDialogView(std::FILE* out = stderr);
+  void Attach(BuildDialog& dialog) { dialog_ = &dialog; }
+
+  void SetDirectoryText(std::string_view text) override;
+  void SetCreateEnabled(bool) override {}
+  void LoadAnimation() override {}
+  void SetAnimationPlaying(bool) override {}
+  void SetProgressVisible(bool) override {}
+  void SetProgressRange(int range) override;
+  void SetProgressPosition(int position) override;
+  void StepProgress() override;
+  void SetPassText(std::string_view text) override;
+  void SetCounterText(platform::ProgressField field, std::string_view text) override;
+  void PumpMessages() override;
+  void PostAutoStart() override { posted_.push_back(Posted::AutoStart); }
+  void EndDialog(DialogResult result) override { ended_ = result; }
+  void PostQuit(int) override { posted_.push_back(Posted::Quit); }
+  platform::Messages& Messages() override { return messages_; }
+
+  /// The dialog's modal run. `interactive` (stdin is a terminal) lets the user press
+  /// Create with Enter and close a failed build; without it nobody can press a button,
+  /// so an idle or failed dialog closes at once. Returns the program's exit code.
+  int Run(bool interactive);
+
+  /// Messages printed as "caption: text", the directory and status lines go here.
+  std::FILE* Out() const { return out_; }
+
+ private:
+  enum class Posted { AutoStart, Quit };
+  enum class Key { Enter, EndOfInput, Interrupt };
+
+  // Waits for Enter, end of input or Ctrl-C on the terminal.
+  Key WaitForKey();
+  void Line(std::string_view text);
+
+  std::FILE* out_;
+  BuildDialog* dialog_ = nullptr;
+  platform::ConsoleMessages messages_;
+  platform::ConsoleProgress progress_;
+  std::deque<Posted> posted_;
+  DialogResult ended_ = DialogResult::Open;
+  int pendingRange_ = -1;  // a range waiting for its pass text
+};
+
+}  // namespace lodforge

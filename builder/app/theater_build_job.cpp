@@ -1,0 +1,54 @@
+#include "builder/app/theater_build_job.h"
+
+#include "builder/app/app_texts.h"
+#include "builder/generate_levels.h"
+
+namespace lodforge {
+
+void DialogProgress::Begin(std::string_view title, int range) {
+  if (dialog_ != nullptr) dialog_->BeginProgress(title, range);
+}
+
+void DialogProgress::SetPosition(int position) {
+  if (dialog_ != nullptr) dialog_->SetProgressPosition(position);
+}
+
+void DialogProgress::Step() {
+  if (dialog_ != nullptr) dialog_->StepProgress();
+}
+
+void DialogProgress::SetText(platform::ProgressField field, std::string_view text) {
+  if (dialog_ != nullptr) dialog_->SetCounterText(field, text);
+}
+
+bool DialogProgress::CancelRequested() { return dialog_ != nullptr && dialog_->CancelRequested(); }
+
+TheaterBuildJob::TheaterBuildJob(platform::Messages& messages)
+    : services_(progress_, messages, std::string(kProgramName)) {}
+
+void TheaterBuildJob::ForwardQuit(BuildDialog& dialog) {
+  if (services_.quitRequested) dialog.RequestQuit(services_.quitExitCode);
+}
+
+int TheaterBuildJob::CheckFiles(BuildDialog& dialog) {
+  progress_.Attach(dialog);
+  int layout7 = dialog.Layout7();
+  int result = lodforge::CheckFiles(dialog.TheaterDir(), services_, textures_, layout7);
+  dialog.SetLayout7(layout7);
+  ForwardQuit(dialog);
+  return result;
+}
+
+int TheaterBuildJob::GenerateLevels(BuildDialog& dialog) {
+  progress_.Attach(dialog);
+  builder::BuildSettings settings;
+  settings.theaterDir = dialog.TheaterDir();
+  settings.layout7 = dialog.Layout7() != 0;
+  settings.level3Only = dialog.Level3Only() != 0;
+  settings.levels01Only = dialog.Levels01Only() != 0;
+  int result = builder::GenerateLevels(settings, textures_.catalogue, textures_.archive, services_);
+  ForwardQuit(dialog);
+  return result;
+}
+
+}  // namespace lodforge
