@@ -1,0 +1,173 @@
+// End-to-end runs of the rosterfix binary against a Wine prefix with a fixture registry.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::TempDir;
+
+const char* kSystemReg = R"(WINE REGISTRY Version 2
+;; All keys relative to \\Machine
+
+#arch=win32
+
+[Software\\Brightvale\\Vantor\\4.0] 1700000000
+"baseDir"="C:\\Games\\Vantor"
+
+[Software\\Wow6432Node\\Tallowmere\\Corvanta\\Vantor] 1700000001
+"baseDir"="C:\\Corvanta"
+)";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the binary with `args`, the prefix as $WINEPREFIX and the console front end.
+RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std::vector<std::string>& args) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    if (entry.rfind("WINEPREFIX=", 0) == 0 || entry.rfind("THEATER_UI=", 0) == 0) continue;
+    env.emplace_back(entry);
+  }
+  env.push_back("WINEPREFIX=" + prefix);
+  env.push_back("THEATER_UI=console");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::string program = THEATER_BINARY_DIR "/listupdate/app/rosterfix";
+  std::vector<std::string> argStore{program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::string outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  RunResult result;
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return result;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+class Rosterfix : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFixture(); }
+  void WriteFixture() {
+    WriteFile(prefix + "/system.reg", kSystemReg);
+    WriteFile(v4List, "Korea\r\nBalkans\r\n");
+    WriteFile(tsList, "Korea\r\n");
+  }
+  TempDir dir;
+  std::string prefix = dir / "prefix";
+  std::string v4List = prefix + "/dosdevices/c:/Games/Vantor/theater.lst";
+  std::string tsList = prefix + "/dosdevices/c:/Corvanta/theater.lst";
+};
+
+TEST_F(Rosterfix, RunsFromTheCommandLineToTheList) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+    std::string v4After;
+    std::string tsAfter;
+  } cases[] = {
+      {{"V4", "+", "My", "Theater"}, 0, "", "Korea\r\nBalkans\r\nMy Theater\r\n", "Korea\r\n"},
+      {{"ts", "+", "Isle"}, 0, "", "Korea\r\nBalkans\r\n", "Korea\r\nIsle\r\n"},
+      {{"V4  -  KOREA"}, 0, "", "Balkans\r\n", "Korea\r\n"},
+      {{"TS", "+", "version"}, 0, "1.0.2.1: Version 1.0.2.1    \n", "Korea\r\nBalkans\r\n",
+       "Korea\r\nversion\r\n"},
+      {{"XX", "+", "line"}, 1, "Error: Error in Commandline parameter: no TS or V4   \n",
+       "Korea\r\nBalkans\r\n", "Korea\r\n"},
+      {{"TS", "line"}, 1, "Error: Error in Commandline parameter: no TS or V4   \n", "Korea\r\nBalkans\r\n",
+       "Korea\r\n"},
+      {{"TS"}, 1, "Error: Error in Commandline parameter: no + or -    \n", "Korea\r\nBalkans\r\n", "Korea\r\n"},
+      {{}, 1, "Error: Error in Commandline parameter: no TS or V4   \n", "Korea\r\nBalkans\r\n", "Korea\r\n"},
+      {{"TS+"}, 1, "Error: Error in Commandline parameter: no theater line after the + or -\n",
+       "Korea\r\nBalkans\r\n", "Korea\r\n"},
+      {{"V4", "+", "two\nlines"}, 1, "Error: Error in Commandline parameter: the theater line holds a line break\n",
+       "Korea\r\nBalkans\r\n", "Korea\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    WriteFixture();
+    RunResult run = RunRosterfix(dir, prefix, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(v4List), c.v4After);
+    EXPECT_EQ(ReadFile(tsList), c.tsAfter);
+  }
+}
+
+TEST_F(Rosterfix, MissingOrEmptyRegistryValueEndsTheRun) {
+  RunResult run = RunRosterfix(dir, dir / "no-prefix", {"TS", "+", "Isle"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Error: Tessaline registry entry not found! Is TS installed?   \n");
+
+  WriteFile(prefix + "/system.reg",
+            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"\"\n");
+  run = RunRosterfix(dir, prefix, {"V4", "-", "Korea"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Error: Vantor4 registry entry not found! Is V4 installed?   \n");
+  EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\n");
+}
+
+TEST_F(Rosterfix, MissingListIsReportedWithItsPath) {
+  std::filesystem::remove(v4List);
+  RunResult run = RunRosterfix(dir, prefix, {"V4", "+", "Isle"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Error: The theater list " + v4List + " cannot be read: No such file or directory\n");
+  EXPECT_FALSE(std::filesystem::exists(v4List));
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/dosdevices/c:/Games/Vantor/theater.tmp"));
+}
+
+TEST_F(Rosterfix, HelpWordsPrintUsage) {
+  for (const char* word : {"--help", "-h", "/?"}) {
+    SCOPED_TRACE(word);
+    RunResult run = RunRosterfix(dir, prefix, {word});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("Usage: rosterfix EDITION SIGN THEATER-LINE\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\n");
+}
+
+}  // namespace
