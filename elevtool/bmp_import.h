@@ -1,0 +1,48 @@
+#pragma once
+// Elevations from a 24-bit Windows bitmap that spans exactly the theater: the sum of a
+// pixel's three bytes is the elevation, 768 standing for maxElevation metres. The image is
+// resampled into a grid of the current level's size; a preview goes to TestMap.dat.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "elevtool/elevation_grid.h"
+#include "elevtool/import_result.h"
+
+namespace elevtool {
+
+/// An accepted image: W x H pixels of blue, green, red, rows bottom first, no padding.
+struct BmpImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> pixels;  ///< width x height x 3
+};
+
+/// Decodes the accepted form only: optional "BM" file header, 40-byte information
+/// header, no palette, 24 bits, no compression, positive width and height (bottom-up),
+/// all pixel rows inside the data. Nothing otherwise.
+std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes);
+
+/// Resamples `image` into a levelPosts x levelPosts grid (the walk of the import).
+/// The image must be an integer multiple r >= 1 of the level: width = r x levelPosts and
+/// height / levelPosts = r (ResamplingFits). Progress goes to the set-up stage.
+ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std::int32_t levelPosts,
+                          platform::Progress& progress);
+
+/// True when the walk can sample `image` for a level of `levelPosts` posts per side.
+bool ResamplingFits(const BmpImage& image, std::int32_t levelPosts);
+
+/// Writes every fifth row and column of `grid`, from row and column 0, int16 little-endian.
+bool WritePreview(const ElevationGrid& grid, const std::string& path);
+
+/// The whole import as a job runs it: maps `mapFile` (native path), decodes, checks the
+/// fit, sets up the coverage and the stage "Building BMP Matrix - Tiles:", resamples and
+/// writes the preview to `previewPath` (optional; a failure is ignored).
+ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,
+                       std::int32_t levelPosts, const std::string& previewPath, const ImportServices& services,
+                       CoverageSet& coverage, ElevationGrid& grid);
+
+}  // namespace elevtool

@@ -1,0 +1,79 @@
+#pragma once
+// Elevations from a MultiGen DED file: a summary, a table of one-degree cells and, per
+// cell, profiles of big-endian int16 metres (west to east, each south to north). The cells
+// are assembled into one ElevationGrid of P x P posts per cell (P normally 1200).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "elevtool/byte_source.h"
+#include "elevtool/elevation_grid.h"
+#include "elevtool/import_result.h"
+
+namespace elevtool {
+
+/// Offset of the cell table and size of one record in it.
+inline constexpr std::uint64_t kDedCellTableOffset = 160;
+inline constexpr std::uint64_t kDedRecordBytes = 40;
+/// Posts per cell side of the assembled grid.
+inline constexpr std::int32_t kDedPostsPerCell = 1200;
+
+/// What is wrong with a DED file, found before anything is allocated or built.
+enum class DedError {
+  None,
+  NotDed,             ///< shorter than 8 bytes, or the magic is not "SSYS"
+  SummaryOutside,     ///< the summary offset points outside the file
+  CellTableTooLong,   ///< no cells, or the cell table does not fit the file
+  CellBadValues,      ///< a record holds a NaN or an infinity
+  CellNoSize,         ///< a record's rows or columns are not positive
+  TooWide,            ///< more than 20 whole degrees of extent
+  EmptyExtent,        ///< the cells cover no whole degree: no grid rows or columns
+  CellShortProfiles,  ///< profiles hold fewer values than the cell side P
+  CellOutsideFile,    ///< a cell's elevations run past the end of the file
+};
+
+/// Sizes of the grid a DED file builds.
+struct DedLayout {
+  std::int32_t latitudeCells = 0;   ///< n: cells south to north
+  std::int32_t longitudeCells = 0;  ///< m: cells west to east
+  std::int32_t cellSide = 0;        ///< P: posts per cell side
+  std::int32_t profileLength = 0;   ///< rows of the first record: values per profile read
+};
+
+/// The parsed summary and cell table, with the coverage they describe.
+struct DedParse {
+  DedError error = DedError::None;
+  std::int32_t badCell = -1;    ///< file-order index of the record at fault, when one is
+  std::int32_t summaryOffset = 0;
+  std::int32_t cellCount = 0;
+  std::int16_t minElevation = 0;  ///< read, not used
+  std::int16_t maxElevation = 0;  ///< read, not used
+  CoverageSet coverage;           ///< records, sorted order, extent, cell grid
+  DedLayout layout;
+};
+
+/// The summary offset from the first 4 bytes: little-endian, or big-endian when the
+/// little-endian value is not positive.
+std::int32_t ReadSummaryOffset(const std::uint8_t* first4);
+
+/// Reads the summary and the cell table, sorts the records, fills the cell grid and works
+/// out the layout; checks that everything the build will read lies inside the file.
+DedParse ParseDed(ByteSource& file);
+
+/// False when the DED does not cover the theater (one degree of tolerance on the north).
+bool DedCoversTheater(const GeoRect& ded, const GeoRect& theater);
+
+/// Fills `grid` from the cells of a successful parse; the stage must be set up. Returns
+/// Stopped when stopRequested is seen after a cell, Refused when the file ends early
+/// (it changed since it was parsed; no message is shown here).
+ImportResult BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServices& services,
+                          ElevationGrid& grid);
+
+/// The whole import as a job runs it: opens `mapFile` (native path), parses, warns when the
+/// theater is not covered, sets up the stage "Building DED Matrix - Cells:", builds.
+/// Shows the refusal messages itself.
+ImportResult ImportDed(const std::string& mapFile, const GeoRect& theater, const ImportServices& services,
+                       CoverageSet& coverage, ElevationGrid& grid);
+
+}  // namespace elevtool

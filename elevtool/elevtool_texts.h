@@ -1,0 +1,115 @@
+#pragma once
+// Every fixed text meshmend shows, said once: message boxes (caption, text, icon), stage
+// titles, descriptions and window texts. Formats hold "%s" or "%d" where a path or a number
+// goes; FormatText fills them in order.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/messages.h"
+
+namespace elevtool::texts {
+
+/// One message box: its caption, its text (or format) and its icon.
+struct Box {
+  std::string_view caption;
+  std::string_view text;
+  platform::MessageIcon icon;
+};
+
+/// Replaces each "%s" or "%d" of `format`, in order, with the next of `args`; a
+/// placeholder without an argument is left as it is.
+inline std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') &&
+        next != args.end()) {
+      out.append(*next++);
+      ++i;
+      continue;
+    }
+    out.push_back(format[i]);
+  }
+  return out;
+}
+
+/// Shows `box` with its placeholders filled from `args`; only an OK button.
+inline platform::MessageAnswer ShowBox(platform::Messages& messages, const Box& box,
+                                       std::initializer_list<std::string_view> args = {}) {
+  return messages.Show(box.caption, FormatText(box.text, args), box.icon, platform::MessageButtons::Ok);
+}
+
+// ---- Start-up and windows --------------------------------------------------------------
+
+/// Title of the main window until discovery replaces it with the theater directory.
+inline constexpr std::string_view kProgramTitle = "Grade Mender";
+/// Boxes shown without a caption of their own get the system's default caption.
+inline constexpr std::string_view kDefaultCaption = "Error";
+
+inline constexpr Box kNoMapFile{kDefaultCaption, "No map file specified", platform::MessageIcon::None};
+inline constexpr Box kNoSaveFile{kDefaultCaption, "No save data file specified", platform::MessageIcon::None};
+inline constexpr Box kCouldNotStart{kDefaultCaption, "Grade Mender couldn't start!", platform::MessageIcon::None};
+
+/// Usage of the elevation directive, shown when a BMP run lacks some of its five values.
+inline constexpr std::string_view kElevUsage =
+    "\t\t// format:  ~Elev=<->[LOD level (0-5)] [minElev - not below(meters)] [maxElev - for map(meters)]\n"
+    "\t\t\t\t[SW latitude (dec.deg.)] [SW longitude (dec.deg.)]\n"
+    "\t\t\t\t~ <\">[path\\DEDfilename]<\"> \t(MultiGen DED file or BMP)";
+inline constexpr Box kBmpMissingArguments{"Missing arguments for BMP conversion", kElevUsage,
+                                          platform::MessageIcon::Error};
+
+/// The tool has tables for levels 0 to 5 only; any other level is refused before a job runs.
+inline constexpr Box kLevelOutOfRange{"Invalid level", "Level %d is outside the levels 0 to 5.",
+                                      platform::MessageIcon::Error};
+
+// Progress dialog.
+inline constexpr std::string_view kAbortButton = "Abort";
+inline constexpr std::string_view kInitialDescription =
+    "Fixing the Terrain.lx normals may take from 2 to 5 minutes to complete depending your system. ";
+inline constexpr std::string_view kDialogFrameTitle = "Theater Terrain Installer";
+inline constexpr std::string_view kDialogTitleText = "\n- Vantor 4 Terrain Normals Recalculation -\nVersion 1.5.2";
+
+// ---- DED import ------------------------------------------------------------------------
+
+inline constexpr Box kMapFileOpen{"Error opening the map file", "Cannot open %s.", platform::MessageIcon::Error};
+inline constexpr Box kNotDed{"Not DED file", "%s is not a MG DED file.", platform::MessageIcon::Error};
+inline constexpr Box kDedNoCover{"Overlay Map Mismatch", "DED map does not cover this theater's map.",
+                                 platform::MessageIcon::Warning};
+inline constexpr std::string_view kDedStage = "Building DED Matrix - Cells:";
+
+// A DED file whose tables do not describe what it holds is refused before anything is
+// allocated or read from beyond its end.
+inline constexpr std::string_view kBadDedCaption = "Bad DED file";
+inline constexpr Box kDedSummaryOutside{kBadDedCaption, "%s: the summary lies outside the file.",
+                                        platform::MessageIcon::Error};
+inline constexpr Box kDedCellTableTooLong{kBadDedCaption, "%s: the cell table (%d cells) does not fit the file.",
+                                          platform::MessageIcon::Error};
+inline constexpr Box kDedCellBadValues{kBadDedCaption, "%s: cell %d has a position or size that is not a number.",
+                                       platform::MessageIcon::Error};
+inline constexpr Box kDedCellNoSize{kBadDedCaption, "%s: cell %d has no rows or no columns.",
+                                    platform::MessageIcon::Error};
+inline constexpr Box kDedCellShortProfiles{kBadDedCaption,
+                                           "%s: the profiles of cell %d are shorter than the grid's cell side.",
+                                           platform::MessageIcon::Error};
+inline constexpr Box kDedCellOutsideFile{kBadDedCaption, "%s: the elevations of cell %d do not fit the file.",
+                                         platform::MessageIcon::Error};
+inline constexpr Box kDedTooWide{kBadDedCaption, "%s spans more than 20 whole degrees.",
+                                 platform::MessageIcon::Error};
+inline constexpr Box kDedEmptyExtent{kBadDedCaption, "%s covers no whole cell.", platform::MessageIcon::Error};
+inline constexpr Box kDedReadFailed{kBadDedCaption, "%s ended before all its elevations were read.",
+                                    platform::MessageIcon::Error};
+inline constexpr Box kOutOfMemory{"Out of memory", "Not enough memory for the elevations of %s.",
+                                  platform::MessageIcon::Error};
+
+// ---- BMP import ------------------------------------------------------------------------
+
+inline constexpr Box kNotBmp{"Only 24-bit BMP Supported", "Not a 24-bit BMP: %s.", platform::MessageIcon::Error};
+inline constexpr std::string_view kBmpStage = "Building BMP Matrix - Tiles:";
+/// The preview of every BMP build, written into the current directory.
+inline constexpr std::string_view kPreviewFile = "TestMap.dat";
+
+// ---- Jobs, terrain access, replacement, data files -------------------------------------
+
+}  // namespace elevtool::texts

@@ -1,0 +1,60 @@
+#pragma once
+// The level pair a job works on: theater.lN and theater.oN, each opened for reading and
+// writing in place. Also the tool's "open" of a terrain file: an existing, non-empty
+// file, or nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace elevtool {
+
+/// One terrain file opened for reading and writing; closed when destroyed.
+class TerrainFile {
+ public:
+  TerrainFile() = default;
+  ~TerrainFile() { Close(); }
+  TerrainFile(TerrainFile&& other) noexcept;
+  TerrainFile& operator=(TerrainFile&& other) noexcept;
+  TerrainFile(const TerrainFile&) = delete;
+  TerrainFile& operator=(const TerrainFile&) = delete;
+
+  /// Opens an existing file for reading and writing. False when it does not exist, cannot
+  /// be opened so, is not a regular file, or is empty (0 bytes).
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  /// Current size in bytes (0 when it cannot be told).
+  std::uint64_t Size() const;
+  /// Reads exactly `size` bytes at `offset`; false on an error or when the file ends first.
+  bool ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
+  /// Writes exactly `size` bytes at `offset`; false on an error or a short write.
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+/// The two files of the current level and the paths that name them.
+struct LevelFiles {
+  std::string levelPath;   ///< theater.lN (or the user's "<base>.lN")
+  std::string offsetPath;  ///< theater.oN (or "<base>.oN")
+  TerrainFile level;
+  TerrainFile offsets;
+
+  bool IsOpen() const { return level.IsOpen() && offsets.IsOpen(); }
+  void Close() {
+    level.Close();
+    offsets.Close();
+  }
+};
+
+/// Paths of the theater's own level pair N: <theaterDir>/terrain/theater.lN and .oN.
+void SetTheaterLevelPaths(LevelFiles& files, const std::string& theaterDir, int level);
+/// Paths of the user's level pair N (Replace): "<base>.lN" and "<base>.oN".
+void SetUserLevelPaths(LevelFiles& files, const std::string& base, int level);
+
+}  // namespace elevtool

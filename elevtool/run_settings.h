@@ -1,0 +1,73 @@
+#pragma once
+// What a meshmend run does, as its command line says: the run kind, the level(s), the
+// elevation values and the files. Filled once at start-up, before any window exists.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/messages.h"
+
+namespace elevtool {
+
+/// Longest theater name kept (longer names are cut).
+inline constexpr std::size_t kMaxTheaterName = 63;
+/// The levels the tool has tables for.
+inline constexpr int kFirstLevel = 0;
+inline constexpr int kLastLevel = 5;
+
+/// Settings of one run. Paths are as the command line gave them until discovery makes
+/// them ready to open (see theater_discovery.h).
+struct RunSettings {
+  bool laterEdition = false;     ///< "$TW" on the line: other registry key, 256-step tilt
+  bool theaterOverride = false;  ///< the "@" form was given
+  std::string theaterName;       ///< "@" name, else the registry's current theater; <= 63 chars
+  std::string overrideDirectory; ///< "@" directory; becomes theaterDir
+  bool replaceMode = false;      ///< ~Replace
+  bool updateMode = false;       ///< ~Update
+  bool elevationMode = false;    ///< ~Elev or ~ElevSave with at least one value read
+  bool saveElevations = false;   ///< ~ElevSave
+  bool bmpInput = false;         ///< elevation mode and mapFile's extension begins with "bmp"
+  bool multiLevel = false;       ///< the elevation level was written negative: levels 0..lastLevel
+  std::int32_t currentLevel = 0; ///< level of the job to run first (0..5)
+  std::int32_t lastLevel = 0;    ///< last level of a multi-level run
+  std::int32_t minElevation = 0; ///< posts below this keep their elevation (compared as int16)
+  std::int32_t maxElevation = 3000;     ///< metres a BMP pixel sum of 768 stands for
+  float originLatitude = 33.84375f;     ///< south-west latitude, degrees; theater.map overrides
+  float originLongitude = 123.0f;       ///< south-west longitude, degrees; theater.map overrides
+  std::string mapFile;   ///< DED or BMP of an elevation directive
+  std::string userFile;  ///< Replace: base of the user's level pair; Update: saved file; ElevSave: save file
+};
+
+/// Why start-up ends right after the command line.
+enum class CommandLineStop {
+  None,             ///< go on and create the windows
+  NoMapFile,        ///< elevation directive without a "~" for the map file
+  NoSaveFile,       ///< ElevSave without a "~" for the save file
+  LevelOutOfRange,  ///< a level (or the magnitude of a negative one) outside 0..5
+};
+
+/// The grammar's findings; parsing shows nothing.
+struct CommandLineParse {
+  RunSettings settings;
+  int elevValuesRead = 0;         ///< how many of the five Elev values converted
+  bool bmpUsageNeeded = false;    ///< a BMP run with fewer than five values: show the usage box
+  CommandLineStop stop = CommandLineStop::None;
+  std::int32_t badLevel = 0;      ///< the level as written, for LevelOutOfRange
+};
+
+/// Parses the raw command line (the text after the program name).
+CommandLineParse ParseCommandLine(std::string_view line);
+
+/// The outcome of start-up's command-line step.
+struct StartupSettings {
+  bool proceed = false;  ///< false: end now with exitCode, no window
+  int exitCode = 1;
+  RunSettings settings;
+};
+
+/// Parses `line` and shows what start-up shows: the BMP usage box (informative, the run
+/// goes on), or the box of a stop (exit code 1).
+StartupSettings ReadRunSettings(std::string_view line, platform::Messages& messages);
+
+}  // namespace elevtool

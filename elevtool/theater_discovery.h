@@ -1,0 +1,55 @@
+#pragma once
+// Which theater a run works on and where its terrain files lie: from the "@" form, or
+// from the simulator's registry values and the theater's definition (.tdf) file.
+
+#include <string>
+#include <string_view>
+
+#include "elevtool/run_settings.h"
+#include "elevtool/theater_geometry.h"
+#include "platform/registry.h"
+
+namespace elevtool {
+
+/// Registry base keys (under the local-machine hive) of the two editions.
+inline constexpr std::string_view kBaseKey = "Software\\Brightvale\\Vantor";
+inline constexpr std::string_view kLaterEditionBaseKey = "Software\\Tallowmere\\Corvanta";
+
+/// Turns a path as the registry, a .tdf file or the command line writes it (Windows form,
+/// "C:\..." and backslashes) into one this system opens. On Linux drive paths lead into
+/// the Wine prefix's dosdevices and every backslash is a directory separator; native
+/// paths pass unchanged.
+class PathMapper {
+ public:
+  explicit PathMapper(std::string winePrefix) : winePrefix_(std::move(winePrefix)) {}
+  /// The mapper of this system ($WINEPREFIX, default ~/.wine).
+  static PathMapper ForThisSystem();
+  std::string Native(std::string_view path) const;
+
+ private:
+  std::string winePrefix_;
+};
+
+/// What discovery needs from the outside world.
+struct DiscoveryEnvironment {
+  platform::Registry& registry;
+  PathMapper paths;
+  std::string currentDirectory;  ///< native; where a bare userFile is taken to lie
+};
+
+/// What discovery finds (besides the settings it completes).
+struct DiscoveredTheater {
+  std::string theaterDir;  ///< native path of the directory holding terrain/; also the window title
+  bool addonTheater = false;  ///< the name begins with "Operation"
+  bool koreaTheater = false;  ///< no level-2 offset file and the name begins with "Korea"
+  TheaterGeometry geometry;   ///< level-2 sizes, copied into the current level's
+};
+
+/// Discovers the theater. Completes `settings`: theaterName from the registry (unless the
+/// "@" form or the later edition), and userFile, mapFile made ready to open (a userFile
+/// without any directory separator is taken to lie in the current directory).
+/// Never fails and shows nothing: missing values leave texts empty and the first job
+/// reports the files it cannot open. The registry is only read; no key is created.
+DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironment& environment);
+
+}  // namespace elevtool

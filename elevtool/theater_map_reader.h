@@ -1,0 +1,54 @@
+#pragma once
+// theater.map as the elevation tool reads it: field by field, each short read reported by
+// its own box, the level table kept for levels 0 to 5 only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/messages.h"
+#include "terrain/terrain_post.h"
+#include "terrain/theater_map_header.h"
+
+namespace elevtool {
+
+/// Levels the tool's tables hold.
+inline constexpr int kLevelTableSize = 6;
+
+/// What the tool keeps of the header.
+struct TheaterMapInfo {
+  float feet = 0;
+  std::uint32_t extra1 = 0;
+  std::uint32_t extra2 = 0;
+  std::int32_t meaSize = 0;
+  std::int32_t levelCount = 0;
+  std::int32_t nearTexturedLod = 0;
+  std::int32_t farTexturedLod = 0;
+  std::array<std::uint8_t, 1024> palette{};
+  /// First and second value of each levelSizes pair, levels 0 to 5; levels past the
+  /// sixth are read over and not kept, levels the header lacks stay 0.
+  std::array<std::int32_t, kLevelTableSize> levelSizeFirst{};
+  std::array<std::int32_t, kLevelTableSize> levelSizeSecond{};
+  std::uint32_t flags = 0;
+  /// The caller seeds these (defaults or the command line's values); a complete tail
+  /// replaces them.
+  float originLongitude = terrain::kDefaultOriginLongitude;
+  float originLatitude = terrain::kDefaultOriginLatitude;
+
+  bool opened = false;     ///< the file could be opened
+  bool tableRead = false;  ///< the fixed part and the level table were read whole
+
+  /// Bit 0 of flags: 9-byte posts; clear (or no tail): 7-byte posts.
+  terrain::PostLayout Layout() const {
+    return (flags & 1u) != 0 ? terrain::PostLayout::Nine : terrain::PostLayout::Seven;
+  }
+};
+
+/// Reads `path` into `info`. True only when the whole header with its tail was read. A
+/// file that cannot be opened, or a header that ends after its level table (or inside the
+/// tail), returns false without a message; a header that ends earlier shows the box of the
+/// field that is short. Without a complete tail `flags` is 0 and the origin values not
+/// read keep what the caller put there.
+bool ReadTheaterMap(const std::string& path, TheaterMapInfo& info, platform::Messages& messages);
+
+}  // namespace elevtool
