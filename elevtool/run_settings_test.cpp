@@ -2,21 +2,282 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "elevtool/elevtool_texts.h"
 #include "platform/recording.h"
 
 namespace elevtool {
 namespace {
 
-TEST(RunSettings, EmptyLineIsANormalsRunWithDefaults) {
-  CommandLineParse parse = ParseCommandLine("");
-  const RunSettings& s = parse.settings;
-  EXPECT_EQ(parse.stop, CommandLineStop::None);
-  EXPECT_FALSE(s.replaceMode || s.updateMode || s.elevationMode || s.theaterOverride || s.laterEdition);
-  EXPECT_EQ(s.currentLevel, 0);
-  EXPECT_EQ(s.maxElevation, 3000);
-  EXPECT_FLOAT_EQ(s.originLatitude, 33.84375f);
-  EXPECT_FLOAT_EQ(s.originLongitude, 123.0f);
+void ExpectSameSettings(const RunSettings& got, const RunSettings& want) {
+  EXPECT_EQ(got.laterEdition, want.laterEdition);
+  EXPECT_EQ(got.theaterOverride, want.theaterOverride);
+  EXPECT_EQ(got.theaterName, want.theaterName);
+  EXPECT_EQ(got.overrideDirectory, want.overrideDirectory);
+  EXPECT_EQ(got.replaceMode, want.replaceMode);
+  EXPECT_EQ(got.updateMode, want.updateMode);
+  EXPECT_EQ(got.elevationMode, want.elevationMode);
+  EXPECT_EQ(got.saveElevations, want.saveElevations);
+  EXPECT_EQ(got.bmpInput, want.bmpInput);
+  EXPECT_EQ(got.multiLevel, want.multiLevel);
+  EXPECT_EQ(got.currentLevel, want.currentLevel);
+  EXPECT_EQ(got.lastLevel, want.lastLevel);
+  EXPECT_EQ(got.minElevation, want.minElevation);
+  EXPECT_EQ(got.maxElevation, want.maxElevation);
+  EXPECT_EQ(got.originLatitude, want.originLatitude);
+  EXPECT_EQ(got.originLongitude, want.originLongitude);
+  EXPECT_EQ(got.mapFile, want.mapFile);
+  EXPECT_EQ(got.userFile, want.userFile);
+}
+
+struct LineCase {
+  std::string line;
+  std::function<void(RunSettings&)> expect;  // changes from the defaults
+  int valuesRead = 0;
+  bool usage = false;
+  CommandLineStop stop = CommandLineStop::None;
+};
+
+void Check(const std::vector<LineCase>& cases) {
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE("line: " + c.line);
+    CommandLineParse parse = ParseCommandLine(c.line);
+    RunSettings want;
+    if (c.expect) c.expect(want);
+    ExpectSameSettings(parse.settings, want);
+    EXPECT_EQ(parse.elevValuesRead, c.valuesRead);
+    EXPECT_EQ(parse.bmpUsageNeeded, c.usage);
+    EXPECT_EQ(parse.stop, c.stop);
+  }
+}
+
+TEST(CommandLine, NormalsRunsAndKeywordsThatMatchNothing) {
+  Check({
+      {"", nullptr},
+      {"~Unknown ~C:\\x", nullptr},
+      {"~Repl=2 ~C:\\x", nullptr},       // shorter than the keyword
+      {"no directive at all", nullptr},
+      {"~Elev ~C:\\maps\\area.ded", nullptr},           // no "="
+      {"~Elev=x 0 3000 ~C:\\maps\\area.ded", nullptr},  // "=" and no number
+      {"~Elev= ~C:\\maps\\area.ded", nullptr},
+  });
+}
+
+TEST(CommandLine, Replace) {
+  Check({
+      {"~Replace ~C:\\work\\terrain\\theater",
+       [](RunSettings& s) { s.replaceMode = true; s.userFile = "C:\\work\\terrain\\theater"; }},
+      {"~Replace= ~C:\\work\\terrain\\theater",
+       [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 2; s.userFile = "C:\\work\\terrain\\theater"; }},
+      {"~Replace=4 ~C:\\work\\terrain\\theater",
+       [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 4; s.userFile = "C:\\work\\terrain\\theater"; }},
+      {"~REPLACEMENT=1 ~x", [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 1; s.userFile = "x"; }},
+      // Quoted: closing quote and extension go; unquoted: taken as it stands.
+      {"~Replace=2 ~\"C:\\x\\theater.l2\"",
+       [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 2; s.userFile = "C:\\x\\theater"; }},
+      {"~Replace=2 ~C:\\x\\theater.l2",
+       [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 2; s.userFile = "C:\\x\\theater.l2"; }},
+      // A dot in a directory name is no extension.
+      {"~Replace=2 ~\"C:\\my.dir\\theater\"",
+       [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 2; s.userFile = "C:\\my.dir\\theater"; }},
+      // Only the directive's own "~": no path.
+      {"~Replace=3", [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 3; }},
+      {"~Replace=9 ~C:\\x",
+       [](RunSettings& s) { s.replaceMode = true; s.currentLevel = 9; s.userFile = "C:\\x"; }, 0, false,
+       CommandLineStop::LevelOutOfRange},
+      {"~Replace=-1 ~C:\\x",
+       [](RunSettings& s) { s.replaceMode = true; s.currentLevel = -1; s.userFile = "C:\\x"; }, 0, false,
+       CommandLineStop::LevelOutOfRange},
+  });
+}
+
+TEST(CommandLine, Update) {
+  Check({
+      {"~Update ~C:\\maps\\saved.dat", [](RunSettings& s) { s.updateMode = true; s.userFile = "C:\\maps\\saved.dat"; }},
+      {"~update ~\"C:\\maps\\saved.dat\"",
+       [](RunSettings& s) { s.updateMode = true; s.userFile = "C:\\maps\\saved.dat"; }},
+      {"~Update ~saved.dat", [](RunSettings& s) { s.updateMode = true; s.userFile = "saved.dat"; }},
+      {"~Update", [](RunSettings& s) { s.updateMode = true; }},
+  });
+}
+
+TEST(CommandLine, ElevationImport) {
+  Check({
+      {"~Elev=2 0 3000 ~C:\\maps\\area.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = "C:\\maps\\area.ded"; }, 3},
+      {"~Elev=2 0 3000 ~\"C:\\maps\\area.ded\"",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = "C:\\maps\\area.ded"; }, 3},
+      {"~Elev=2 0 3000 ~ \"C:\\maps\\area.ded\"",  // blank then quote: both stepped over
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = "C:\\maps\\area.ded"; }, 3},
+      {"~Elev=2 0 3000 ~   area.ded",  // the third blank stays
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = " area.ded"; }, 3},
+      {"~Elev=2 ~C:\\maps\\area.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = "C:\\maps\\area.ded"; }, 1},
+      {"~Elev=1 -20 2500 36.5 127.25 ~C:\\m.ded",
+       [](RunSettings& s) {
+         s.elevationMode = true; s.currentLevel = 1; s.minElevation = -20; s.maxElevation = 2500;
+         s.originLatitude = 36.5f; s.originLongitude = 127.25f; s.mapFile = "C:\\m.ded";
+       }, 5},
+      // Reading stops at the first value that does not convert.
+      {"~Elev=2 7 x 1 ~C:\\m.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.minElevation = 7; s.mapFile = "C:\\m.ded"; }, 2},
+      // A negative level: levels 0 to its magnitude.
+      {"~Elev=-3 0 3000 ~C:\\m.ded",
+       [](RunSettings& s) {
+         s.elevationMode = true; s.multiLevel = true; s.lastLevel = 3; s.mapFile = "C:\\m.ded";
+       }, 3},
+      {"~Elevation=0 ~m.ded", [](RunSettings& s) { s.elevationMode = true; s.mapFile = "m.ded"; }, 1},
+      {"~Elev=2 0 3000", [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; }, 3, false,
+       CommandLineStop::NoMapFile},
+      {"~Elev=6 ~m.ded", [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 6; s.mapFile = "m.ded"; }, 1,
+       false, CommandLineStop::LevelOutOfRange},
+      {"~Elev=-6 ~m.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.multiLevel = true; s.lastLevel = 6; s.mapFile = "m.ded"; }, 1,
+       false, CommandLineStop::LevelOutOfRange},
+  });
+}
+
+TEST(CommandLine, BmpInputAndItsUsageBox) {
+  Check({
+      {"~Elev=2 0 3000 ~C:\\maps\\hires.bmp",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.bmpInput = true; s.mapFile = "C:\\maps\\hires.bmp"; },
+       3, true},
+      {"~Elev=2 0 3000 36.5 127.0 ~C:\\maps\\hires.BMPX",
+       [](RunSettings& s) {
+         s.elevationMode = true; s.currentLevel = 2; s.bmpInput = true; s.originLatitude = 36.5f;
+         s.originLongitude = 127.0f; s.mapFile = "C:\\maps\\hires.BMPX";
+       }, 5, false},
+      // The extension is what follows the last dot of the file name, not of a directory.
+      {"~Elev=2 ~C:\\x.bmpfiles\\area.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = "C:\\x.bmpfiles\\area.ded"; }, 1},
+      {"~Elev=2 ~C:\\x.bmp\\area",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = "C:\\x.bmp\\area"; }, 1},
+  });
+}
+
+TEST(CommandLine, ElevationSave) {
+  auto hires = [](RunSettings& s) {
+    s.elevationMode = true; s.saveElevations = true; s.bmpInput = true;
+    s.originLatitude = 36.5f; s.originLongitude = 127.0f;
+    s.mapFile = "C:\\maps\\hires.bmp"; s.userFile = "C:\\maps\\saved.dat";
+  };
+  Check({
+      {"~ElevSave=0 0 3000 36.5 127.0 ~C:\\maps\\hires.bmp ~C:\\maps\\saved.dat", hires, 5},
+      {"~ElevSave=0 0 3000 36.5 127.0 ~\"C:\\maps\\hires.bmp\" ~\"C:\\maps\\saved.dat\"", hires, 5},
+      {"~elevsave=0 0 3000 36.5 127.0 ~C:\\maps\\hires.bmp ~\"C:\\maps\\saved.dat\"", hires, 5},
+      // A "~" inside a quoted map file (a short name) does not end it.
+      {"~ElevSave=0 0 3000 36.5 127.0 ~\"C:\\PROGRA~1\\hires.bmp\" ~C:\\maps\\saved.dat",
+       [&](RunSettings& s) { hires(s); s.mapFile = "C:\\PROGRA~1\\hires.bmp"; }, 5},
+      {"~ElevSave=2 0 3000 ~C:\\a.ded ~C:\\s.dat",
+       [](RunSettings& s) {
+         s.elevationMode = true; s.saveElevations = true; s.currentLevel = 2; s.mapFile = "C:\\a.ded";
+         s.userFile = "C:\\s.dat";
+       }, 3},
+      {"~ElevSave=0 0 3000 ~C:\\maps\\area.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.saveElevations = true; }, 3, false,
+       CommandLineStop::NoSaveFile},
+      // ElevSave without values: no elevation mode, a Normals run.
+      {"~ElevSave ~a ~b", [](RunSettings& s) { s.saveElevations = true; }},
+  });
+}
+
+TEST(CommandLine, TheaterOverride) {
+  Check({
+      {"@Korea @C:\\sim\\terrdata\\korea",
+       [](RunSettings& s) { s.theaterOverride = true; s.theaterName = "Korea"; s.overrideDirectory = "C:\\sim\\terrdata\\korea"; }},
+      {"@\"Korea\" @\"C:\\sim\\terrdata\\korea\"",
+       [](RunSettings& s) { s.theaterOverride = true; s.theaterName = "Korea"; s.overrideDirectory = "C:\\sim\\terrdata\\korea"; }},
+      // Unquoted name, quoted directory: the directory's quote ends the name.
+      {"@Korea @\"C:\\sim\\terrdata\\korea\"",
+       [](RunSettings& s) { s.theaterOverride = true; s.theaterName = "Korea @"; }},
+      {"@Korea", [](RunSettings& s) { s.theaterOverride = true; s.theaterName = "Korea"; }},
+      // "~" directives on the same line are not looked at.
+      {"~Elev=2 ~a.ded @Korea @C:\\k",
+       [](RunSettings& s) { s.theaterOverride = true; s.theaterName = "Korea"; s.overrideDirectory = "C:\\k"; }},
+      {"@@C:\\k", [](RunSettings& s) { s.theaterOverride = true; s.overrideDirectory = "C:\\k"; }},
+      {"@" + std::string(80, 'n'),
+       [](RunSettings& s) { s.theaterOverride = true; s.theaterName = std::string(63, 'n'); }},
+  });
+}
+
+TEST(CommandLine, EditionMarker) {
+  Check({
+      {"$TW", [](RunSettings& s) { s.laterEdition = true; }},
+      {"~Update ~C:\\s.dat $tw", [](RunSettings& s) { s.laterEdition = true; s.updateMode = true; s.userFile = "C:\\s.dat $tw"; }},
+      {"@Korea @C:\\k $Tw",
+       [](RunSettings& s) { s.laterEdition = true; s.theaterOverride = true; s.theaterName = "Korea"; s.overrideDirectory = "C:\\k $Tw"; }},
+      {"$TX", nullptr},
+      {"$ $TW", nullptr},  // only the first "$" counts
+      {"$T", nullptr},
+  });
+}
+
+TEST(CommandLine, LineEndsAtANul) {
+  std::string line = std::string("~Update ~a") + '\0' + "b";
+  Check({{line, [](RunSettings& s) { s.updateMode = true; s.userFile = "a"; }}});
+}
+
+TEST(CommandLine, ValuesFollowTheCConversions) {
+  Check({
+      // %d takes the sign and digits only; %f takes exponents; blanks may be missing.
+      {"~Elev=2 -7 1e3 ~m.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.minElevation = -7; s.maxElevation = 1; s.mapFile = "m.ded"; },
+       3},
+      {"~Elev=1 0 3000 3.65e1 127 ~m.ded",
+       [](RunSettings& s) {
+         s.elevationMode = true; s.currentLevel = 1; s.originLatitude = 36.5f; s.originLongitude = 127.0f; s.mapFile = "m.ded";
+       }, 5},
+      {"~Elev=1 99999999999 ~m.ded",  // beyond int32: saturates
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 1; s.minElevation = INT32_MAX; s.mapFile = "m.ded"; }, 2},
+  });
+}
+
+TEST(StartupSettings, MessagesAndExitCodes) {
+  struct Case {
+    std::string line;
+    bool proceed;
+    std::vector<platform::RecordedMessage> shown;
+  };
+  std::vector<Case> cases = {
+      {"~Elev=2 ~C:\\m.ded", true, {}},
+      {"~Elev=2 0 3000 ~C:\\m.bmp", true,
+       {{"Missing arguments for BMP conversion", std::string(texts::kElevUsage), platform::MessageIcon::Error,
+         platform::MessageButtons::Ok}}},
+      {"~Elev=2 0 3000", false,
+       {{"Error", "No map file specified", platform::MessageIcon::None, platform::MessageButtons::Ok}}},
+      {"~ElevSave=0 0 3000 ~C:\\m.ded", false,
+       {{"Error", "No save data file specified", platform::MessageIcon::None, platform::MessageButtons::Ok}}},
+      {"~Elev=-7 ~C:\\m.bmp", false,
+       {{"Invalid level", "Level -7 is outside the levels 0 to 5.", platform::MessageIcon::Error,
+         platform::MessageButtons::Ok}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    platform::RecordingMessages messages;
+    StartupSettings start = ReadRunSettings(c.line, messages);
+    EXPECT_EQ(start.proceed, c.proceed);
+    if (!c.proceed) {
+      EXPECT_EQ(start.exitCode, 1);
+    }
+    ASSERT_EQ(messages.shown.size(), c.shown.size());
+    for (std::size_t i = 0; i < c.shown.size(); ++i) {
+      EXPECT_EQ(messages.shown[i].caption, c.shown[i].caption);
+      EXPECT_EQ(messages.shown[i].text, c.shown[i].text);
+      EXPECT_EQ(messages.shown[i].icon, c.shown[i].icon);
+      EXPECT_EQ(messages.shown[i].buttons, c.shown[i].buttons);
+    }
+  }
+}
+
+TEST(StartupSettings, UsageTextIsExact) {
+  // Byte for byte: tabs, line breaks, quotes and the one backslash.
+  EXPECT_EQ(texts::kElevUsage,
+            "\t\t// format:  ~Elev=<->[LOD level (0-5)] [minElev - not below(meters)] [maxElev - for map(meters)]"
+            "\n\t\t\t\t[SW latitude (dec.deg.)] [SW longitude (dec.deg.)]\n\t\t\t\t~ <\">[path\\DEDfilename]<\"> "
+            "\t(MultiGen DED file or BMP)");
 }
 
 }  // namespace
