@@ -6,11 +6,25 @@ namespace lodforge {
 
 using platform::EqualsIgnoreCase;
 
-BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& args) {
+namespace {
+
+bool IsOwnWord(std::string_view word) {
+  for (std::string_view own : {"auto", "l3only", "l01only", "help", "h", "?", "version"})
+    if (EqualsIgnoreCase(word, own)) return true;
+  return false;
+}
+
+}  // namespace
+
+BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& args,
+                                           SlashArguments slash) {
   BuilderCommandLine line;
   bool haveDirectory = false;
   for (std::string_view arg : args) {
-    if (!arg.empty() && (arg.front() == '/' || arg.front() == '-')) {
+    bool option = !arg.empty() && (arg.front() == '/' || arg.front() == '-');
+    if (option && arg.front() == '/' && slash == SlashArguments::AreOptionsOrPaths)
+      option = IsOwnWord(arg.substr(1));
+    if (option) {
       std::string_view word = arg.substr(1);
       if (EqualsIgnoreCase(word, "auto")) {
         line.autoRun = 1;

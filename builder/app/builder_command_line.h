@@ -19,9 +19,25 @@ struct BuilderCommandLine {
   std::vector<std::string> ignoredOptions;
 };
 
+/// How an argument with a leading "/" is taken.
+enum class SlashArguments {
+  /// Always an option word (Windows, where "/" never starts a path).
+  AreOptions,
+  /// An option word only when it is one of the program's words; else a plain argument,
+  /// so that an absolute path such as "/home/me/theater" is a theater directory (POSIX).
+  AreOptionsOrPaths,
+};
+
+#ifdef _WIN32
+inline constexpr SlashArguments kPlatformSlashArguments = SlashArguments::AreOptions;
+#else
+inline constexpr SlashArguments kPlatformSlashArguments = SlashArguments::AreOptionsOrPaths;
+#endif
+
 /// Handles each argument in order. A leading "/" or "-" (one character) makes the rest an
 /// option word; anything else is a plain argument, so "auto" without a prefix is a plain
 /// argument and becomes the theater directory when it is the first one.
-BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& args);
+BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& args,
+                                           SlashArguments slash = kPlatformSlashArguments);
 
 }  // namespace lodforge

@@ -39,7 +39,7 @@ TEST(BuilderCommandLine, TableOfArguments) {
     std::string shown;
     for (auto a : c.args) shown += "[" + std::string(a) + "]";
     SCOPED_TRACE(shown);
-    BuilderCommandLine line = ParseBuilderCommandLine(c.args);
+    BuilderCommandLine line = ParseBuilderCommandLine(c.args, SlashArguments::AreOptions);
     EXPECT_EQ(line.theaterDir, c.theaterDir);
     EXPECT_EQ(line.level3Only, c.level3Only);
     EXPECT_EQ(line.autoRun, c.autoRun);
@@ -50,9 +50,34 @@ TEST(BuilderCommandLine, TableOfArguments) {
 }
 
 TEST(BuilderCommandLine, KeepsUnknownOptionsAsWritten) {
-  BuilderCommandLine line = ParseBuilderCommandLine({"/fast", "dir", "--auto", "-"});
+  BuilderCommandLine line =
+      ParseBuilderCommandLine({"/fast", "dir", "--auto", "-"}, SlashArguments::AreOptions);
   EXPECT_EQ(line.ignoredOptions, (std::vector<std::string>{"/fast", "--auto", "-"}));
   EXPECT_EQ(line.theaterDir, "dir");
+}
+
+TEST(BuilderCommandLine, AbsolutePathsAreDirectoriesWhereSlashStartsPaths) {
+  struct PathCase {
+    std::vector<std::string_view> args;
+    std::string theaterDir;
+    int autoRun;
+    std::vector<std::string> ignored;
+  };
+  const PathCase cases[] = {
+      {{"/auto", "/home/me/Korea"}, "/home/me/Korea", 1, {}},
+      {{"/home/me/Korea", "/AUTO"}, "/home/me/Korea", 1, {}},
+      {{"/tmp/a", "/tmp/b"}, "/tmp/a", 0, {}},
+      // "-" words and the program's own words keep their meaning.
+      {{"-x", "/"}, "/", 0, {"-x"}},
+      {{"/version", "/l3only", "/autox"}, "/autox", 0, {}},
+  };
+  for (const PathCase& c : cases) {
+    BuilderCommandLine line = ParseBuilderCommandLine(c.args, SlashArguments::AreOptionsOrPaths);
+    EXPECT_EQ(line.theaterDir, c.theaterDir) << c.args[0];
+    EXPECT_EQ(line.autoRun, c.autoRun) << c.args[0];
+    EXPECT_EQ(line.ignoredOptions, c.ignored) << c.args[0];
+  }
+  EXPECT_EQ(ParseBuilderCommandLine({"/l3only", "/?"}, SlashArguments::AreOptionsOrPaths).level3Only, 1);
 }
 
 }  // namespace

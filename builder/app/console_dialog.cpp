@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "builder/app/app_texts.h"
+#include "builder/app/theater_build_job.h"
 
 namespace lodforge {
 
@@ -110,6 +111,24 @@ int ConsoleDialogView::Run(bool interactive) {
   }
   if (dialog.QuitRequested()) return dialog.ExitCode();
   return closedByItself ? 1 : 0;
+}
+
+}  // namespace lodforge
+
+namespace lodforge {
+
+int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& registry,
+                      const PathMapper& toNative) {
+  // A second Ctrl-C that comes before the first was seen closes the program as Cancel.
+  platform::ConsoleInterrupt::Install(0);
+  ConsoleDialogView view;
+  TheaterBuildJob job(view.Messages());
+  BuildDialog dialog(view, job);
+  view.Attach(dialog);
+  dialog.ApplyCommandLine(line);
+  platform::ConsoleChooser chooser;
+  dialog.Initialise(registry, toNative, chooser);
+  return view.Run(::isatty(STDIN_FILENO) != 0);
 }
 
 }  // namespace lodforge

@@ -58,3 +58,12 @@ class ConsoleDialogView final : public BuildDialogView {
 };
 
 }  // namespace lodforge
+
+namespace lodforge {
+
+/// The whole program on the console: the dialog with the terminal's folder prompt (a
+/// cancelled chooser without a terminal), run until it closes. Returns the exit code.
+int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& registry,
+                      const PathMapper& toNative);
+
+}  // namespace lodforge

@@ -1,0 +1,18 @@
+#include "builder/app/lodforge_options.h"
+
+#include <string>
+
+#include "builder/app/app_texts.h"
+
+namespace lodforge {
+
+std::optional<int> HandleOwnOptions(const BuilderCommandLine& line, std::FILE* out, std::FILE* err) {
+  for (const std::string& option : line.ignoredOptions)
+    std::fprintf(err, "%s\n", Substitute(kConsoleIgnoredOption, option).c_str());
+  if (line.showHelp) std::fwrite(kUsage.data(), 1, kUsage.size(), out);
+  if (line.showVersion) std::fprintf(out, "%.*s\n", static_cast<int>(kFileVersion.size()), kFileVersion.data());
+  if (line.showHelp || line.showVersion) return 0;
+  return std::nullopt;
+}
+
+}  // namespace lodforge

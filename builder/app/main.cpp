@@ -1,0 +1,36 @@
+// lodforge: builds a theater's derived levels and far tiles from its level 2, in a dialog
+// or on the console.
+
+#include <string_view>
+#include <vector>
+
+#include "builder/app/builder_command_line.h"
+#include "builder/app/console_dialog.h"
+#include "builder/app/lodforge_options.h"
+#include "platform/ui_choice.h"
+#include "platform/wine_registry.h"
+
+#ifdef LODFORGE_WITH_QT
+#include "builder/app/qt_build_dialog.h"
+constexpr bool kQtBuilt = true;
+#else
+constexpr bool kQtBuilt = false;
+#endif
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  lodforge::BuilderCommandLine line = lodforge::ParseBuilderCommandLine(args);
+  if (auto done = lodforge::HandleOwnOptions(line, stdout, stderr)) return *done;
+
+  const std::string prefix = platform::WinePrefix();
+  platform::WineRegistry registry(prefix);
+  lodforge::PathMapper toNative = [prefix](std::string_view path) {
+    return platform::NativeFromWindowsPath(path, prefix);
+  };
+#ifdef LODFORGE_WITH_QT
+  if (platform::ChooseUi(kQtBuilt) == platform::UiKind::Qt)
+    return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
+#endif
+  (void)kQtBuilt;
+  return lodforge::RunConsoleBuilder(line, registry, toNative);
+}
