@@ -1,0 +1,74 @@
+#include "builder/coarsen_block.h"
+
+#include <vector>
+
+#include "builder/build_texts.h"
+#include "terrain/byte_order.h"
+
+namespace builder {
+
+namespace {
+std::uint32_t TextureIdAt(const std::uint8_t* post, terrain::PostLayout layout) {
+  return layout == terrain::PostLayout::Nine ? terrain::ReadU32LE(post) : terrain::ReadU16LE(post);
+}
+}  // namespace
+
+void CollectCoarseBlock(int bx, int by, int f, const terrain::LevelReader& level2, terrain::BlockImage& out,
+                        std::span<std::uint32_t> keys, std::span<std::uint64_t> hashes) {
+  const std::size_t n = static_cast<std::size_t>(f) * static_cast<std::size_t>(f);
+  const terrain::PostLayout layout = level2.Layout();
+  const std::size_t postBytes = terrain::PostBytes(layout);
+  const int blocks2 = level2.BlocksPerSide();
+  for (int r = 0; r < terrain::kBlockSide; ++r) {
+    for (int c = 0; c < terrain::kBlockSide; ++c) {
+      const int index = terrain::PostIndex(c, r);
+      const int x = f * (terrain::kBlockSide * bx + c);
+      const int y = f * (terrain::kBlockSide * by + r);
+      terrain::TerrainPost post;
+      level2.ReadPost(x, y, post);
+      terrain::SetPost(out, index, post);
+      std::uint32_t* key = keys.data() + static_cast<std::size_t>(index) * n;
+      // f divides 16 and x, y are multiples of f, so the group lies in one level-2 block.
+      const std::uint8_t* block = level2.Block((y / terrain::kBlockSide) * blocks2 + x / terrain::kBlockSide);
+      for (int dy = 0; dy < f; ++dy)
+        for (int dx = 0; dx < f; ++dx) {
+          std::uint32_t id = 0;
+          if (block != nullptr) {
+            const int px = (x + dx) % terrain::kBlockSide, py = (y + dy) % terrain::kBlockSide;
+            id = TextureIdAt(block + static_cast<std::size_t>(terrain::PostIndex(px, py)) * postBytes, layout);
+          }
+          key[dy * f + dx] = id;
+        }
+      if (!hashes.empty()) hashes[static_cast<std::size_t>(index)] = HashFarTileKey(key, n);
+    }
+  }
+}
+
+void AssignFarTiles(terrain::BlockImage& out, int f, std::span<const std::uint32_t> keys,
+                    std::span<const std::uint64_t> hashes, FarTileWriter& farTiles) {
+  const std::size_t n = static_cast<std::size_t>(f) * static_cast<std::size_t>(f);
+  for (int index = 0; index < terrain::kPostsPerBlock; ++index) {
+    const std::uint32_t* key = keys.data() + static_cast<std::size_t>(index) * n;
+    const std::uint64_t hash = hashes.empty() ? HashFarTileKey(key, n) : hashes[static_cast<std::size_t>(index)];
+    // The texture id is the first field of the 9-byte image record.
+    terrain::WriteU32LE(out.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9,
+                        farTiles.FarTileFor(key, f, hash));
+  }
+}
+
+bool CoarsenBlock(int bx, int by, int f, const terrain::LevelReader& level2, terrain::BlockImage& out,
+                  FarTileWriter& farTiles, BuildServices& services) {
+  std::vector<std::uint32_t> keys(CoarseKeyIds(f));
+  CollectCoarseBlock(bx, by, f, level2, out, keys, {});
+  const std::size_t n = static_cast<std::size_t>(f) * static_cast<std::size_t>(f);
+  for (int index = 0; index < terrain::kPostsPerBlock; ++index) {
+    if (services.CancelRequested()) return false;
+    const std::uint32_t* key = keys.data() + static_cast<std::size_t>(index) * n;
+    terrain::WriteU32LE(out.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9,
+                        farTiles.FarTileFor(key, f, HashFarTileKey(key, n)));
+  }
+  services.SetCounterText(platform::ProgressField::SecondCounter, FormatCount(kFarTileCounter, farTiles.Count()));
+  return true;
+}
+
+}  // namespace builder

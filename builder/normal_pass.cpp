@@ -1,0 +1,190 @@
+#include "builder/normal_pass.h"
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "builder/build_texts.h"
+#include "terrain/byte_order.h"
+
+namespace builder {
+
+namespace {
+
+constexpr double kPi = 3.14159265359;
+constexpr double kScale = 255.99;
+constexpr double kHorizontal = 3652218.846;
+constexpr std::size_t kTableUseFactor = 16;  // a table pays when the level has this many posts per entry
+
+std::uint8_t FloorByte(double value) {
+  if (!(value > 0)) return 0;
+  return static_cast<std::uint8_t>(std::min(std::floor(value), 255.0));
+}
+
+struct PostFields {
+  std::size_t bytes, elevation, heading;  // post size and field offsets in the stored layout
+};
+PostFields FieldsOf(terrain::PostLayout layout) {
+  return layout == terrain::PostLayout::Nine ? PostFields{9, 4, 7} : PostFields{7, 2, 5};
+}
+
+}  // namespace
+
+NormalBytes ComputeNormalBytes(std::int32_t a, std::int32_t b, int postsPerSide) {
+  const double c = kHorizontal / postsPerSide;
+  const double da = a, db = b;
+  const double length = 1.0 / std::sqrt(da * da + db * db + c * c);
+  const double na = da * length, nb = db * length, nc = c * length;
+  const double tilt = std::asin(nc);
+  double azimuth;
+  if (std::fabs(na) >= 0.000001)
+    azimuth = std::atan2(nb, na);
+  else
+    azimuth = nb >= 0 ? kPi * 0.5 : kPi * -0.5;
+  if (azimuth < 0) azimuth += kPi + kPi;
+  return {FloorByte(azimuth * kScale / (kPi + kPi)), FloorByte(tilt * kScale / (kPi * 0.5))};
+}
+
+NormalTable::NormalTable(int postsPerSide, bool filled) : postsPerSide_(postsPerSide) {
+  if (!filled) return;
+  const std::int32_t side = 2 * kReach;
+  table_.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+  tbb::parallel_for(0, side, [&](std::int32_t i) {
+    for (std::int32_t j = 0; j < side; ++j)
+      table_[static_cast<std::size_t>(i * side + j)] = ComputeNormalBytes(i - kReach, j - kReach, postsPerSide_);
+  });
+}
+
+bool ComputePostNormal(terrain::LevelReader& level, int x, int y) {
+  terrain::TerrainPost post;
+  if (!level.ReadPost(x, y, post)) return false;
+  const int side = level.PostsPerSide();
+  std::int32_t a = 0, b = 0;
+  if (x > 0 && x < side - 1 && y > 0 && y < side - 1) {
+    auto elevation = [&](int px, int py) -> std::int32_t {
+      terrain::TerrainPost neighbour;
+      return level.ReadPost(px, py, neighbour) ? static_cast<std::uint16_t>(neighbour.elevation) : 0;
+    };
+    a = elevation(x, y - 1) - elevation(x, y + 1);
+    b = elevation(x - 1, y) - elevation(x + 1, y);
+  }
+  NormalBytes normal = ComputeNormalBytes(a, b, side);
+  post.normalHeading = normal.heading;
+  post.normalTilt = normal.tilt;
+  return level.WritePost(x, y, post);
+}
+
+void SequentialNormalPass(terrain::LevelReader& level, BuildServices* services) {
+  const int blocks = level.BlocksPerSide();
+  const int side = level.PostsPerSide();
+  for (int row = 0; row < blocks; ++row) {
+    for (int y = terrain::kBlockSide * row; y < terrain::kBlockSide * (row + 1); ++y)
+      for (int x = 0; x < side; ++x) ComputePostNormal(level, x, y);
+    if (services) services->StepProgress();
+  }
+}
+
+namespace {
+
+// Normals of every post of one block position, written into its stored copy. Only the
+// normal bytes are written, so other positions may read elevations of the same posts
+// at the same time.
+void BlockNormals(const terrain::LevelReader& level, const PostFields& fields, const NormalTable& table,
+                  NormalBytes flat, int bx, int by) {
+  constexpr int S = terrain::kBlockSide;
+  const int blocks = level.BlocksPerSide();
+  const int side = level.PostsPerSide();
+  std::uint8_t* block = level.Block(by * blocks + bx);
+  auto elevationAt = [&](const std::uint8_t* stored, int c, int r) -> std::int32_t {
+    return terrain::ReadU16LE(stored + static_cast<std::size_t>(terrain::PostIndex(c, r)) * fields.bytes + fields.elevation);
+  };
+  // Elevations of the block with a one-post border from its four neighbours (corners unused).
+  std::int32_t window[S + 2][S + 2] = {};
+  for (int r = 0; r < S; ++r)
+    for (int c = 0; c < S; ++c) window[r + 1][c + 1] = elevationAt(block, c, r);
+  auto neighbour = [&](int nx, int ny) -> const std::uint8_t* {
+    return nx < 0 || ny < 0 || nx >= blocks || ny >= blocks ? nullptr : level.Block(ny * blocks + nx);
+  };
+  if (const std::uint8_t* up = neighbour(bx, by - 1))
+    for (int c = 0; c < S; ++c) window[0][c + 1] = elevationAt(up, c, S - 1);
+  if (const std::uint8_t* down = neighbour(bx, by + 1))
+    for (int c = 0; c < S; ++c) window[S + 1][c + 1] = elevationAt(down, c, 0);
+  if (const std::uint8_t* left = neighbour(bx - 1, by))
+    for (int r = 0; r < S; ++r) window[r + 1][0] = elevationAt(left, S - 1, r);
+  if (const std::uint8_t* right = neighbour(bx + 1, by))
+    for (int r = 0; r < S; ++r) window[r + 1][S + 1] = elevationAt(right, 0, r);
+
+  for (int r = 0; r < S; ++r) {
+    const int y = by * S + r;
+    const bool edgeRow = y == 0 || y == side - 1;
+    for (int c = 0; c < S; ++c) {
+      const int x = bx * S + c;
+      NormalBytes normal = flat;
+      if (!edgeRow && x != 0 && x != side - 1)
+        normal = table(window[r][c + 1] - window[r + 2][c + 1], window[r + 1][c] - window[r + 1][c + 2]);
+      std::uint8_t* post = block + static_cast<std::size_t>(terrain::PostIndex(c, r)) * fields.bytes;
+      post[fields.heading] = normal.heading;
+      post[fields.heading + 1] = normal.tilt;
+    }
+  }
+}
+
+}  // namespace
+
+bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& services) {
+  terrain::LevelReader level(&services.Messages(), services.ProgramName());
+  if (!level.Open(levelPath, terrain::MappedFile::kReadWrite)) return false;
+  const terrain::PostLayout layout = layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
+  level.SetLayout(layout);
+  if (auto bad = level.FirstBadBlock()) {
+    services.Notify(FormatText(FormatCount(kBadLevelBlock, *bad), levelPath));
+    return false;
+  }
+  const int blocks = level.BlocksPerSide();
+  const std::size_t count = static_cast<std::size_t>(blocks) * static_cast<std::size_t>(blocks);
+  const std::size_t blockBytes = terrain::BlockBytes(layout);
+
+  // The sequential pass visits posts row by row, so of all positions sharing one stored
+  // block the one with the highest block index writes last; only that one is computed.
+  const std::uint8_t* lowest = level.Block(0);
+  for (std::size_t b = 1; b < count; ++b) lowest = std::min<const std::uint8_t*>(lowest, level.Block(static_cast<int>(b)));
+  std::size_t highestSlot = 0;
+  bool aligned = true;
+  for (std::size_t b = 0; b < count && aligned; ++b) {
+    const auto distance = static_cast<std::size_t>(level.Block(static_cast<int>(b)) - lowest);
+    aligned = distance % blockBytes == 0;
+    highestSlot = std::max(highestSlot, distance / blockBytes);
+  }
+  if (!aligned) {
+    // Copies that overlap without coinciding: only the post-by-post order gives the result.
+    SequentialNormalPass(level, &services);
+    level.Close();
+    return true;
+  }
+  std::vector<std::int32_t> lastUser(highestSlot + 1, -1);
+  for (std::size_t b = 0; b < count; ++b)
+    lastUser[static_cast<std::size_t>(level.Block(static_cast<int>(b)) - lowest) / blockBytes] = static_cast<std::int32_t>(b);
+
+  const int side = level.PostsPerSide();
+  const NormalTable table(side, static_cast<std::size_t>(side) * static_cast<std::size_t>(side) >=
+                                    kTableUseFactor * 4 * NormalTable::kReach * NormalTable::kReach);
+  const NormalBytes flat = ComputeNormalBytes(0, 0, side);
+  const PostFields fields = FieldsOf(layout);
+  const int bandRows = std::clamp(4096 / std::max(blocks, 1), 1, std::max(blocks, 1));
+  for (int first = 0; first < blocks; first += bandRows) {
+    const int last = std::min(blocks, first + bandRows);
+    tbb::parallel_for(tbb::blocked_range<int>(first * blocks, last * blocks, 16), [&](const tbb::blocked_range<int>& range) {
+      for (int b = range.begin(); b != range.end(); ++b) {
+        const std::size_t slot = static_cast<std::size_t>(level.Block(b) - lowest) / blockBytes;
+        if (lastUser[slot] == b) BlockNormals(level, fields, table, flat, b % blocks, b / blocks);
+      }
+    });
+    for (int row = first; row < last; ++row) services.StepProgress();
+  }
+  level.Close();
+  return true;
+}
+
+}  // namespace builder

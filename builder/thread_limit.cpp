@@ -1,0 +1,32 @@
+#include "builder/thread_limit.h"
+
+#include <tbb/global_control.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace builder {
+
+struct ThreadLimit::Control {
+  explicit Control(int threads) : control(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads)) {}
+  tbb::global_control control;
+};
+
+std::optional<int> RequestedThreads() {
+  const char* text = std::getenv("THEATER_THREADS");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  int value = 0;
+  const char* end = text + std::strlen(text);
+  auto [at, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || at != end || value < 1) return std::nullopt;
+  return value;
+}
+
+ThreadLimit::ThreadLimit() {
+  if (auto threads = RequestedThreads()) control_ = std::make_unique<Control>(*threads);
+}
+
+ThreadLimit::~ThreadLimit() = default;
+
+}  // namespace builder

@@ -1,0 +1,26 @@
+#pragma once
+// THEATER_THREADS=N caps the worker threads of a run (1 = everything on the calling
+// thread); unset, empty or not a positive number leaves every core in use.
+
+#include <memory>
+#include <optional>
+
+namespace builder {
+
+/// The thread count THEATER_THREADS asks for, if it names a positive number.
+std::optional<int> RequestedThreads();
+
+/// Applies RequestedThreads() while it lives.
+class ThreadLimit {
+ public:
+  ThreadLimit();
+  ~ThreadLimit();
+  ThreadLimit(const ThreadLimit&) = delete;
+  ThreadLimit& operator=(const ThreadLimit&) = delete;
+
+ private:
+  struct Control;
+  std::unique_ptr<Control> control_;
+};
+
+}  // namespace builder
