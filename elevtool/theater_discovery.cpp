@@ -1,0 +1,139 @@
+#include "elevtool/theater_discovery.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/wine_registry.h"
+
+namespace elevtool {
+namespace {
+
+using std::string_view;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Names compare by their first letters only: a longer name that begins with the word counts.
+bool BeginsWith(string_view text, string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (Lower(text[i]) != Lower(word[i])) return false;
+  return true;
+}
+
+std::string Key(bool laterEdition, string_view subKey) {
+  std::string key(laterEdition ? kLaterEditionBaseKey : kBaseKey);
+  if (!subKey.empty()) {
+    key.push_back('\\');
+    key.append(subKey);
+  }
+  return key;
+}
+
+// A current theater written with trailing blanks means the name without them.
+std::string TheaterNameFrom(std::string value) {
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  if (value.size() > kMaxTheaterName) value.resize(kMaxTheaterName);
+  return value;
+}
+
+std::uint64_t FileSize(const std::string& path) {
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+std::uint64_t IntegerSqrt(std::uint64_t n) {
+  std::uint64_t root = 0;
+  for (std::uint64_t bit = std::uint64_t{1} << 62; bit != 0; bit >>= 2) {
+    if (n >= root + bit) {
+      n -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+  }
+  return root;
+}
+
+// The terrain directory a .tdf file names, relative to the installation: the text after
+// the first blank of its "terraindir" line. Nothing when the line or its blank is missing.
+std::optional<std::string> TerrainDirFromTdf(std::ifstream& file) {
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!BeginsWith(line, "terraindir")) continue;
+    std::size_t blank = line.find(' ');
+    if (blank == std::string::npos) return std::nullopt;
+    std::string value = line.substr(blank + 1);
+    // Only the line break goes: a last line without one keeps its last character.
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PathMapper PathMapper::ForThisSystem() { return PathMapper(platform::WinePrefix()); }
+
+std::string PathMapper::Native(std::string_view path) const {
+  return platform::NativeFromWindowsPath(path, winePrefix_);
+}
+
+DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironment& environment) {
+  DiscoveredTheater found;
+  const PathMapper& paths = environment.paths;
+
+  // A bare file name lies in the current directory.
+  if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)
+    settings.userFile = environment.currentDirectory + "/" + settings.userFile;
+  settings.userFile = paths.Native(settings.userFile);
+  settings.mapFile = paths.Native(settings.mapFile);
+
+  if (!settings.theaterOverride && !settings.laterEdition) {
+    if (auto name = environment.registry.ReadString(Key(false, "4.0"), "curTheater"))
+      settings.theaterName = TheaterNameFrom(std::move(*name));
+  }
+  const std::string& name = settings.theaterName;
+  found.addonTheater = BeginsWith(name, "Operation");
+
+  // Paths are composed in the installation's own form and mapped once for opening.
+  if (settings.theaterOverride) {
+    found.theaterDir = paths.Native(settings.overrideDirectory);
+  } else {
+    std::string baseDir =
+        environment.registry.ReadString(Key(settings.laterEdition, "Vantor"), "baseDir").value_or(std::string());
+    if (found.addonTheater) {
+      found.theaterDir = paths.Native(baseDir + "\\DuneveilTheaterAddon\\terrdata");
+    } else {
+      std::ifstream tdf(paths.Native(baseDir + "\\terrdata\\theaterdefinition\\" + name + ".tdf"));
+      if (tdf) {
+        if (auto terrainDir = TerrainDirFromTdf(tdf)) found.theaterDir = paths.Native(baseDir + "\\" + *terrainDir);
+      } else {
+        found.theaterDir = paths.Native(baseDir + "\\terrdata\\" + name);
+      }
+    }
+  }
+
+  TheaterGeometry& g = found.geometry;
+  std::uint64_t offsetBytes = FileSize(found.theaterDir + "/terrain/theater.o2");
+  if (offsetBytes >= 1) {
+    // Blocks per side must leave posts per side within int32.
+    constexpr std::uint64_t kMaxBlocks = INT32_MAX / kPostsPerBlock;
+    std::uint64_t blocks = IntegerSqrt(offsetBytes / 4);
+    g.level2Blocks = static_cast<std::int32_t>(blocks < kMaxBlocks ? blocks : kMaxBlocks);
+  } else {
+    found.koreaTheater = BeginsWith(name, "Korea");
+    bool large = BeginsWith(name, "sandreef") || found.addonTheater || BeginsWith(name, "Iceland");
+    g.level2Blocks = large ? 128 : 64;
+  }
+  g.level2Posts = g.level2Blocks * kPostsPerBlock;
+  g.postsPerBlock = kPostsPerBlock;
+  g.levelBlocks = g.level2Blocks;
+  g.levelPosts = g.level2Posts;
+  return found;
+}
+
+}  // namespace elevtool

@@ -1,0 +1,197 @@
+#include "elevtool/theater_discovery.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/recording.h"
+#include "platform/testing/temp_dir.h"
+
+namespace elevtool {
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+constexpr const char* kCurrentKey = "Software\\Brightvale\\Vantor\\4.0";
+constexpr const char* kBaseDirKey = "Software\\Brightvale\\Vantor\\Vantor";
+constexpr const char* kLaterBaseDirKey = "Software\\Tallowmere\\Corvanta\\Vantor";
+
+// A Wine prefix whose registry says the simulator lies in C:\Sim.
+class DiscoveryTest : public ::testing::Test {
+ protected:
+  DiscoveryTest() { registry.Set(kBaseDirKey, "baseDir", "C:\\Sim"); }
+
+  // Native form of a path under C:\Sim.
+  std::string Sim(const std::string& rest) const { return prefix.Path().string() + "/dosdevices/c:/Sim" + rest; }
+  void WriteText(const std::string& nativePath, const std::string& text) {
+    WriteBytes(nativePath, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  void WriteOffsetFile(const std::string& theaterDir, std::size_t bytes) {
+    WriteBytes(theaterDir + "/terrain/theater.o2", std::vector<std::uint8_t>(bytes, 0));
+  }
+  DiscoveredTheater Discover(RunSettings& settings) {
+    DiscoveryEnvironment environment{registry, PathMapper(prefix.Path().string()), "/work/current"};
+    return DiscoverTheater(settings, environment);
+  }
+  DiscoveredTheater DiscoverCurrent(const std::string& name) {
+    registry.Set(kCurrentKey, "curTheater", name);
+    RunSettings settings;
+    return Discover(settings);
+  }
+
+  TempDir prefix;
+  platform::MapRegistry registry;
+};
+
+TEST_F(DiscoveryTest, WithoutDefinitionFileTheTheaterLiesUnderTerrdata) {
+  DiscoveredTheater found = DiscoverCurrent("Korea");
+  EXPECT_EQ(found.theaterDir, Sim("/terrdata/Korea"));
+  EXPECT_TRUE(found.koreaTheater);
+  EXPECT_FALSE(found.addonTheater);
+  EXPECT_EQ(found.geometry.level2Blocks, 64);
+  EXPECT_EQ(found.geometry.level2Posts, 1024);
+  EXPECT_EQ(found.geometry.levelBlocks, 64);
+  EXPECT_EQ(found.geometry.levelPosts, 1024);
+  EXPECT_EQ(found.geometry.postsPerBlock, 16);
+}
+
+TEST_F(DiscoveryTest, DefinitionFileNamesTheTerrainDirectory) {
+  struct Case {
+    std::string tdf;
+    std::string theaterDir;  // under C:\Sim, empty for none
+  };
+  const std::vector<Case> cases = {
+      {"name Korea\nterraindir terrdata\\korea\nother x\n", "/terrdata/korea"},
+      {"TerrainDir terrdata\\korea\r\n", "/terrdata/korea"},
+      {"terraindir terrdata\\korea", "/terrdata/korea"},  // last line without a break keeps its last letter
+      {"terraindirectory add\\on\n", "/add/on"},         // the word is compared by its first letters
+      {"terraindir\n", ""},                               // no blank: no directory
+      {"texturedir x\n", ""},                             // no terraindir line
+      {std::string(300, 'x') + "\nterraindir long\\line\\before\n", "/long/line/before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tdf);
+    WriteText(Sim("/terrdata/theaterdefinition/Korea.tdf"), c.tdf);
+    DiscoveredTheater found = DiscoverCurrent("Korea");
+    EXPECT_EQ(found.theaterDir, c.theaterDir.empty() ? "" : Sim(c.theaterDir));
+  }
+}
+
+TEST_F(DiscoveryTest, LevelTwoSizeFromTheOffsetFile) {
+  struct Case {
+    std::size_t bytes;
+    std::int32_t blocks;
+  };
+  for (const Case& c : std::vector<Case>{{16384, 64}, {65536, 128}, {16388, 64}, {4, 1}, {3, 0}}) {
+    SCOPED_TRACE(c.bytes);
+    WriteOffsetFile(Sim("/terrdata/Korea"), c.bytes);
+    DiscoveredTheater found = DiscoverCurrent("Korea");
+    EXPECT_EQ(found.geometry.level2Blocks, c.blocks);
+    EXPECT_EQ(found.geometry.level2Posts, c.blocks * 16);
+    EXPECT_EQ(found.geometry.levelPosts, c.blocks * 16);
+    EXPECT_FALSE(found.koreaTheater);  // only set when the file is missing
+  }
+}
+
+TEST_F(DiscoveryTest, SizeDefaultsByNameWhenTheOffsetFileIsMissing) {
+  struct Case {
+    std::string name;
+    std::int32_t blocks;
+    bool korea;
+  };
+  const std::vector<Case> cases = {
+      {"Iceland", 128, false}, {"ICELANDIC", 128, false}, {"sandreef", 128, false},
+      {"SandReef Storm", 128, false}, {"Korea", 64, true}, {"korea kto", 64, true},
+      {"Balkans", 64, false}, {"Operation Dunes", 128, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiscoveredTheater found = DiscoverCurrent(c.name);
+    EXPECT_EQ(found.geometry.level2Blocks, c.blocks);
+    EXPECT_EQ(found.geometry.level2Posts, c.blocks * 16);
+    EXPECT_EQ(found.koreaTheater, c.korea);
+  }
+}
+
+TEST_F(DiscoveryTest, AddOnTheaterUsesTheAddOnDirectoryEvenWithADefinitionFile) {
+  WriteText(Sim("/terrdata/theaterdefinition/operation dunes.tdf"), "terraindir terrdata\\dunes\n");
+  DiscoveredTheater found = DiscoverCurrent("operation dunes");
+  EXPECT_TRUE(found.addonTheater);
+  EXPECT_EQ(found.theaterDir, Sim("/DuneveilTheaterAddon/terrdata"));
+  EXPECT_EQ(found.geometry.level2Blocks, 128);
+}
+
+TEST_F(DiscoveryTest, LaterEditionReadsItsOwnKeyAndNoCurrentTheater) {
+  registry.Set(kCurrentKey, "curTheater", "Korea");
+  registry.Set(kLaterBaseDirKey, "baseDir", "D:\\Later");
+  RunSettings settings;
+  settings.laterEdition = true;
+  DiscoveredTheater found = Discover(settings);
+  EXPECT_EQ(settings.theaterName, "");
+  EXPECT_EQ(found.theaterDir, prefix.Path().string() + "/dosdevices/d:/Later/terrdata/");
+}
+
+TEST_F(DiscoveryTest, OverrideTakesItsDirectoryAndNameAndReadsNoCurrentTheater) {
+  registry.Set(kCurrentKey, "curTheater", "Balkans");
+  RunSettings settings;
+  settings.theaterOverride = true;
+  settings.theaterName = "Iceland";
+  settings.overrideDirectory = "C:\\sim\\terrdata\\korea";
+  DiscoveredTheater found = Discover(settings);
+  EXPECT_EQ(settings.theaterName, "Iceland");
+  EXPECT_EQ(found.theaterDir, prefix.Path().string() + "/dosdevices/c:/sim/terrdata/korea");
+  EXPECT_EQ(found.geometry.level2Blocks, 128);  // by the name: no offset file there
+}
+
+TEST_F(DiscoveryTest, CurrentTheaterNameIsCutAndLosesTrailingBlanks) {
+  registry.Set(kCurrentKey, "curTheater", std::string(70, 'k'));
+  RunSettings longName;
+  Discover(longName);
+  EXPECT_EQ(longName.theaterName, std::string(63, 'k'));
+
+  registry.Set(kCurrentKey, "curTheater", "Korea  ");
+  RunSettings blanks;
+  DiscoveredTheater found = Discover(blanks);
+  EXPECT_EQ(blanks.theaterName, "Korea");
+  EXPECT_EQ(found.theaterDir, Sim("/terrdata/Korea"));
+}
+
+TEST_F(DiscoveryTest, MissingRegistryValuesLeaveTextsEmpty) {
+  platform::MapRegistry empty;
+  RunSettings settings;
+  DiscoveryEnvironment environment{empty, PathMapper(prefix.Path().string()), "/work/current"};
+  DiscoveredTheater found = DiscoverTheater(settings, environment);
+  EXPECT_EQ(settings.theaterName, "");
+  EXPECT_EQ(found.theaterDir, "/terrdata/");
+  EXPECT_EQ(found.geometry.level2Blocks, 64);
+}
+
+TEST_F(DiscoveryTest, UserAndMapFilesBecomeReadyToOpen) {
+  struct Case {
+    std::string userFile;
+    std::string expected;
+  };
+  const std::string drive = prefix.Path().string() + "/dosdevices/c:";
+  const std::vector<Case> cases = {
+      {"saved.dat", "/work/current/saved.dat"},
+      {"maps\\saved.dat", "maps/saved.dat"},  // holds a backslash: left relative
+      {"C:\\maps\\saved.dat", drive + "/maps/saved.dat"},
+      {"/home/u/saved.dat", "/home/u/saved.dat"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.userFile);
+    RunSettings settings;
+    settings.userFile = c.userFile;
+    settings.mapFile = "C:\\maps\\area.ded";
+    Discover(settings);
+    EXPECT_EQ(settings.userFile, c.expected);
+    EXPECT_EQ(settings.mapFile, drive + "/maps/area.ded");
+  }
+}
+
+}  // namespace
+}  // namespace elevtool
