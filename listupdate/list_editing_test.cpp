@@ -169,13 +169,18 @@ TEST_F(ListEditing, OversizedListIsRefused) {
   EXPECT_EQ(std::filesystem::file_size(List()), kMaxListBytes + 1);
 }
 
-TEST_F(ListEditing, TemporaryFileIsCreatedAnew) {
+TEST_F(ListEditing, NewListIsCreatedAnewWithTheOldAttributes) {
   // A stale theater.tmp is replaced; a link by that name is not written through.
   const std::string elsewhere = dir / "elsewhere.txt";
   WriteFile(elsewhere, "keep me");
   ASSERT_EQ(::symlink(elsewhere.c_str(), Temp().c_str()), 0);
   WriteFile(List(), "Korea\r\n\r\n");
   ASSERT_EQ(::chmod(List().c_str(), 0640), 0);
+  // Only root may give the list to another owner, and so only then can it be kept.
+  const bool mayChown = ::geteuid() == 0;
+  if (mayChown) {
+    ASSERT_EQ(::chown(List().c_str(), 4321, 4322), 0);
+  }
 
   ASSERT_TRUE(clean_theater_list(State("+", "x"), disk, messages));
   EXPECT_EQ(ReadFile(List()), "Korea\r\n");
@@ -185,6 +190,10 @@ TEST_F(ListEditing, TemporaryFileIsCreatedAnew) {
   ASSERT_EQ(::lstat(List().c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_mode & 07777, 0640u);  // the list keeps its permissions
+  if (mayChown) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
 }
 
 TEST(InstallFilePath, JoinsWithOneSlash) {

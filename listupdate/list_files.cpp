@@ -71,7 +71,8 @@ FileResult DiskListFiles::WriteSynced(const std::string& path, std::string_view 
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Errno();
   mode_t mode = 0644;
   struct stat model = {};
-  if (::stat(modelPath.c_str(), &model) == 0) mode = model.st_mode & 07777;
+  bool haveModel = ::stat(modelPath.c_str(), &model) == 0;
+  if (haveModel) mode = model.st_mode & 07777;
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd.get() < 0) return Errno();
   size_t done = 0;
@@ -83,7 +84,13 @@ FileResult DiskListFiles::WriteSynced(const std::string& path, std::string_view 
     }
     done += static_cast<size_t>(n);
   }
-  // The mode is set on the open file, so the umask does not narrow what the old list had.
+  // Owner and mode of the old list are taken over on the open file, so the umask does not
+  // narrow them. Only root may give a file to another user; otherwise the new list stays
+  // the runner's, as any rewrite would leave it.
+  if (haveModel) {
+    int ignored = ::fchown(fd.get(), model.st_uid, model.st_gid);
+    (void)ignored;
+  }
   if (::fchmod(fd.get(), mode) != 0) return Errno();
   if (::fsync(fd.get()) != 0) return Errno();
   if (fd.Close() != 0) return Errno();

@@ -7,13 +7,13 @@
 #include "listupdate/form1.h"
 #include "listupdate/list_files.h"
 #include "platform/console.h"
-#include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
 
 #ifdef THEATER_HAVE_QT
 #include <QApplication>
 
 #include "platform/qt_backend.h"
+#include "platform/ui_choice.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -37,8 +37,6 @@ int main(int argc, char** argv) {
     platform::QtMessages messages;
     return listupdate::Form1(messages, registry, files, toNative).Load(std::move(commandLine));
   }
-#else
-  (void)platform::ChooseUi(false);
 #endif
   platform::ConsoleMessages messages;
   return listupdate::Form1(messages, registry, files, toNative).Load(std::move(commandLine));

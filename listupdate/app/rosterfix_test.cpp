@@ -45,16 +45,20 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the binary with `args`, the prefix as $WINEPREFIX and the console front end.
-RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std::vector<std::string>& args) {
+// Runs the binary with `args`, the prefix as $WINEPREFIX and the front end `ui`.
+RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std::vector<std::string>& args,
+                       const char* ui = "console") {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
-    if (entry.rfind("WINEPREFIX=", 0) == 0 || entry.rfind("THEATER_UI=", 0) == 0) continue;
+    if (entry.rfind("WINEPREFIX=", 0) == 0 || entry.rfind("THEATER_UI=", 0) == 0 ||
+        entry.rfind("QT_QPA_PLATFORM=", 0) == 0)
+      continue;
     env.emplace_back(entry);
   }
   env.push_back("WINEPREFIX=" + prefix);
-  env.push_back("THEATER_UI=console");
+  env.push_back(std::string("THEATER_UI=") + ui);
+  env.push_back("QT_QPA_PLATFORM=offscreen");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -157,6 +161,13 @@ TEST_F(Rosterfix, MissingListIsReportedWithItsPath) {
   EXPECT_EQ(run.err, "Error: The theater list " + v4List + " cannot be read: No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(v4List));
   EXPECT_FALSE(std::filesystem::exists(prefix + "/dosdevices/c:/Games/Vantor/theater.tmp"));
+}
+
+// The Qt front end (when built) opens no box on a run that succeeds and ends by itself.
+TEST_F(Rosterfix, QtFrontEndRunsToTheEnd) {
+  RunResult run = RunRosterfix(dir, prefix, {"V4", "-", "Balkans"}, "qt");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(v4List), "Korea\r\n");
 }
 
 TEST_F(Rosterfix, HelpWordsPrintUsage) {
