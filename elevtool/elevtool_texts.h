@@ -112,4 +112,71 @@ inline constexpr std::string_view kPreviewFile = "TestMap.dat";
 
 // ---- Jobs, terrain access, replacement, data files -------------------------------------
 
+// Terrain header (theater.map).
+inline constexpr std::string_view kReadErrorCaption = "Read Error";
+inline constexpr Box kHeaderFeet{kReadErrorCaption, "Bad terrain header read (feet)", platform::MessageIcon::Error};
+inline constexpr Box kHeaderMeaSize{kReadErrorCaption, "Bad terrain header read (MEAsize)",
+                                    platform::MessageIcon::Error};
+inline constexpr Box kHeaderLevels{kReadErrorCaption, "Bad terrain header read (levels)",
+                                   platform::MessageIcon::Error};
+inline constexpr Box kHeaderNearLod{kReadErrorCaption, "Bad terrain header read (near textured LOD)",
+                                    platform::MessageIcon::Error};
+inline constexpr Box kHeaderFarLod{kReadErrorCaption, "Bad terrain header read (far textured LOD)",
+                                   platform::MessageIcon::Error};
+inline constexpr Box kHeaderPalette{kReadErrorCaption, "Bad terrain header read (map palette)",
+                                    platform::MessageIcon::Error};
+inline constexpr Box kHeaderLevelSize{kReadErrorCaption, "Bad terrain header read (Level size)",
+                                      platform::MessageIcon::Error};
+/// The jobs need the header's sizes (and its layout flag); a header that cannot be opened
+/// ends the run instead of leaving them undefined.
+inline constexpr Box kHeaderOpen{kReadErrorCaption, "Cannot open %s.", platform::MessageIcon::Error};
+
+// Level files.
+inline constexpr Box kOpenL2{"Error opening the L2 file", "Cannot open %s", platform::MessageIcon::Error};
+inline constexpr Box kReopenL2{"Error opening the L2 file", "Cannot open %s.", platform::MessageIcon::Error};
+inline constexpr Box kOpenO2{"Error opening the O2 file", "Cannot open %s.", platform::MessageIcon::Error};
+inline constexpr Box kO2EndOfFile{"O2 Read Error", "O2 end of file reached", platform::MessageIcon::Error};
+inline constexpr Box kL2EndOfFile{"Error", "L2 end of file reached", platform::MessageIcon::Error};
+inline constexpr Box kO2Error{"O2 Read Error", "O2 error", platform::MessageIcon::Error};
+inline constexpr Box kL2Error{"L2 Read Error", "L2 error", platform::MessageIcon::Error};
+/// A level too large for this machine's memory is refused instead of crashing the run.
+inline constexpr Box kLevelOutOfMemory{"Out of memory", "Not enough memory to hold the level in %s.",
+                                       platform::MessageIcon::Error};
+
+// Job checks.
+inline constexpr Box kSectionMismatch{"Section Mismatch", "Theater.map Section (%d) does match O2 file Section (%d).",
+                                      platform::MessageIcon::Error};
+
+// Stage titles ("%d" is the level).
+inline constexpr std::string_view kStageBuildMatrix = "Building L%d Matrix - Sections:";
+inline constexpr std::string_view kStageNormals = "Calculating L%d Normals - Tiles:";
+inline constexpr std::string_view kStageBuildSaved = "Building Saved L%d Data Matrix - Tiles:";
+inline constexpr std::string_view kStageReplace = "Replacing L%d Elevations - Tiles:";
+inline constexpr std::string_view kStageSaveElevations = "Saving L%d Elevations - Tiles:";
+inline constexpr std::string_view kStageSaveLevel = "Saving L%d Data - Sections:";
+
+// Descriptions of the runs.
+inline constexpr std::string_view kDescribeReplace =
+    "Replacing current theater Theater.L%d elevations with user Theater.L%d \n elevations and recalculating normals.";
+inline constexpr std::string_view kDescribeUpdate =
+    "Replacing all current theater Theater.Lx elevations with user hirez\n elevations and recalculating normals.";
+inline constexpr std::string_view kDescribeElevSave =
+    "Replacing current theater Theater.L0 elevations with user\n hirez\n elevations and saving elevatios to user file.";
+inline constexpr std::string_view kDescribeElev =
+    "Replacing all current theater Theater.Lx elevations with user\n hirez\n elevations and recalculating normals.";
+
+// Saved elevation files. The reader's and writer's failures end the run with a box rather
+// than leaving a grid of guesses or a save that did not happen.
+inline constexpr Box kSavedFileOpen{"Error opening the saved data file", "Cannot open %s.",
+                                    platform::MessageIcon::Error};
+inline constexpr Box kSavedFileShort{"Saved data file too short",
+                                     "%s ends after %d of the %d elevations of the level.",
+                                     platform::MessageIcon::Error};
+inline constexpr Box kSavedFileWrite{"Error writing the saved data file", "Cannot write %s.",
+                                     platform::MessageIcon::Error};
+/// Values below -500 ft would read back as runs of zeros; they are saved as -500 ft.
+inline constexpr Box kSavedFileClamped{"Elevations clamped",
+                                       "%d elevations below -500 ft were saved as -500 ft in %s.",
+                                       platform::MessageIcon::Warning};
+
 }  // namespace elevtool::texts

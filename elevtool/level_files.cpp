@@ -1,0 +1,87 @@
+#include "elevtool/level_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "terrain/level_paths.h"
+
+namespace elevtool {
+
+TerrainFile::TerrainFile(TerrainFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+TerrainFile& TerrainFile::operator=(TerrainFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+bool TerrainFile::Open(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  return true;
+}
+
+void TerrainFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::uint64_t TerrainFile::Size() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0 || info.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool TerrainFile::ReadAt(std::uint64_t offset, void* data, std::size_t size) const {
+  auto* out = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t got = ::pread(fd_, out, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    size -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+bool TerrainFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) const {
+  const auto* in = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t put = ::pwrite(fd_, in, size, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    in += put;
+    size -= static_cast<std::size_t>(put);
+    offset += static_cast<std::uint64_t>(put);
+  }
+  return true;
+}
+
+void SetTheaterLevelPaths(LevelFiles& files, const std::string& theaterDir, int level) {
+  files.levelPath = terrain::LevelPath(theaterDir, level);
+  files.offsetPath = terrain::OffsetPathFor(files.levelPath);
+}
+
+void SetUserLevelPaths(LevelFiles& files, const std::string& base, int level) {
+  files.levelPath = base + ".l" + std::to_string(level);
+  files.offsetPath = base + ".o" + std::to_string(level);
+}
+
+}  // namespace elevtool

@@ -1,0 +1,130 @@
+#include "elevtool/normals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "elevtool/parallel.h"
+
+namespace elevtool {
+
+namespace {
+
+constexpr double kHeadingFactor = 40.74207388209429;    // 255.99 / (2 pi)
+constexpr double kTwoOverPi = 0.6366197723675814;
+constexpr double kHorizontalScale = 3652218.846;         // the builder's constant too
+
+std::uint8_t ToByte(double value, double top) {
+  if (!(value > 0)) return 0;
+  return static_cast<std::uint8_t>(std::min(std::floor(value), top));
+}
+
+/// Differences up to this size (either sign) are looked up in a table made per level:
+/// neighbouring posts rarely differ by more, and the table gives the very same bytes.
+constexpr int kTableReach = 255;
+constexpr int kTableSide = 2 * kTableReach + 1;
+/// Levels smaller than this many posts per table entry compute every post directly.
+constexpr std::size_t kPostsPerTableEntry = 8;
+
+}  // namespace
+
+double NormalVerticalTerm(int postsPerRow) { return kHorizontalScale / static_cast<double>(postsPerRow); }
+
+NormalBytes PostNormal(int a, int b, double s, bool laterEdition) {
+  double da = a, db = b;
+  double k = 1.0 / std::sqrt(da * da + db * db + s * s);
+  double nx = da * k, ny = db * k, nz = s * k;
+  double phi;
+  if (std::fabs(nx) >= 1e-6)
+    phi = std::atan2(ny, nx);
+  else
+    phi = ny >= 0 ? std::numbers::pi * 0.5 : std::numbers::pi * 1.5;
+  if (phi < 0) phi += 2 * std::numbers::pi;
+  NormalBytes out;
+  out.heading = ToByte(phi * kHeadingFactor, 255);
+  double thetaV = std::atan2(std::sqrt(nx * nx + ny * ny), nz);
+  double scale = laterEdition ? 255.99 : 63.99;
+  double q = thetaV * scale * kTwoOverPi;
+  if (q < 0) q = 0;
+  out.tilt = laterEdition ? ToByte(255.99 - q, 255) : ToByte(q, 63);
+  return out;
+}
+
+bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progress& progress,
+                        const std::atomic<bool>& stopRequested) {
+  const int across = matrix.PostsAcross();
+  const int down = matrix.PostsDown();
+  if (matrix.Empty()) return !stopRequested.load();
+  const double s = NormalVerticalTerm(across);
+  const NormalBytes level = PostNormal(0, 0, s, laterEdition);
+
+  std::vector<NormalBytes> table;
+  if (matrix.Count() >= kPostsPerTableEntry * kTableSide * kTableSide) {
+    table.resize(static_cast<std::size_t>(kTableSide) * kTableSide);
+    ParallelFor(kTableSide, [&](std::size_t from, std::size_t to) {
+      for (std::size_t ia = from; ia < to; ++ia)
+        for (int ib = 0; ib < kTableSide; ++ib)
+          table[ia * kTableSide + ib] =
+              PostNormal(static_cast<int>(ia) - kTableReach, ib - kTableReach, s, laterEdition);
+    });
+  }
+  const NormalBytes* lookup = table.empty() ? nullptr : table.data() + (kTableReach * kTableSide + kTableReach);
+
+  const std::int16_t* e = matrix.Elevations();
+  std::uint8_t* headings = matrix.Headings();
+  std::uint8_t* tilts = matrix.Tilts();
+  auto elevation = [&](std::size_t i) { return static_cast<int>(static_cast<std::uint16_t>(e[i])); };
+
+  auto doRow = [&](int y) {
+    std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(across);
+    if (y == 0 || y == down - 1) {
+      std::fill(headings + row, headings + row + across, level.heading);
+      std::fill(tilts + row, tilts + row + across, level.tilt);
+      return;
+    }
+    headings[row] = level.heading;
+    tilts[row] = level.tilt;
+    headings[row + across - 1] = level.heading;
+    tilts[row + across - 1] = level.tilt;
+    for (int x = 1; x < across - 1; ++x) {
+      std::size_t i = row + static_cast<std::size_t>(x);
+      int a = elevation(i - across) - elevation(i + across);
+      int b = elevation(i - 1) - elevation(i + 1);
+      NormalBytes n;
+      if (lookup != nullptr && a >= -kTableReach && a <= kTableReach && b >= -kTableReach && b <= kTableReach)
+        n = lookup[a * kTableSide + b];
+      else
+        n = PostNormal(a, b, s, laterEdition);
+      headings[i] = n.heading;
+      tilts[i] = n.tilt;
+    }
+  };
+
+  // The posts are independent of each other, so rows are computed in bands, each band in
+  // parallel; the column-wise progress is shown as the bands complete.
+  const int bands = std::min(down, 64);
+  int reportedColumn = -10;  // last column x reported (0, 10, ...)
+  for (int band = 0; band < bands; ++band) {
+    int firstRow = static_cast<int>(static_cast<long long>(down) * band / bands);
+    int endRow = static_cast<int>(static_cast<long long>(down) * (band + 1) / bands);
+    ParallelFor(static_cast<std::size_t>(endRow - firstRow), [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) {
+        if (stopRequested.load(std::memory_order_relaxed)) return;
+        doRow(firstRow + static_cast<int>(k));
+      }
+    });
+    if (stopRequested.load()) return false;
+    int columnsDone = static_cast<int>(static_cast<long long>(across) * (band + 1) / bands);
+    while (reportedColumn + 10 < columnsDone) {
+      reportedColumn += 10;
+      int shown = (reportedColumn + 1) * down;
+      progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
+      progress.SetPosition(shown);
+    }
+  }
+  return true;
+}
+
+}  // namespace elevtool
