@@ -79,11 +79,12 @@ Ground GroundAt(int elevation, int jitter) {
   return Ground::Snow;
 }
 
-// Post spacing of a level in feet.
-double SpacingFeet(int level) { return kLevel2SpacingFeet * std::ldexp(1.0, level - 2); }
+// Post spacing of levels 0 to 5 in feet.
+constexpr double kSpacingFeet[] = {kLevel2SpacingFeet / 4, kLevel2SpacingFeet / 2, kLevel2SpacingFeet,
+                                   kLevel2SpacingFeet * 2, kLevel2SpacingFeet * 4, kLevel2SpacingFeet * 8};
 
 void SetNormal(terrain::TerrainPost& post, int level, int west, int east, int north, int south) {
-  double spacing = 2.0 * SpacingFeet(level);
+  double spacing = 2.0 * kSpacingFeet[std::clamp(level, 0, 5)];
   double nx = -(east - west) / spacing;
   double ny = -(south - north) / spacing;
   double length = std::sqrt(nx * nx + ny * ny + 1.0);

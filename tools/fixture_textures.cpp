@@ -58,7 +58,11 @@ const std::array<FixtureTileSet, kGroundKinds>& FixtureTileSets() {
   return sets;
 }
 
-std::string FixtureTile::thumbnailMember() const { return "T" + name.substr(1); }
+std::string FixtureTile::thumbnailMember() const {
+  std::string member = name.empty() ? std::string(1, ' ') : name;
+  member[0] = 'T';
+  return member;
+}
 
 std::vector<FixtureTile> FixtureTiles() {
   std::vector<FixtureTile> tiles;

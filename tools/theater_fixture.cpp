@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <tbb/parallel_for.h>
+
 #include "terrain/block_digest.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
@@ -76,8 +78,8 @@ class ShuffledLevelWriter {
     return true;
   }
 
-  bool Put(const terrain::BlockImage& image, std::string* error) {
-    auto [it, added] = slots_.try_emplace(terrain::DigestBlock(image), slotOffsets_.size());
+  bool Put(const terrain::BlockImage& image, const terrain::BlockDigest& digest, std::string* error) {
+    auto [it, added] = slots_.try_emplace(digest, slotOffsets_.size());
     if (added) {
       slotOffsets_.push_back(0);
       std::size_t at = pending_.size();
@@ -146,12 +148,25 @@ bool WriteLevel(const TheaterRelief& relief, const MakeTheaterOptions& options, 
   ShuffledLevelWriter writer(layout, (std::uint64_t{options.seed} << 8) | static_cast<unsigned>(level));
   if (!writer.Open(terrain::LevelPath(options.dir, level), error)) return false;
   int blocks = LevelBlocks(options.blocks, level);
-  terrain::BlockImage image;
-  for (int by = 0; by < blocks; ++by)
-    for (int bx = 0; bx < blocks; ++bx) {
-      relief.Block(level, bx, by, image);
-      if (!writer.Put(image, error)) return false;
-    }
+  // Blocks are made and digested in parallel a batch of rows at a time, then stored in
+  // block order, so the files do not depend on the number of threads.
+  int rowsPerBatch = std::max(1, 512 / std::max(blocks, 1));
+  std::vector<terrain::BlockImage> images;
+  std::vector<terrain::BlockDigest> digests;
+  for (int firstRow = 0; firstRow < blocks; firstRow += rowsPerBatch) {
+    int rows = std::min(rowsPerBatch, blocks - firstRow);
+    std::size_t count = static_cast<std::size_t>(rows) * blocks;
+    images.resize(count);
+    digests.resize(count);
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+      int by = firstRow + static_cast<int>(i / blocks);
+      int bx = static_cast<int>(i % blocks);
+      relief.Block(level, bx, by, images[i]);
+      digests[i] = terrain::DigestBlock(images[i]);
+    });
+    for (std::size_t i = 0; i < count; ++i)
+      if (!writer.Put(images[i], digests[i], error)) return false;
+  }
   return writer.Close(error);
 }
 

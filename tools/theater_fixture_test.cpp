@@ -283,7 +283,9 @@ TEST(MakeTheater, ZipHoldsA16x16ThumbnailForEveryTileOfTextureBin) {
     EXPECT_EQ(id, expected[i].tileId);
     EXPECT_EQ(name, expected[i].name);
     ASSERT_EQ(name.size(), 12u);
-    ZipMember member = ReadMember(zip, "T" + name.substr(1));
+    std::string thumbnail = name;
+    thumbnail[0] = 'T';  // HFARM025.pcx -> TFARM025.pcx
+    ZipMember member = ReadMember(zip, thumbnail);
     ASSERT_TRUE(member.found);
     const auto& pcx = member.bytes;
     ASSERT_GT(pcx.size(), 128u + 769u);
@@ -391,6 +393,14 @@ struct RunResult {
   std::string output;
 };
 
+// A path in single quotes for the shell (our temporary paths hold no quote).
+std::string Quoted(const std::string& path) {
+  std::string quoted(1, '\'');
+  quoted += path;
+  quoted += '\'';
+  return quoted;
+}
+
 RunResult RunMakeTheater(const std::string& arguments) {
   std::string command = std::string(THEATER_BINARY_DIR) + "/tools/make-theater " + arguments + " 2>&1";
   RunResult result;
@@ -407,7 +417,7 @@ RunResult RunMakeTheater(const std::string& arguments) {
 
 TEST(MakeTheaterProgram, CommandLineErrorsExitWithTwo) {
   TempDir dir;
-  std::string out = "'" + (dir / "t") + "'";
+  std::string out = Quoted(dir / "t");
   struct Case {
     std::string arguments;
     const char* message;
@@ -439,7 +449,7 @@ TEST(MakeTheaterProgram, MakesTheaterHelpsAndReportsWriteFailures) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("usage: make-theater DIR"), std::string::npos);
 
-  RunResult made = RunMakeTheater("'" + (dir / "t") + "' --blocks 4 --layout 7 --seed 9 --no-tail");
+  RunResult made = RunMakeTheater(Quoted(dir / "t") + " --blocks 4 --layout 7 --seed 9 --no-tail");
   EXPECT_EQ(made.exitCode, 0) << made.output;
   EXPECT_EQ(made.output, "");
   EXPECT_EQ(ReadBytes(dir / "t/terrain/theater.o2").size(), 4u * 16);
@@ -447,7 +457,7 @@ TEST(MakeTheaterProgram, MakesTheaterHelpsAndReportsWriteFailures) {
   EXPECT_EQ(ReadBytes(dir / "t/terrain/theater.l2").size() % 1792, 0u);
 
   WriteBytes(dir / "file", {1});
-  RunResult failed = RunMakeTheater("'" + (dir / "file") + "' --blocks 2");
+  RunResult failed = RunMakeTheater(Quoted(dir / "file") + " --blocks 2");
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.output.find(dir / "file"), std::string::npos) << failed.output;
 }
