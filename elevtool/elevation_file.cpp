@@ -1,0 +1,125 @@
+#include "elevtool/elevation_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "terrain/byte_order.h"
+#include "terrain/output_file.h"
+
+namespace elevtool {
+
+namespace {
+
+void Report(platform::Progress& progress, std::size_t value) {
+  int shown = static_cast<int>(std::min<std::size_t>(value, 0x7fffffff));
+  progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
+  progress.SetPosition(shown);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix& matrix,
+                                      platform::Progress& progress) {
+  ElevationFileWrite result;
+  terrain::OutputFile out;
+  if (!out.Create(path)) return result;
+  const std::int16_t* elevations = matrix.Elevations();
+  std::vector<std::uint8_t> chunk;
+  constexpr std::size_t kChunkPosts = 100 * 1024;
+  chunk.reserve(2 * kChunkPosts);
+  bool ok = true;
+  for (std::size_t i = 0; i < matrix.Count(); ++i) {
+    std::int16_t v = elevations[i];
+    if (v < kLowestSavedElevation) {
+      v = kLowestSavedElevation;
+      ++result.clamped;
+    }
+    std::uint8_t bytes[2];
+    terrain::WriteI16LE(bytes, v);
+    chunk.push_back(bytes[0]);
+    chunk.push_back(bytes[1]);
+    if (i % 100 == 0) Report(progress, i);
+    if (chunk.size() >= 2 * kChunkPosts) {
+      ok = ok && out.Write(chunk.data(), chunk.size());
+      chunk.clear();
+    }
+  }
+  ok = ok && out.Write(chunk.data(), chunk.size());
+  result.written = out.Close() && ok;
+  return result;
+}
+
+ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, std::int32_t columns,
+                                    ElevationGrid& grid, platform::Progress& progress,
+                                    const std::atomic<bool>& stopRequested) {
+  ElevationFileRead result;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return result;
+  grid.Release();
+  if (rows < 0 || columns < 0) rows = columns = 0;
+  try {
+    grid = ElevationGrid::Zeroed(rows, columns);
+  } catch (const std::bad_alloc&) {
+    grid.Release();
+    result.status = ElevationFileStatus::NoMemory;
+    return result;
+  }
+  const std::size_t cells = grid.values.size();
+  std::vector<std::uint8_t> buffer(256 * 1024);
+  std::size_t have = 0, at = 0;  // bytes in the buffer, next byte to use
+  std::size_t i = 0;
+  while (i < cells) {
+    if (at + 2 > have) {
+      // Keep an odd byte left over and refill.
+      std::size_t rest = have - at;
+      if (rest > 0) buffer[0] = buffer[at];
+      have = rest + std::fread(buffer.data() + rest, 1, buffer.size() - rest, file.get());
+      at = 0;
+      if (have < 2) {
+        result.status = ElevationFileStatus::Truncated;
+        result.cellsRead = i;
+        return result;
+      }
+      if (stopRequested.load()) {
+        result.status = ElevationFileStatus::Stopped;
+        result.cellsRead = i;
+        return result;
+      }
+    }
+    std::int16_t v = terrain::ReadI16LE(buffer.data() + at);
+    at += 2;
+    if (v >= kLowestSavedElevation) {
+      grid.values[i] = v;
+      if (i % 100 == 0) Report(progress, i);
+      ++i;
+    } else {
+      std::size_t run = static_cast<std::size_t>(kLowestSavedElevation - v);
+      std::size_t lastCell = i + run - 1;  // the run's last cell, as the counter shows it
+      i = std::min(cells, i + run);
+      if (lastCell % 100 == 0) Report(progress, lastCell);
+    }
+  }
+  result.status = ElevationFileStatus::Read;
+  result.cellsRead = cells;
+  return result;
+}
+
+bool CopyReplacementElevations(LevelMatrix& level, const LevelMatrix& replacement, int progressInterval,
+                               platform::Progress& progress) {
+  if (level.PostsAcross() != replacement.PostsAcross() || level.PostsDown() != replacement.PostsDown())
+    return false;
+  std::copy(replacement.Elevations(), replacement.Elevations() + replacement.Count(), level.Elevations());
+  if (progressInterval > 0)
+    for (std::size_t i = 0; i < level.Count(); i += static_cast<std::size_t>(progressInterval)) Report(progress, i);
+  return true;
+}
+
+}  // namespace elevtool

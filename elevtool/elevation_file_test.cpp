@@ -1,0 +1,123 @@
+#include "elevtool/elevation_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/recording.h"
+#include "platform/testing/temp_dir.h"
+#include "terrain/byte_order.h"
+
+namespace elevtool {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+std::vector<std::uint8_t> Values(std::initializer_list<int> values) {
+  std::vector<std::uint8_t> bytes;
+  for (int v : values) {
+    std::uint8_t b[2];
+    terrain::WriteI16LE(b, static_cast<std::int16_t>(v));
+    bytes.insert(bytes.end(), b, b + 2);
+  }
+  return bytes;
+}
+
+struct Reading {
+  ElevationFileRead result;
+  ElevationGrid grid;
+};
+Reading ReadFile(const std::vector<std::uint8_t>& bytes, int rows, int columns) {
+  TempDir dir;
+  WriteBytes(dir / "saved.dat", bytes);
+  Reading r;
+  std::atomic<bool> stop{false};
+  platform::NullProgress progress;
+  r.result = ReadElevationFile(dir / "saved.dat", rows, columns, r.grid, progress, stop);
+  return r;
+}
+
+TEST(ReadElevationFile, LiteralsAndZeroRuns) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    int cells;
+    std::vector<std::int16_t> expected;
+  } cases[] = {
+      {Values({5, -503, 7}), 5, {5, 0, 0, 0, 7}},
+      {Values({-500, -501, 3}), 3, {-500, 0, 3}},
+      {Values({1, -32768}), 4, {1, 0, 0, 0}},          // a run never passes the last cell
+      {Values({1, 2, 3, 4, 99, 98}), 4, {1, 2, 3, 4}},  // bytes after the last cell are ignored
+  };
+  for (const Case& c : cases) {
+    Reading r = ReadFile(c.bytes, 1, c.cells);
+    EXPECT_EQ(r.result.status, ElevationFileStatus::Read);
+    EXPECT_EQ(r.grid.values, c.expected);
+    EXPECT_EQ(r.grid.rows, 1);
+    EXPECT_EQ(r.grid.columns, c.cells);
+  }
+}
+
+TEST(ReadElevationFile, ShortFileIsReportedNotPaddedWithItsLastValue) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::size_t cellsRead;
+  } cases[] = {{{}, 0}, {Values({4, 4}), 2}, {Values({4, -502}), 3}, {{7, 0, 9}, 1}};
+  for (const Case& c : cases) {
+    Reading r = ReadFile(c.bytes, 2, 4);
+    EXPECT_EQ(r.result.status, ElevationFileStatus::Truncated);
+    EXPECT_EQ(r.result.cellsRead, c.cellsRead);
+  }
+  TempDir dir;
+  ElevationGrid grid;
+  std::atomic<bool> stop{false};
+  platform::NullProgress progress;
+  EXPECT_EQ(ReadElevationFile(dir / "missing.dat", 2, 2, grid, progress, stop).status,
+            ElevationFileStatus::CannotOpen);
+}
+
+TEST(WriteElevationFile, WritesEveryPostAndReadsBackClampingWhatWouldBecomeARun) {
+  LevelMatrix m;
+  ASSERT_TRUE(m.Allocate(64, 64));
+  for (std::size_t i = 0; i < m.Count(); ++i)
+    m.Elevations()[i] = static_cast<std::int16_t>(static_cast<int>(i * 37 % 3000) - 700);
+  TempDir dir;
+  platform::RecordingProgress progress;
+  ElevationFileWrite w = WriteElevationFile(dir / "saved.dat", m, progress);
+  ASSERT_TRUE(w.written);
+  EXPECT_EQ(ReadBytes(dir / "saved.dat").size(), 2 * m.Count());
+  std::size_t below = 0;
+  for (std::size_t i = 0; i < m.Count(); ++i) below += m.Elevations()[i] < -500;
+  EXPECT_GT(below, 0u);
+  EXPECT_EQ(w.clamped, below);
+  EXPECT_EQ(progress.events[0], "text counter 0");
+  EXPECT_EQ(progress.events[2], "text counter 100");
+
+  ElevationGrid grid;
+  std::atomic<bool> stop{false};
+  ASSERT_EQ(ReadElevationFile(dir / "saved.dat", 64, 64, grid, progress, stop).status, ElevationFileStatus::Read);
+  for (std::size_t i = 0; i < m.Count(); ++i)
+    ASSERT_EQ(grid.values[i], std::max<std::int16_t>(m.Elevations()[i], -500)) << i;
+
+  EXPECT_FALSE(WriteElevationFile(dir / "no/such/dir/saved.dat", m, progress).written);
+}
+
+TEST(CopyReplacementElevations, CopiesOnlyElevations) {
+  LevelMatrix level, replacement;
+  ASSERT_TRUE(level.Allocate(32, 32));
+  ASSERT_TRUE(replacement.Allocate(32, 32));
+  for (std::size_t i = 0; i < level.Count(); ++i) {
+    level.Set(i, {9, 1, 2, 3, 4});
+    replacement.Set(i, {5, static_cast<std::int16_t>(i), 6, 7, 8});
+  }
+  platform::RecordingProgress progress;
+  ASSERT_TRUE(CopyReplacementElevations(level, replacement, 32, progress));
+  for (std::size_t i = 0; i < level.Count(); ++i)
+    ASSERT_EQ(level.Get(i), (terrain::TerrainPost{9, static_cast<std::int16_t>(i), 2, 3, 4}));
+  EXPECT_EQ(progress.events.size(), 2u * 32);
+  LevelMatrix other;
+  ASSERT_TRUE(other.Allocate(16, 16));
+  EXPECT_FALSE(CopyReplacementElevations(level, other, 16, progress));
+}
+
+}  // namespace
+}  // namespace elevtool

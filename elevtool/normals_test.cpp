@@ -1,0 +1,121 @@
+#include "elevtool/normals.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/recording.h"
+
+namespace elevtool {
+namespace {
+
+LevelMatrix Matrix(int posts, const std::function<std::int16_t(int, int)>& elevation) {
+  LevelMatrix m;
+  EXPECT_TRUE(m.Allocate(posts, posts));
+  for (int y = 0; y < posts; ++y)
+    for (int x = 0; x < posts; ++x) {
+      std::size_t i = m.Index(x, y);
+      m.Set(i, {static_cast<std::uint32_t>(x * 31 + y), elevation(x, y), static_cast<std::uint8_t>(x ^ y), 1, 2});
+    }
+  return m;
+}
+
+TEST(PostNormal, KnownSlopesInBothTiltEncodings) {
+  struct Case {
+    int posts, a, b;
+    bool later;
+    int heading, tilt;
+  } cases[] = {
+      {256, 0, 0, true, 63, 255},    {256, 0, 0, false, 63, 0},
+      {256, 100, 0, true, 0, 254},   {256, 0, 100, true, 63, 254},
+      {256, -100, 0, true, 127, 254}, {256, 0, -100, true, 191, 254},
+      {256, 1000, 1000, true, 31, 239},
+      {1024, 1000, 0, true, 0, 211},  // the same step is flatter on a finer level
+      {1024, 1000, 0, false, 0, 11},
+      {1024, 0, -65535, false, 191, 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.posts << " " << c.a << " " << c.b << " " << c.later);
+    NormalBytes n = PostNormal(c.a, c.b, NormalVerticalTerm(c.posts), c.later);
+    EXPECT_EQ(n.heading, c.heading);
+    EXPECT_EQ(n.tilt, c.tilt);
+  }
+}
+
+TEST(RecalculateNormals, BorderPostsGetLevelGroundAndOtherFieldsStay) {
+  for (bool later : {true, false}) {
+    LevelMatrix m = Matrix(48, [](int x, int y) { return static_cast<std::int16_t>(x * x * 3 + y * 50); });
+    std::atomic<bool> stop{false};
+    platform::NullProgress progress;
+    ASSERT_TRUE(RecalculateNormals(m, later, progress, stop));
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        auto post = m.Get(m.Index(x, y));
+        EXPECT_EQ(post.textureId, static_cast<std::uint32_t>(x * 31 + y));
+        EXPECT_EQ(post.elevation, x * x * 3 + y * 50);
+        EXPECT_EQ(post.colour, x ^ y);
+        if (x == 0 || y == 0 || x == 47 || y == 47) {
+          EXPECT_EQ(post.normalHeading, 63);
+          EXPECT_EQ(post.normalTilt, later ? 255 : 0);
+        } else {
+          NormalBytes n = PostNormal(-100, -12 * x, NormalVerticalTerm(48), later);
+          EXPECT_EQ(post.normalHeading, n.heading) << x << "," << y;
+          EXPECT_EQ(post.normalTilt, n.tilt) << x << "," << y;
+        }
+      }
+  }
+}
+
+TEST(RecalculateNormals, NeighboursAreReadAsUnsignedSixteenBitValues) {
+  // -1 (65535 unsigned) south of row 4, 1 from there: post (3, 3) sees a = 65534, not -2.
+  LevelMatrix m = Matrix(8, [](int, int y) { return static_cast<std::int16_t>(y < 4 ? -1 : 1); });
+  std::atomic<bool> stop{false};
+  platform::NullProgress progress;
+  ASSERT_TRUE(RecalculateNormals(m, false, progress, stop));
+  NormalBytes steep = PostNormal(65534, 0, NormalVerticalTerm(8), false);
+  EXPECT_EQ(m.Headings()[m.Index(3, 3)], steep.heading);
+  EXPECT_EQ(m.Tilts()[m.Index(3, 3)], steep.tilt);
+  EXPECT_NE(steep, PostNormal(-2, 0, NormalVerticalTerm(8), false));
+}
+
+TEST(RecalculateNormals, LargeLevelMatchesPostByPostComputation) {
+  // Big enough for the per-level table, with steps inside and beyond its reach.
+  const int posts = 1536;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> small(-150, 150), large(-20000, 20000);
+  LevelMatrix m = Matrix(posts, [&](int x, int) {
+    return static_cast<std::int16_t>(x % 97 == 0 ? large(random) : small(random));
+  });
+  std::vector<std::int16_t> e(m.Elevations(), m.Elevations() + m.Count());
+  std::atomic<bool> stop{false};
+  platform::NullProgress progress;
+  ASSERT_TRUE(RecalculateNormals(m, true, progress, stop));
+  const double s = NormalVerticalTerm(posts);
+  auto at = [&](int x, int y) { return static_cast<int>(static_cast<std::uint16_t>(e[m.Index(x, y)])); };
+  for (int y = 1; y < posts - 1; ++y)
+    for (int x = 1; x < posts - 1; ++x) {
+      NormalBytes n = PostNormal(at(x, y - 1) - at(x, y + 1), at(x - 1, y) - at(x + 1, y), s, true);
+      std::size_t i = m.Index(x, y);
+      ASSERT_EQ(m.Headings()[i], n.heading) << x << "," << y;
+      ASSERT_EQ(m.Tilts()[i], n.tilt) << x << "," << y;
+    }
+}
+
+TEST(RecalculateNormals, ReportsEveryTenthColumnAndStops) {
+  LevelMatrix m = Matrix(32, [](int, int) { return std::int16_t{5}; });
+  std::atomic<bool> stop{false};
+  platform::RecordingProgress progress;
+  ASSERT_TRUE(RecalculateNormals(m, false, progress, stop));
+  std::vector<std::string> expected;
+  for (int x : {0, 10, 20, 30})
+    for (std::string e : {"text counter ", "pos "}) expected.push_back(e + std::to_string((x + 1) * 32));
+  EXPECT_EQ(progress.events, expected);
+
+  stop = true;
+  m.Headings()[m.Index(5, 5)] = 200;
+  EXPECT_FALSE(RecalculateNormals(m, false, progress, stop));
+  EXPECT_EQ(m.Headings()[m.Index(5, 5)], 200);
+}
+
+}  // namespace
+}  // namespace elevtool
