@@ -13,6 +13,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
+#include "builder/build_texts.h"
 
 namespace lodforge {
 
@@ -31,6 +32,12 @@ class DialogUnits {
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     baseX_ = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
     baseY_ = metrics.height();
+  }
+  /// Widens the units until `text` fits into `widthUnits` (fonts here are wider than the
+  /// one the layout was drawn for, and a cut-off pass title helps nobody).
+  void Fit(const QFont& font, const QString& text, int widthUnits) {
+    int needed = QFontMetrics(font).horizontalAdvance(text) + 4;
+    while (X(widthUnits) < needed) ++baseX_;
   }
   int X(int units) const { return units * baseX_ / 4; }
   int Y(int units) const { return units * baseY_ / 8; }
@@ -155,6 +162,7 @@ QtBuildDialog::QtBuildDialog(QWidget* parent) : QDialog(parent), messages_(this)
   setWindowTitle(Q(kDialogCaption));
   setWindowIcon(ProgramIcon());
   DialogUnits units(font());
+  units.Fit(font(), Q(builder::kNormalsLevel0), 113);
   setFixedSize(units.X(254), units.Y(114));
 
   create_ = new QPushButton(Q(kCreateButton), this);
@@ -172,7 +180,7 @@ QtBuildDialog::QtBuildDialog(QWidget* parent) : QDialog(parent), messages_(this)
   progress_->setRange(0, 100);
   progress_->setValue(0);
   progress_->hide();
-  passText_ = StaticText(this, units, units.Rect(7, 71, 120, 10), Qt::AlignLeft);
+  passText_ = StaticText(this, units, units.Rect(7, 71, 113, 10), Qt::AlignLeft);
   textures_ = StaticText(this, units, units.Rect(179, 71, 68, 10), Qt::AlignRight);
   animation_ = new BusyAnimation(this);
   animation_->setGeometry(units.Rect(7, 41, 240, 26));
