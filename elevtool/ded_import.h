@@ -64,11 +64,18 @@ DedParse ParseDed(ByteSource& file);
 /// False when the DED does not cover the theater (one degree of tolerance on the north).
 bool DedCoversTheater(const GeoRect& ded, const GeoRect& theater);
 
-/// Fills `grid` from the cells of a successful parse; the stage must be set up. Returns
-/// Stopped when stopRequested is seen after a cell, Refused when the file ends early
-/// (it changed since it was parsed; no message is shown here).
-ImportResult BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServices& services,
-                          ElevationGrid& grid);
+/// How building the grid ended.
+enum class DedBuild {
+  Built,
+  Stopped,      ///< stopRequested was seen after a cell; the grid is released
+  OutOfMemory,  ///< the grid could not be allocated
+  ReadFailed,   ///< the file ended early (it changed since it was parsed)
+};
+
+/// Fills `grid` from the cells of a successful parse; the caller has set up the stage.
+/// Shows nothing.
+DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServices& services,
+                      ElevationGrid& grid);
 
 /// The whole import as a job runs it: opens `mapFile` (native path), parses, warns when the
 /// theater is not covered, sets up the stage "Building DED Matrix - Cells:", builds.

@@ -86,7 +86,7 @@ inline constexpr Box kDedSummaryOutside{kBadDedCaption, "%s: the summary lies ou
                                         platform::MessageIcon::Error};
 inline constexpr Box kDedCellTableTooLong{kBadDedCaption, "%s: the cell table (%d cells) does not fit the file.",
                                           platform::MessageIcon::Error};
-inline constexpr Box kDedCellBadValues{kBadDedCaption, "%s: cell %d has a position or size that is not a number.",
+inline constexpr Box kDedCellBadValues{kBadDedCaption, "%s: cell %d has an impossible position or size.",
                                        platform::MessageIcon::Error};
 inline constexpr Box kDedCellNoSize{kBadDedCaption, "%s: cell %d has no rows or no columns.",
                                     platform::MessageIcon::Error};

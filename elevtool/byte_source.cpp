@@ -1,0 +1,55 @@
+#include "elevtool/byte_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace elevtool {
+
+FileSource::~FileSource() { Close(); }
+
+bool FileSource::Open(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+void FileSource::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
+std::size_t FileSource::ReadAt(std::uint64_t offset, void* dest, std::size_t size) {
+  if (fd_ < 0) return 0;
+  std::size_t done = 0;
+  auto* out = static_cast<std::uint8_t*>(dest);
+  while (done < size) {
+    ssize_t got = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::size_t MemorySource::ReadAt(std::uint64_t offset, void* dest, std::size_t size) {
+  if (offset >= bytes_.size()) return 0;
+  std::size_t available = bytes_.size() - static_cast<std::size_t>(offset);
+  std::size_t n = size < available ? size : available;
+  if (n > 0) std::memcpy(dest, bytes_.data() + offset, n);
+  return n;
+}
+
+}  // namespace elevtool
