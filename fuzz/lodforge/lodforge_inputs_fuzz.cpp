@@ -1,0 +1,59 @@
+// lodforge's outside input: its command line and the flags word of theater.map.
+// The first byte picks the parser; the rest is the input (arguments split at NUL bytes).
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "builder/app/builder_command_line.h"
+#include "builder/app/check_files.h"
+
+namespace {
+
+void FuzzCommandLine(std::string_view text) {
+  std::vector<std::string_view> args;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\0') {
+      args.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  for (auto slash : {lodforge::SlashArguments::AreOptions, lodforge::SlashArguments::AreOptionsOrPaths}) {
+    lodforge::BuilderCommandLine line = lodforge::ParseBuilderCommandLine(args, slash);
+    // The directory is always one of the arguments, whole.
+    if (!line.theaterDir.empty()) {
+      bool found = false;
+      for (std::string_view arg : args) found = found || arg == line.theaterDir;
+      if (!found) std::abort();
+    }
+    if (line.ignoredOptions.size() > args.size()) std::abort();
+  }
+}
+
+void FuzzMapFlags(const std::uint8_t* data, size_t size) {
+  static int fd = memfd_create("theater.map", 0);
+  if (fd < 0) return;
+  if (ftruncate(fd, 0) != 0) return;
+  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return;
+  std::uint32_t flags = 0;
+  if (!lodforge::ReadMapFlags("/proc/self/fd/" + std::to_string(fd), flags)) std::abort();
+  if (size < 1056 && flags != 0) std::abort();  // too short for any flags word
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if (data[0] & 1) {
+    FuzzMapFlags(data + 1, size - 1);
+  } else {
+    FuzzCommandLine(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  }
+  return 0;
+}
