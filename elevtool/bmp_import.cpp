@@ -1,0 +1,178 @@
+#include "elevtool/bmp_import.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <string>
+
+#include "elevtool/elevtool_texts.h"
+#include "terrain/byte_order.h"
+#include "terrain/mapped_file.h"
+#include "terrain/output_file.h"
+
+namespace elevtool {
+namespace {
+
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kInfoHeaderBytes = 40;
+// 1/768: a pixel sum of 768 would be maxElevation.
+constexpr float kSumScale = 0.0013020834f;
+constexpr int kPreviewStep = 5;
+
+int PixelSum(const std::uint8_t* pixel) { return pixel[0] + pixel[1] + pixel[2]; }
+
+// Elevations beyond int16 keep the nearest value the grid can hold.
+std::int16_t ToElevation(float value) {
+  if (value >= 32767.0f) return 32767;
+  if (value <= -32768.0f) return -32768;
+  return static_cast<std::int16_t>(value);  // truncates toward zero
+}
+
+int ProgressValue(std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, INT_MAX)); }
+
+}  // namespace
+
+std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes) {
+  const std::uint64_t size = bytes.size();
+  const std::size_t info = (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') ? kFileHeaderBytes : 0;
+  if (size < info + kInfoHeaderBytes) return std::nullopt;
+  const std::uint8_t* h = bytes.data() + info;
+  if (terrain::ReadU32LE(h) != kInfoHeaderBytes) return std::nullopt;  // 12-byte and other forms
+  const std::int32_t width = terrain::ReadI32LE(h + 4);
+  const std::int32_t height = terrain::ReadI32LE(h + 8);
+  const std::uint16_t bits = terrain::ReadU16LE(h + 14);
+  const std::uint32_t compression = terrain::ReadU32LE(h + 16);
+  const std::uint32_t coloursUsed = terrain::ReadU32LE(h + 32);
+  std::uint32_t palette = coloursUsed;
+  if (palette == 0) palette = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+  if (palette != 0 || bits != 24) return std::nullopt;
+  // Compressed data would be read as pixels.
+  if (compression != 0) return std::nullopt;
+  // Negative heights are images stored top row first; the walk reads bottom-up only.
+  if (width <= 0 || height <= 0) return std::nullopt;
+
+  const std::uint64_t packedRow = static_cast<std::uint64_t>(width) * 3;
+  const std::uint64_t storedRow = (packedRow + 3) / 4 * 4;
+  const std::uint64_t start = info + kInfoHeaderBytes;
+  // Every pixel must lie in the data; the last row's padding need not.
+  if (start + (static_cast<std::uint64_t>(height) - 1) * storedRow + packedRow > size) return std::nullopt;
+
+  BmpImage image;
+  image.width = width;
+  image.height = height;
+  try {
+    image.pixels.resize(static_cast<std::size_t>(packedRow * static_cast<std::uint64_t>(height)));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  for (std::int32_t y = 0; y < height; ++y)
+    std::copy_n(bytes.data() + start + static_cast<std::uint64_t>(y) * storedRow, packedRow,
+                image.pixels.data() + static_cast<std::uint64_t>(y) * packedRow);
+  return image;
+}
+
+bool ResamplingFits(const BmpImage& image, std::int32_t levelPosts) {
+  if (levelPosts <= 0) return false;
+  const std::int64_t r = image.height / levelPosts;
+  return r >= 1 && static_cast<std::int64_t>(image.width) == r * levelPosts;
+}
+
+ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std::int32_t levelPosts,
+                          platform::Progress& progress) {
+  const std::int32_t X = levelPosts, Y = levelPosts;
+  const std::int64_t W = image.width;
+  const std::int64_t last = W * image.height - 1;  // index of the last stored pixel
+  const float s = static_cast<float>(maxElevation) * kSumScale;
+  const std::int32_t r = image.height / X;
+  const std::uint8_t* pixels = image.pixels.data();
+  auto sumAt = [&](std::int64_t index) { return PixelSum(pixels + index * 3); };
+
+  ElevationGrid grid = ElevationGrid::Zeroed(Y, X);
+  std::int64_t sample = 0;  // the sample pointer, in pixels from the bottom-left one
+  for (std::int32_t i = 0; i < Y; ++i) {
+    std::int16_t* row = grid.values.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(X);
+    for (std::int32_t j = 0; j < X; ++j) {
+      float value = 0;
+      if (r <= 1) {
+        value = static_cast<float>(sumAt(sample)) * s;
+      } else {
+        // Positions of the (2r - 1)^2 window that count: grid index plus offset strictly
+        // inside the grid's border.
+        const std::int32_t dxLow = std::max(1 - r, 1 - j), dxHigh = std::min(r - 1, X - 2 - j);
+        const std::int32_t dyLow = std::max(1 - r, 1 - i), dyHigh = std::min(r - 1, Y - 2 - i);
+        std::int64_t sum = 0;
+        std::int64_t count = 0;
+        for (std::int32_t dy = dyLow; dy <= dyHigh; ++dy) {
+          for (std::int32_t dx = dxLow; dx <= dxHigh; ++dx) {
+            std::int64_t offset = dy * W + dx;
+            std::int64_t at = offset < 0 ? sample : std::min(sample + offset, last);
+            sum += sumAt(at);
+            ++count;
+          }
+        }
+        // The average in single precision, then scaled.
+        if (count > 0) value = static_cast<float>(sum) / static_cast<float>(count) * s;
+      }
+      row[j] = ToElevation(value);
+      sample += r;
+    }
+    sample += static_cast<std::int64_t>(r - 1) * W;
+    const int shown = ProgressValue(static_cast<std::int64_t>(i) * X);
+    progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
+    progress.SetPosition(shown);
+  }
+  return grid;
+}
+
+bool WritePreview(const ElevationGrid& grid, const std::string& path) {
+  terrain::OutputFile out;
+  if (!out.Create(path)) return false;
+  std::vector<std::uint8_t> line;
+  for (std::int32_t row = 0; row < grid.rows; row += kPreviewStep) {
+    line.clear();
+    for (std::int32_t column = 0; column < grid.columns; column += kPreviewStep) {
+      std::uint8_t value[2];
+      terrain::WriteI16LE(value, grid.At(row, column));
+      line.insert(line.end(), value, value + 2);
+    }
+    if (!out.Write(line.data(), line.size())) return false;
+  }
+  return out.Close();
+}
+
+ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,
+                       std::int32_t levelPosts, const std::string& previewPath, const ImportServices& services,
+                       CoverageSet& coverage, ElevationGrid& grid) {
+  std::optional<BmpImage> image;
+  {
+    terrain::MappedFile file;
+    if (file.Map(mapFile, terrain::MappedFile::kReadOnly))
+      image = DecodeBmp(std::span<const std::uint8_t>(file.At(0), file.Size()));
+  }
+  // An image the walk cannot sample (smaller than the level, or not a whole multiple of
+  // it) would be read outside its pixels or sheared: refused like any other.
+  if (!image || !ResamplingFits(*image, levelPosts)) {
+    texts::ShowBox(services.messages, texts::kNotBmp, {mapFile});
+    return ImportResult::Refused;
+  }
+
+  coverage = CoverageSet::Single(theater, static_cast<float>(image->height), static_cast<float>(image->width));
+  services.progress.Begin(texts::kBmpStage,
+                          ProgressValue(static_cast<std::int64_t>(image->height) * image->height));
+  services.progress.SetText(platform::ProgressField::Counter, "0");
+
+  try {
+    grid = ResampleBmp(*image, maxElevation, levelPosts, services.progress);
+  } catch (const std::bad_alloc&) {
+    grid.Release();
+    texts::ShowBox(services.messages, texts::kOutOfMemory, {mapFile});
+    return ImportResult::Refused;
+  }
+  image.reset();
+  coverage.records[0].rows = static_cast<float>(levelPosts);
+  coverage.records[0].columns = static_cast<float>(levelPosts);
+  WritePreview(grid, previewPath);  // optional: a preview that cannot be written is skipped
+  return ImportResult::Built;
+}
+
+}  // namespace elevtool
