@@ -1,0 +1,182 @@
+#include "elevtool/app/qt_windows.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "elevtool/app/app_texts.h"
+#include "elevtool/elevtool_texts.h"
+
+namespace meshmend {
+
+namespace texts = elevtool::texts;
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QLabel* CentredText(QWidget* parent, QRect rect, std::string_view text) {
+  auto* label = new QLabel(Q(text), parent);
+  label->setGeometry(rect);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setWordWrap(true);
+  return label;
+}
+
+// Where the main window sits, as the original placed it.
+constexpr int kWindowX = 300;
+constexpr int kWindowY = 200;
+
+}  // namespace
+
+DialogUnits::DialogUnits(const QFont& font) {
+  QFontMetrics metrics(font);
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  baseX_ = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+  baseY_ = metrics.height();
+}
+
+ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("LODInstallerDlg"));
+  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+  DialogUnits units(font());
+  setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
+
+  // Frames first, so the controls inside them are drawn over them.
+  upper_ = new QGroupBox(Q(texts::kDialogFrameTitle), this);
+  upper_->setGeometry(units.Rect(25, 8, 202, 98));
+  lower_ = new QGroupBox(this);
+  lower_->setGeometry(units.Rect(25, 110, 202, 57));
+
+  title_ = CentredText(this, units.Rect(52, 23, 150, 31), texts::kDialogTitleText);
+  description_ = CentredText(this, units.Rect(52, 56, 150, 27), texts::kInitialDescription);
+  description_->setObjectName(QStringLiteral("description"));
+  credit_ = CentredText(this, units.Rect(52, 85, 150, 11), kCreditLine);
+  stage_ = CentredText(this, units.Rect(30, 125, 138, 13), {});
+  stage_->setObjectName(QStringLiteral("stage"));
+  counter_ = CentredText(this, units.Rect(176, 125, 46, 13), {});
+  counter_->setObjectName(QStringLiteral("counter"));
+
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("progress"));
+  bar_->setGeometry(units.Rect(30, 145, 192, 13));
+  bar_->setTextVisible(false);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setStyleSheet(QStringLiteral("QProgressBar { background-color: rgb(128, 128, 255); border: 1px solid gray; }"
+                                     "QProgressBar::chunk { background-color: rgb(0, 0, 255); }"));
+
+  abort_ = new QPushButton(Q(texts::kAbortButton), this);
+  abort_->setObjectName(QStringLiteral("abort"));
+  abort_->setGeometry(units.Rect(101, 172, 50, 16));
+  connect(abort_, &QPushButton::clicked, this, [this] {
+    if (onAbort_) onAbort_();
+  });
+}
+
+void ProgressDialog::BeginStage(std::string_view title, int range) {
+  bar_->setRange(0, range > 0 ? range : 0);
+  bar_->setValue(0);
+  stage_->setText(Q(title));
+  counter_->setText(QStringLiteral("0"));
+}
+
+void ProgressDialog::SetPosition(int position) {
+  bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
+}
+
+void ProgressDialog::Step() {
+  // A stepped bar wraps to its start past its end.
+  int next = bar_->value() + 1;
+  bar_->setValue(next > bar_->maximum() ? bar_->minimum() : next);
+}
+
+void ProgressDialog::SetCounter(std::string_view text) { counter_->setText(Q(text)); }
+
+void ProgressDialog::SetDescription(std::string_view text) { description_->setText(Q(text)); }
+
+MainWindow::MainWindow() {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(Q(texts::kProgramTitle));
+  setWindowIcon(ProgramIcon());
+  setAutoFillBackground(true);
+  QPalette grey = palette();
+  grey.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(grey);
+  move(kWindowX, kWindowY);
+}
+
+ProgressDialog* MainWindow::CreateDialog() {
+  if (dialog_ == nullptr) {
+    dialog_ = new ProgressDialog(this);
+    dialog_->move(0, 0);
+    dialog_->show();
+    FitToDialog();
+  }
+  return dialog_;
+}
+
+void MainWindow::DestroyDialog() {
+  delete dialog_;
+  dialog_ = nullptr;
+}
+
+void MainWindow::FitToDialog() {
+  // The client area is the dialog; the window system adds the frame and the caption.
+  setFixedSize(dialog_->size());
+  move(kWindowX, kWindowY);
+}
+
+void MainWindow::SetTitle(std::string_view title) { setWindowTitle(Q(title)); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closeAllowed_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (onClose_) onClose_();
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64}) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s * 0.15, s * 0.15);
+    painter.fillPath(frame, QColor(0x2f, 0x5d, 0x8a));
+    // A ridge over a grid of posts, with one post lifted: a mended mesh.
+    painter.setPen(QPen(QColor(0xd8, 0xe6, 0xf0), std::max(1.0, s / 32)));
+    for (int i = 1; i < 4; ++i) {
+      double t = s * i / 4;
+      painter.drawLine(QPointF(s * 0.12, t), QPointF(s * 0.88, t));
+      painter.drawLine(QPointF(t, s * 0.12), QPointF(t, s * 0.88));
+    }
+    QPainterPath ridge;
+    ridge.moveTo(s * 0.1, s * 0.8);
+    ridge.lineTo(s * 0.4, s * 0.35);
+    ridge.lineTo(s * 0.55, s * 0.55);
+    ridge.lineTo(s * 0.7, s * 0.4);
+    ridge.lineTo(s * 0.9, s * 0.8);
+    ridge.closeSubpath();
+    painter.fillPath(ridge, QColor(0x7a, 0xb0, 0x4e));
+    painter.setBrush(QColor(0xff, 0xc8, 0x3c));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(s * 0.4, s * 0.35), s * 0.07, s * 0.07);
+    painter.end();
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+}  // namespace meshmend
