@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,11 +40,13 @@ struct ProgramRun {
   bool Says(std::string_view text) const { return err.find(text) != std::string::npos; }
 };
 
-// Runs lodforge with stdin from /dev/null, the console front end and a private Wine
-// prefix. `onErrLine` sees each stderr line as it comes and may signal the child.
+// Runs lodforge with stdin from /dev/null (or, given `terminalInput`, from a terminal that
+// has been typed that text), the console front end and a private Wine prefix.
+// `onErrLine` sees each stderr line as it comes and may signal the child.
 ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& winePrefix,
-                const std::function<void(const std::string&, pid_t)>& onErrLine = nullptr,
-                const std::map<std::string, std::string>& extraEnv = {}) {
+                       const std::function<void(const std::string&, pid_t)>& onErrLine = nullptr,
+                       const std::map<std::string, std::string>& extraEnv = {},
+                       const std::optional<std::string>& terminalInput = std::nullopt) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
@@ -63,17 +67,25 @@ ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& 
   int outPipe[2], errPipe[2];
   ProgramRun run;
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
-  int devNull = open("/dev/null", O_RDONLY);
+  int input = -1, terminal = -1;
+  if (terminalInput) {
+    if (openpty(&terminal, &input, nullptr, nullptr, nullptr) != 0) return run;
+    // Typed ahead: a terminal in line mode hands the program one line per read.
+    if (write(terminal, terminalInput->data(), terminalInput->size()) < 0) return run;
+  } else {
+    input = open("/dev/null", O_RDONLY);
+  }
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(devNull, STDIN_FILENO);
+    dup2(input, STDIN_FILENO);
+    if (terminal >= 0) close(terminal);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    close(outPipe[0]), close(errPipe[0]), close(outPipe[1]), close(errPipe[1]), close(devNull);
+    close(outPipe[0]), close(errPipe[0]), close(outPipe[1]), close(errPipe[1]), close(input);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  close(devNull), close(outPipe[1]), close(errPipe[1]);
+  close(input), close(outPipe[1]), close(errPipe[1]);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string pendingLine;
   int open = 2;
@@ -101,6 +113,7 @@ ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& 
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (terminal >= 0) close(terminal);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
@@ -365,6 +378,40 @@ TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
   ProgramRun given = RunLodforge({"/auto", "/l01only", other}, prefix);
   EXPECT_EQ(given.exitCode, 0) << given.err;
   ExpectLevel(other, 1, 4, 9);
+}
+
+TEST_F(Lodforge, OnATerminalTheUserPressesCreateOrChoosesTheFolder) {
+  struct TerminalCase {
+    const char* what;
+    std::vector<std::string> args;  // "DIR" stands for the theater
+    std::string typed;              // "DIR" likewise
+    bool breakLevel1;               // a directory where level 1 is to go
+    bool built;
+    std::string_view says;
+  };
+  const TerminalCase cases[] = {
+      {"Enter presses Create", {"DIR"}, "\n", false, true, kConsoleCreatePrompt},
+      {"end of input is Cancel", {"DIR"}, "\x04", false, false, kConsoleCreatePrompt},
+      {"the chooser asks for the folder", {"/auto"}, "DIR\n", false, true, kChooserTitle},
+      // A failed build stays on screen until the user closes it, which is a Cancel.
+      {"a failed build waits to be closed", {"/auto", "DIR"}, "\n", true, false, kConsoleFailedHint},
+  };
+  int n = 0;
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = MakeFixture(temp / ("t" + std::to_string(n++)), 2);
+    if (c.breakLevel1) fs::create_directories(dir + "/terrain/theater.l1");
+    auto fill = [&](std::string text) {
+      if (auto at = text.find("DIR"); at != std::string::npos) text.replace(at, 3, dir);
+      return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(fill(a));
+    ProgramRun run = RunLodforge(args, prefix, nullptr, {}, fill(c.typed));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.Says(c.says)) << run.err;
+    EXPECT_EQ(Exists(dir + "/terrain/theater.l5"), c.built) << run.err;
+  }
 }
 
 }  // namespace
