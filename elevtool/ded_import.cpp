@@ -163,10 +163,12 @@ DedParse ParseDed(ByteSource& file) {
   layout.profileLength = static_cast<std::int32_t>(Count(set.records[0].rows));
   if (layout.profileLength < layout.cellSide) return Fail(std::move(out), DedError::CellShortProfiles, 0);
   const std::uint64_t profileBytes = static_cast<std::uint64_t>(layout.profileLength) * 2;
+  bool anyCell = false;
   for (std::int32_t i = 0; i < layout.latitudeCells; ++i) {
     for (std::int32_t j = 0; j < layout.longitudeCells; ++j) {
       std::int32_t h = set.cellGrid.At(j, i);
       if (h == kEmptySlot) continue;
+      anyCell = true;
       std::uint64_t start = 0, end = 0;
       if (!CellStart(out, h, start) ||
           __builtin_add_overflow(start, static_cast<std::uint64_t>(ProfilesUsed(set.records[h], layout.cellSide)) *
@@ -175,6 +177,9 @@ DedParse ParseDed(ByteSource& file) {
         return Fail(std::move(out), DedError::CellOutsideFile, h);
     }
   }
+  // A layout that no cell fills would only be zeros (and its size would be bounded by nothing
+  // the file holds).
+  if (!anyCell) return Fail(std::move(out), DedError::EmptyExtent);
   return out;
 }
 
@@ -187,10 +192,10 @@ DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServi
   const DedLayout& layout = parse.layout;
   const std::int32_t n = layout.latitudeCells, m = layout.longitudeCells, side = layout.cellSide;
   const std::int64_t length = layout.profileLength;
+  // The chunk grows to what a cell needs; the parse has checked that this lies in the file.
   std::vector<std::uint8_t> chunk;
   try {
     grid = ElevationGrid::Zeroed(n * side, m * side);
-    chunk.resize(static_cast<std::size_t>(kProfilesPerChunk * length * 2));
   } catch (const std::bad_alloc&) {
     grid.Release();
     return DedBuild::OutOfMemory;
@@ -212,6 +217,14 @@ DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServi
       for (std::int64_t q0 = 0; q0 < profiles; q0 += kProfilesPerChunk) {
         const std::int64_t q1 = std::min(profiles, q0 + kProfilesPerChunk);
         const std::size_t bytes = static_cast<std::size_t>((q1 - q0) * length * 2);
+        if (chunk.size() < bytes) {
+          try {
+            chunk.resize(bytes);
+          } catch (const std::bad_alloc&) {
+            grid.Release();
+            return DedBuild::OutOfMemory;
+          }
+        }
         if (!file.ReadExact(offset, chunk.data(), bytes)) {
           grid.Release();
           return DedBuild::ReadFailed;

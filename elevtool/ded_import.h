@@ -28,7 +28,7 @@ enum class DedError {
   CellBadValues,      ///< a record holds a NaN or an infinity
   CellNoSize,         ///< a record's rows or columns are not positive
   TooWide,            ///< more than 20 whole degrees of extent
-  EmptyExtent,        ///< the cells cover no whole degree: no grid rows or columns
+  EmptyExtent,        ///< no grid rows or columns, or no cell in the grid's slots
   CellShortProfiles,  ///< profiles hold fewer values than the cell side P
   CellOutsideFile,    ///< a cell's elevations run past the end of the file
 };

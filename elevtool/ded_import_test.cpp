@@ -257,6 +257,13 @@ TEST(DedImport, RefusesFilesThatDoNotDescribeWhatTheyHold) {
       {"wide", wideBytes, "Bad DED file", "%s spans more than 20 whole degrees."},
       {"less than a degree", edit([](auto& b) { PutF32BE(b, 160 + 4, 34.5f); }), "Bad DED file",
        "%s covers no whole cell."},
+      // One record of 0.7 x 6 degrees: the single-record rule gives one square, but the
+      // record starts no whole degree of latitude, so no slot names it.
+      {"no cell in its square", edit([](auto& b) {
+         PutF32BE(b, 160, 34.2f);
+         PutF32BE(b, 160 + 4, 34.9f);
+         PutF32BE(b, 160 + 12, 129.0f);
+       }), "Bad DED file", "%s covers no whole cell."},
   };
   TempDir dir;
   for (const Case& c : cases) {
