@@ -24,7 +24,7 @@ class FrontEnd {
   virtual void SetTitle(std::string_view title) = 0;
   /// Shows the progress dialog, starts the start timer and runs the window's loop until
   /// the run has finished, failed or been aborted.
-  virtual void Run(elevtool::RunSettings& settings, const elevtool::DiscoveredTheater& theater) = 0;
+  virtual void Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) = 0;
 };
 
 /// Where discovery looks.

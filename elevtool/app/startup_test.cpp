@@ -68,7 +68,7 @@ class FakeFrontEnd final : public FrontEnd {
     return canCreate;
   }
   void SetTitle(std::string_view title) override { titles.emplace_back(title); }
-  void Run(elevtool::RunSettings& settings, const elevtool::DiscoveredTheater& theater) override {
+  void Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) override {
     ran = true;
     ranSettings = settings;
     theaterDir = theater.theaterDir;

@@ -1,0 +1,38 @@
+// meshmend: patches an installed theater's elevations and recalculates its normals, as its
+// command line says, in a small progress window or on the console.
+
+#include <cstdio>
+#include <string>
+
+#include "elevtool/app/app_texts.h"
+#include "elevtool/app/command_line_join.h"
+#include "elevtool/app/console_front_end.h"
+#include "elevtool/app/startup.h"
+#include "platform/ui_choice.h"
+#include "platform/wine_registry.h"
+
+#ifdef MESHMEND_WITH_QT
+#include "elevtool/app/qt_front_end.h"
+constexpr bool kQtBuilt = true;
+#else
+constexpr bool kQtBuilt = false;
+#endif
+
+int main(int argc, char** argv) {
+  // Taken before Qt removes the options it knows from argv.
+  const std::string line = meshmend::JoinCommandLine(argc, argv);
+  if (meshmend::IsHelpRequest(line)) {
+    std::fwrite(meshmend::kUsage.data(), 1, meshmend::kUsage.size(), stdout);
+    return 0;
+  }
+
+  const std::string prefix = platform::WinePrefix();
+  platform::WineRegistry registry(prefix);
+  meshmend::StartupEnvironment environment{registry, elevtool::PathMapper(prefix), meshmend::CurrentDirectory()};
+#ifdef MESHMEND_WITH_QT
+  if (platform::ChooseUi(kQtBuilt) == platform::UiKind::Qt) return meshmend::RunQtMeshmend(argc, argv, line, environment);
+#endif
+  (void)kQtBuilt;
+  meshmend::ConsoleFrontEnd frontEnd;
+  return meshmend::RunMeshmend(line, frontEnd, environment);
+}

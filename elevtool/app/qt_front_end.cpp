@@ -1,0 +1,150 @@
+#include "elevtool/app/qt_front_end.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QTimer>
+
+#include "elevtool/app/app_texts.h"
+#include "elevtool/job_engine.h"
+
+namespace meshmend {
+
+namespace {
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+}  // namespace
+
+/// The jobs' progress shown in the dialog; the engine calls it on the window thread only.
+class QtFrontEnd::DialogProgress final : public platform::Progress {
+ public:
+  explicit DialogProgress(QtFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+  void Begin(std::string_view title, int range) override {
+    if (ProgressDialog* dialog = Dialog()) dialog->BeginStage(title, range);
+    if (frontEnd_.onStage_) frontEnd_.onStage_(std::string(title));
+  }
+  void SetPosition(int position) override {
+    if (ProgressDialog* dialog = Dialog()) dialog->SetPosition(position);
+  }
+  void Step() override {
+    if (ProgressDialog* dialog = Dialog()) dialog->Step();
+  }
+  void SetText(platform::ProgressField field, std::string_view text) override {
+    ProgressDialog* dialog = Dialog();
+    if (dialog == nullptr) return;
+    if (field == platform::ProgressField::Description) {
+      dialog->SetDescription(text);
+    } else {
+      dialog->SetCounter(text);
+    }
+  }
+  bool CancelRequested() override { return false; }
+
+ private:
+  ProgressDialog* Dialog() const { return frontEnd_.window_ ? frontEnd_.window_->Dialog() : nullptr; }
+  QtFrontEnd& frontEnd_;
+};
+
+QtFrontEnd::QtFrontEnd() = default;
+QtFrontEnd::~QtFrontEnd() = default;
+
+bool QtFrontEnd::CreateMainWindow() {
+  // Without a screen there is nowhere to put a window.
+  if (QGuiApplication::primaryScreen() == nullptr) return false;
+  window_ = std::make_unique<MainWindow>();
+  return true;
+}
+
+void QtFrontEnd::SetTitle(std::string_view title) {
+  if (window_) window_->SetTitle(title);
+}
+
+void QtFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) {
+  MainWindow& window = *window_;
+  window.show();
+  ProgressDialog* dialog = window.CreateDialog();
+  window.raise();
+  window.activateWindow();
+
+  platform::QtMessages modal(&window);
+  DialogProgress progress(*this);
+  elevtool::JobEngine engine(settings, theater,
+                             elevtool::JobServices{jobMessages_ != nullptr ? *jobMessages_ : modal, progress});
+  engine_ = &engine;
+  started_ = false;
+  ended_ = false;
+
+  // The engine may call this from the worker: it only queues a pump on the window thread.
+  QPointer<MainWindow> target(&window);
+  engine.SetWakeCallback([this, target] {
+    if (target) QMetaObject::invokeMethod(target.data(), [this] { PumpEngine(); }, Qt::QueuedConnection);
+  });
+  dialog->SetAbortHandler([this] { PressAbort(); });
+  // Closing the window is an Abort: the window goes once the run has let go of the level.
+  window.SetCloseHandler([this] { PressAbort(); });
+
+  QEventLoop loop;
+  quitLoop_ = [&loop] { loop.quit(); };
+  QTimer startTimer;
+  startTimer.setSingleShot(true);
+  QObject::connect(&startTimer, &QTimer::timeout, &window, [this] {
+    if (ended_) return;
+    started_ = true;
+    engine_->Start();
+    PumpEngine();
+  });
+  startTimer.start(startDelay_);
+  loop.exec();
+  startTimer.stop();
+
+  engine_ = nullptr;  // pumps still queued find no engine
+  quitLoop_ = nullptr;
+}
+
+void QtFrontEnd::PumpEngine() {
+  if (engine_ == nullptr || ended_) return;
+  // A modal box inside a job runs a nested event loop: a pump queued meanwhile waits for
+  // the job to return rather than running a second command inside it.
+  if (pumping_) {
+    pumpAgain_ = true;
+    return;
+  }
+  pumping_ = true;
+  bool running;
+  do {
+    pumpAgain_ = false;
+    running = engine_->Pump(std::chrono::milliseconds(0));
+  } while (running && pumpAgain_);
+  pumping_ = false;
+  if (!running || engine_->Finished()) EndRun();
+}
+
+void QtFrontEnd::PressAbort() {
+  if (ended_ || engine_ == nullptr) return;
+  if (!started_) {
+    // Before the start timer fires no job has begun: the run just ends.
+    EndRun();
+    return;
+  }
+  engine_->Abort();
+}
+
+void QtFrontEnd::EndRun() {
+  if (ended_) return;
+  ended_ = true;
+  window_->DestroyDialog();
+  window_->AllowClose();
+  window_->close();
+  if (quitLoop_) quitLoop_();
+}
+
+int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(Q(kProgramName));
+  QApplication::setWindowIcon(ProgramIcon());
+  QtFrontEnd frontEnd;
+  return RunMeshmend(line, frontEnd, environment);
+}
+
+}  // namespace meshmend

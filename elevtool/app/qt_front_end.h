@@ -1,0 +1,67 @@
+#pragma once
+// meshmend in Qt 6 Widgets: the main window with the progress dialog, the start timer,
+// the jobs pumped on the window thread whenever the engine has something queued, Abort,
+// Close and modal message boxes.
+
+#include <QPointer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "elevtool/app/qt_windows.h"
+#include "elevtool/app/startup.h"
+#include "platform/qt_backend.h"
+
+namespace elevtool {
+class JobEngine;
+}
+
+namespace meshmend {
+
+/// Needs a QApplication.
+class QtFrontEnd final : public FrontEnd {
+ public:
+  QtFrontEnd();
+  ~QtFrontEnd() override;
+
+  platform::Messages& Messages() override { return ownerless_; }
+  bool CreateMainWindow() override;
+  void SetTitle(std::string_view title) override;
+  void Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) override;
+
+  /// How long the start timer waits before the first job.
+  void SetStartDelay(std::chrono::milliseconds delay) { startDelay_ = delay; }
+  /// Boxes of the jobs go to `messages` instead of modal boxes (tests).
+  void SetJobMessages(platform::Messages* messages) { jobMessages_ = messages; }
+  /// Called on the window thread whenever a stage begins, after the dialog shows it (tests).
+  void SetStageObserver(std::function<void(const std::string&)> observer) { onStage_ = std::move(observer); }
+
+  MainWindow* Window() const { return window_.get(); }
+
+ private:
+  class DialogProgress;
+
+  void PumpEngine();
+  void PressAbort();
+  void EndRun();
+
+  platform::QtMessages ownerless_;
+  std::unique_ptr<MainWindow> window_;
+  std::chrono::milliseconds startDelay_{1000};
+  platform::Messages* jobMessages_ = nullptr;
+  std::function<void(const std::string&)> onStage_;
+
+  // State of the run in progress.
+  elevtool::JobEngine* engine_ = nullptr;
+  std::function<void()> quitLoop_;
+  bool started_ = false;
+  bool ended_ = false;
+  bool pumping_ = false;
+  bool pumpAgain_ = false;
+};
+
+/// The whole program in Qt; returns the exit code.
+int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment);
+
+}  // namespace meshmend
