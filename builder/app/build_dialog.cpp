@@ -6,7 +6,8 @@ namespace lodforge {
 
 void RunFolderChooser(platform::FolderChooser& chooser, std::string_view title,
                       std::string& targetDir) {
-  if (std::optional<std::string> chosen = chooser.Choose(title, targetDir)) targetDir = *chosen;
+  std::string_view shown = title.empty() ? kChooserDefaultTitle : title;
+  if (std::optional<std::string> chosen = chooser.Choose(shown, targetDir)) targetDir = *chosen;
 }
 
 BuildDialog::BuildDialog(BuildDialogView& view, BuildJob& job) : view_(view), job_(job) {}

@@ -137,8 +137,9 @@ class BuildDialog {
   DialogResult result_ = DialogResult::Open;
 };
 
-/// Asks `chooser` for a folder starting in `targetDir`; writes the choice into `targetDir`
-/// on Select and leaves it exactly as it was on cancel.
+/// Asks `chooser` for a folder under `title` ("Choose Folder" when empty), starting in
+/// `targetDir`; writes the choice into `targetDir` on Select and leaves it exactly as it
+/// was on cancel.
 void RunFolderChooser(platform::FolderChooser& chooser, std::string_view title,
                       std::string& targetDir);
 

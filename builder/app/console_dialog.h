@@ -37,9 +37,6 @@ class ConsoleDialogView final : public BuildDialogView {
   /// so an idle or failed dialog closes at once. Returns the program's exit code.
   int Run(bool interactive);
 
-  /// Messages printed as "caption: text", the directory and status lines go here.
-  std::FILE* Out() const { return out_; }
-
  private:
   enum class Posted { AutoStart, Quit };
   enum class Key { Enter, EndOfInput, Interrupt };

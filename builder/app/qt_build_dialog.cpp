@@ -50,12 +50,10 @@ class DialogUnits {
   int baseY_ = 13;
 };
 
-QLabel* StaticText(QWidget* parent, const DialogUnits& units, QRect rect, Qt::Alignment align,
-                   std::string_view text = {}) {
+QLabel* StaticText(QWidget* parent, QRect rect, Qt::Alignment align, std::string_view text = {}) {
   auto* label = new QLabel(Q(text), parent);
   label->setGeometry(rect);
   label->setAlignment(align | Qt::AlignVCenter);
-  (void)units;
   return label;
 }
 
@@ -149,8 +147,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   iconLabel->setPixmap(ProgramIcon().pixmap(32, 32));
   iconLabel->move(units.X(11), units.Y(17));
   iconLabel->resize(32, 32);
-  StaticText(this, units, units.Rect(40, 10, 130, 8), Qt::AlignLeft, kAboutVersionLine);
-  auto* second = StaticText(this, units, units.Rect(40, 25, 130, 20), Qt::AlignLeft, kAboutSecondLine);
+  StaticText(this, units.Rect(40, 10, 130, 8), Qt::AlignLeft, kAboutVersionLine);
+  auto* second = StaticText(this, units.Rect(40, 25, 130, 20), Qt::AlignLeft, kAboutSecondLine);
   second->setWordWrap(true);
   auto* ok = new QPushButton(Q(kAboutOk), this);
   ok->setGeometry(units.Rect(178, 7, 32, 14));
@@ -170,7 +168,7 @@ QtBuildDialog::QtBuildDialog(QWidget* parent) : QDialog(parent), messages_(this)
   create_->setDefault(true);
   cancel_ = new QPushButton(Q(kCancelButton), this);
   cancel_->setGeometry(units.Rect(197, 23, 50, 14));
-  StaticText(this, units, units.Rect(8, 15, 50, 8), Qt::AlignLeft, kDirectoryLabel);
+  StaticText(this, units.Rect(8, 15, 50, 8), Qt::AlignLeft, kDirectoryLabel);
   directory_ = new QLineEdit(this);
   directory_->setGeometry(units.Rect(61, 13, 126, 14));
   directory_->setReadOnly(true);
@@ -180,12 +178,12 @@ QtBuildDialog::QtBuildDialog(QWidget* parent) : QDialog(parent), messages_(this)
   progress_->setRange(0, 100);
   progress_->setValue(0);
   progress_->hide();
-  passText_ = StaticText(this, units, units.Rect(7, 71, 113, 10), Qt::AlignLeft);
-  textures_ = StaticText(this, units, units.Rect(179, 71, 68, 10), Qt::AlignRight);
+  passText_ = StaticText(this, units.Rect(7, 71, 113, 10), Qt::AlignLeft);
+  textures_ = StaticText(this, units.Rect(179, 71, 68, 10), Qt::AlignRight);
   animation_ = new BusyAnimation(this);
   animation_->setGeometry(units.Rect(7, 41, 240, 26));
   animation_->hide();
-  farTiles_ = StaticText(this, units, units.Rect(130, 70, 45, 10), Qt::AlignRight);
+  farTiles_ = StaticText(this, units.Rect(130, 70, 45, 10), Qt::AlignRight);
   // No portable window menu to extend, so the about box has a visible entry of its own.
   about_ = new QPushButton(Q(kAboutMenuEntry), this);
   about_->setFlat(true);
