@@ -1,0 +1,652 @@
+#include "elevtool/job_engine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <future>
+#include <utility>
+
+#include "elevtool/bmp_import.h"
+#include "elevtool/ded_import.h"
+#include "elevtool/elevation_file.h"
+#include "elevtool/elevation_replace.h"
+#include "elevtool/elevtool_texts.h"
+#include "elevtool/level_io.h"
+#include "elevtool/normals.h"
+#include "terrain/level_paths.h"
+
+namespace elevtool {
+
+namespace {
+
+/// Levels larger than this many blocks per side are beyond any theater; header sizes that
+/// would give one are refused before anything is sized from them.
+constexpr std::int64_t kMaxLevelBlocks = 1 << 22;
+
+std::string Fill(std::string_view format, long long value) {
+  return texts::FormatText(format, {std::to_string(value)});
+}
+
+int ClampRange(long long range) { return static_cast<int>(std::clamp<long long>(range, 0, INT_MAX)); }
+
+std::int64_t IntegerSquareRoot(std::uint64_t n) {
+  auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+  while (root > 0 && root * root > n) --root;
+  while ((root + 1) * (root + 1) <= n) ++root;
+  return static_cast<std::int64_t>(root);
+}
+
+bool ValidLevel(int level) { return level >= kFirstLevel && level <= kLastLevel; }
+
+}  // namespace
+
+// ---- The queue ------------------------------------------------------------------------
+
+struct JobEngine::WorkerTask {
+  LevelMatrix matrix;
+  LevelFiles files;  // paths set, closed
+  LevelShape shape;
+  int level = 0;
+  bool laterEdition = false;
+  // What decides the next command.
+  bool elevationJob = false;
+  bool multiLevel = false;
+  bool replaceMode = false;
+  bool updateMode = false;
+};
+
+struct JobEngine::WorkerOutcome {
+  LevelMatrix matrix;  // handed back unless the save released it
+  std::optional<Command> next;
+  bool advanceLevel = false;
+};
+
+struct JobEngine::Item {
+  enum class Kind { Command, Call, WorkerDone } kind = Kind::Command;
+  Command command = Command::CmdFinish;
+  std::function<void()> call;
+  std::shared_ptr<WorkerOutcome> outcome;
+};
+
+/// Progress of the worker, shown by the window thread in the order it was given.
+class JobEngine::RelayedProgress final : public platform::Progress {
+ public:
+  RelayedProgress(JobEngine& engine) : engine_(engine) {}
+  void Begin(std::string_view title, int range) override {
+    Relay([title = std::string(title), range](platform::Progress& p) { p.Begin(title, range); });
+  }
+  void SetPosition(int position) override {
+    Relay([position](platform::Progress& p) { p.SetPosition(position); });
+  }
+  void Step() override {
+    Relay([](platform::Progress& p) { p.Step(); });
+  }
+  void SetText(platform::ProgressField field, std::string_view text) override {
+    Relay([field, text = std::string(text)](platform::Progress& p) { p.SetText(field, text); });
+  }
+  bool CancelRequested() override { return engine_.stop_.load(); }
+
+ private:
+  // Posted, not sent: the worker goes on while the window thread shows it. The call holds
+  // the engine, which outlives every queued item, not this object.
+  void Relay(std::function<void(platform::Progress&)> show) {
+    Item item;
+    item.kind = Item::Kind::Call;
+    item.call = [engine = &engine_, show = std::move(show)] { show(engine->services_.progress); };
+    engine_.Enqueue(std::move(item));
+  }
+  JobEngine& engine_;
+};
+
+/// Message boxes of the worker: shown by the window thread while the worker waits.
+class JobEngine::RelayedMessages final : public platform::Messages {
+ public:
+  RelayedMessages(JobEngine& engine) : engine_(engine) {}
+  platform::MessageAnswer Show(std::string_view caption, std::string_view text, platform::MessageIcon icon,
+                               platform::MessageButtons buttons) override {
+    platform::MessageAnswer answer = platform::MessageAnswer::Ok;
+    engine_.SendAndWait([&] { answer = engine_.services_.messages.Show(caption, text, icon, buttons); });
+    return answer;
+  }
+
+ private:
+  JobEngine& engine_;
+};
+
+JobEngine::JobEngine(RunSettings& settings, DiscoveredTheater& theater, const JobServices& services,
+                     JobOptions options)
+    : settings_(settings), theater_(theater), services_(services), options_(std::move(options)) {}
+
+JobEngine::~JobEngine() {
+  stop_ = true;
+  shuttingDown_ = true;
+  // The worker may wait for the window thread: keep serving it until it ends.
+  while (WorkerRunning()) Pump(std::chrono::milliseconds(20));
+  if (worker_.joinable()) worker_.join();
+}
+
+bool JobEngine::WorkerRunning() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return workerRunning_;
+}
+
+void JobEngine::SetWakeCallback(std::function<void()> wake) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  wake_ = std::move(wake);
+}
+
+void JobEngine::Enqueue(Item item) {
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (item.kind == Item::Kind::Command && item.command == Command::CmdFinish) {
+      // One finish step per failure or abort: a second request joins the pending one.
+      if (finishQueued_) return;
+      finishQueued_ = true;
+    }
+    queue_.push_back(std::move(item));
+    wake = wake_;
+  }
+  queued_.notify_all();
+  if (wake) wake();
+}
+
+void JobEngine::Post(Command command) {
+  Item item;
+  item.command = command;
+  Enqueue(std::move(item));
+}
+
+void JobEngine::PostFinish() { Post(Command::CmdFinish); }
+
+void JobEngine::Abort() {
+  if (finished_) return;
+  stop_ = true;
+  PostFinish();
+}
+
+void JobEngine::SendAndWait(const std::function<void()>& call) {
+  std::promise<void> done;
+  std::future<void> ready = done.get_future();
+  Item item;
+  item.kind = Item::Kind::Call;
+  item.call = [&] {
+    call();
+    done.set_value();
+  };
+  Enqueue(std::move(item));
+  ready.wait();
+}
+
+bool JobEngine::Pump(std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (queue_.empty()) queued_.wait_for(lock, wait, [&] { return !queue_.empty(); });
+  while (!queue_.empty()) {
+    Item item = std::move(queue_.front());
+    queue_.pop_front();
+    if (item.kind == Item::Kind::Command && item.command == Command::CmdFinish) finishQueued_ = false;
+    lock.unlock();
+    Execute(item);
+    lock.lock();
+  }
+  return !finished_;
+}
+
+void JobEngine::Execute(Item& item) {
+  switch (item.kind) {
+    case Item::Kind::Call:
+      item.call();  // worker calls are served even after the end, so the worker can finish
+      return;
+    case Item::Kind::WorkerDone:
+      WorkerEnded(*item.outcome);
+      return;
+    case Item::Kind::Command:
+      if (!finished_ && !shuttingDown_) Dispatch(item.command);
+      return;
+  }
+}
+
+void JobEngine::Dispatch(Command command) {
+  switch (command) {
+    case Command::JobNormals:
+      if (!WorkerRunning()) JobNormals();
+      return;
+    case Command::JobUpdate:
+      if (!WorkerRunning()) JobUpdate();
+      return;
+    case Command::JobElevation:
+      if (!WorkerRunning()) JobElevation();
+      return;
+    case Command::CmdFinish:
+      Finish();
+      return;
+    case Command::CmdOpenLevel:
+      OpenLevel(files_, false);
+      return;
+    case Command::CmdReopenLevel:
+      OpenLevel(files_, true);
+      return;
+  }
+}
+
+// ---- Start, finish, opening -----------------------------------------------------------
+
+void JobEngine::Start() {
+  // The per-level tables hold levels 0 to 5 only.
+  std::optional<int> bad;
+  if (!ValidLevel(settings_.currentLevel))
+    bad = settings_.currentLevel;
+  else if (settings_.multiLevel && !ValidLevel(settings_.lastLevel))
+    bad = -settings_.lastLevel;
+  if (bad) {
+    texts::ShowBox(services_.messages, texts::kLevelOutOfRange, {std::to_string(*bad)});
+    finished_ = true;
+    return;
+  }
+  Post(settings_.elevationMode ? Command::JobElevation
+       : settings_.updateMode  ? Command::JobUpdate
+                               : Command::JobNormals);
+}
+
+void JobEngine::Finish() {
+  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (workerRunning_) {
+      // The matrices belong to the worker until it has seen the stop and ended.
+      finishDeferred_ = true;
+      finishQueued_ = true;
+      return;
+    }
+  }
+  files_.Close();
+  grid_.Release();
+  coverage_ = CoverageSet{};
+  levelMatrix_.Release();
+  replacementMatrix_.Release();
+  if (settings_.elevationMode && settings_.multiLevel) {
+    ++settings_.currentLevel;
+    if (settings_.currentLevel <= settings_.lastLevel) {
+      theater_.geometry.levelBlocks = theater_.geometry.level2Blocks;
+      theater_.geometry.levelPosts = theater_.geometry.level2Posts;
+      Post(Command::JobElevation);
+      return;
+    }
+    settings_.multiLevel = false;
+  }
+  finished_ = true;
+}
+
+void JobEngine::FailJob() {
+  stop_ = true;
+  PostFinish();
+}
+
+bool JobEngine::OpenLevel(LevelFiles& files, bool reopen) {
+  if (!files.level.Open(files.levelPath)) {
+    texts::ShowBox(services_.messages, reopen ? texts::kReopenL2 : texts::kOpenL2, {files.levelPath});
+    FailJob();
+    return false;
+  }
+  if (!files.offsets.Open(files.offsetPath)) {
+    texts::ShowBox(services_.messages, texts::kOpenO2, {files.offsetPath});
+    FailJob();
+    return false;
+  }
+  return true;
+}
+
+// ---- Pieces the jobs share ------------------------------------------------------------
+
+void JobEngine::Stage(platform::Progress& progress, std::string_view titleFormat, int level, long long range) {
+  progress.Begin(Fill(titleFormat, level), ClampRange(range));
+  progress.SetText(platform::ProgressField::Counter, "0");
+  progress.SetPosition(0);
+}
+
+void JobEngine::SetLevelSizes(int level) {
+  auto blocks = static_cast<std::int64_t>(theater_.geometry.level2Blocks * sizeFactors_[static_cast<std::size_t>(level)]);
+  blocks = std::clamp<std::int64_t>(blocks, 0, kMaxLevelBlocks);
+  theater_.geometry.levelBlocks = static_cast<std::int32_t>(blocks);
+  theater_.geometry.levelPosts = static_cast<std::int32_t>(blocks * kPostsPerBlock);
+}
+
+/// The header tells the post layout of the level files; a header that cannot be read
+/// ends the run, so that no level is written in a layout it does not have.
+bool JobEngine::ReadMapForLayout() {
+  TheaterMapInfo info;
+  info.originLongitude = settings_.originLongitude;
+  info.originLatitude = settings_.originLatitude;
+  std::string path = terrain::MapPath(theater_.theaterDir);
+  ReadTheaterMap(path, info, services_.messages);
+  if (!info.opened) {
+    texts::ShowBox(services_.messages, texts::kHeaderOpen, {path});
+    FailJob();
+    return false;
+  }
+  if (!info.tableRead) {  // its box was shown
+    FailJob();
+    return false;
+  }
+  map_ = info;
+  layout_ = info.Layout();
+  return true;
+}
+
+/// As ReadMapForLayout, and the header's origin and level sizes become the run's.
+bool JobEngine::ReadMapForSizes() {
+  if (!ReadMapForLayout()) return false;
+  settings_.originLongitude = map_.originLongitude;
+  settings_.originLatitude = map_.originLatitude;
+  const double level2 = map_.levelSizeFirst[2];
+  bool usable = level2 > 0;
+  for (std::size_t i = 0; usable && i < sizeFactors_.size(); ++i) {
+    double factor = map_.levelSizeFirst[i] / level2;
+    usable = factor >= 0 && factor * theater_.geometry.level2Blocks <= static_cast<double>(kMaxLevelBlocks);
+    sizeFactors_[i] = factor;
+  }
+  if (!usable) {
+    sizeFactors_ = kLevelSizeFactors;
+    texts::ShowBox(services_.messages, texts::kHeaderLevelSize);
+    FailJob();
+    return false;
+  }
+  return true;
+}
+
+bool JobEngine::CheckLevel2Size() {
+  std::string path = terrain::OffsetPathFor(terrain::LevelPath(theater_.theaterDir, 2));
+  TerrainFile offsets;
+  if (!offsets.Open(path)) {
+    texts::ShowBox(services_.messages, texts::kOpenO2, {path});
+    FailJob();
+    return false;
+  }
+  std::int64_t blocks = IntegerSquareRoot(offsets.Size() / 4);
+  offsets.Close();
+  if (blocks != theater_.geometry.levelBlocks) {
+    texts::ShowBox(services_.messages, texts::kSectionMismatch,
+                   {std::to_string(theater_.geometry.levelBlocks), std::to_string(blocks)});
+    FailJob();
+    return false;
+  }
+  return true;
+}
+
+/// Loads the open level pair into `target` and closes it. False when the job ends here.
+bool JobEngine::LoadInto(LevelMatrix& target) {
+  const int blocks = theater_.geometry.levelBlocks;
+  LevelShape shape{blocks, blocks, layout_};
+  LevelIoResult result = LoadLevel(files_, shape, target, services_.progress, stop_, services_.messages);
+  files_.Close();
+  if (result == LevelIoResult::Done) return true;
+  if (result == LevelIoResult::Failed) stop_ = true;
+  PostFinish();  // joins the abort's finish step when that stopped the load
+  return false;
+}
+
+// ---- The jobs ---------------------------------------------------------------------------
+
+void JobEngine::JobNormals() {
+  const int n = settings_.currentLevel;
+  stop_ = false;
+  elevationJob_ = false;
+  sizeFactors_ = kLevelSizeFactors;
+  SetLevelSizes(n);
+  skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
+  const long long blocks2 = static_cast<long long>(theater_.geometry.levelBlocks) * theater_.geometry.levelBlocks;
+  if (!ReadMapForLayout()) return;
+  SetTheaterLevelPaths(files_, theater_.theaterDir, n);
+  if (!OpenLevel(files_, false)) return;
+  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks2);
+  if (!LoadInto(settings_.replaceMode ? replacementMatrix_ : levelMatrix_)) return;
+
+  if (settings_.replaceMode) {
+    services_.progress.SetText(platform::ProgressField::Description,
+                               texts::FormatText(texts::kDescribeReplace, {std::to_string(n), std::to_string(n)}));
+    SetUserLevelPaths(files_, settings_.userFile, n);
+    if (!OpenLevel(files_, false)) return;
+    Stage(services_.progress, texts::kStageBuildMatrix, n, blocks2);
+    if (!LoadInto(levelMatrix_)) return;
+    CopyReplacementElevations(levelMatrix_, replacementMatrix_, kPostsPerBlock * theater_.geometry.levelBlocks,
+                              services_.progress);
+    replacementMatrix_.Release();
+  }
+  const long long posts = theater_.geometry.levelPosts;
+  Stage(services_.progress, texts::kStageNormals, n, posts * posts);
+  StartWorker();
+}
+
+void JobEngine::JobUpdate() {
+  const int n = settings_.currentLevel;
+  services_.progress.SetText(platform::ProgressField::Description, texts::kDescribeUpdate);
+  stop_ = false;
+  elevationJob_ = false;
+  skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
+  sizeFactors_ = kLevelSizeFactors;
+  if (n == 0) {
+    if (!ReadMapForSizes()) return;
+    if (!CheckLevel2Size()) return;
+    extent_ = ComputeTheaterExtent(map_.feet, settings_.originLatitude, settings_.originLongitude);
+  }
+  SetLevelSizes(n);
+  const long long posts = theater_.geometry.levelPosts;
+  const long long blocks = theater_.geometry.levelBlocks;
+  if (n == 0) {
+    Stage(services_.progress, texts::kStageBuildSaved, 0, posts * posts);
+    const auto side = static_cast<float>(posts);
+    coverage_ = CoverageSet::Single(extent_.Box(), side, side);
+    ElevationFileRead read = ReadElevationFile(settings_.userFile, static_cast<std::int32_t>(posts),
+                                               static_cast<std::int32_t>(posts), grid_, services_.progress, stop_);
+    switch (read.status) {
+      case ElevationFileStatus::Read:
+        break;
+      case ElevationFileStatus::CannotOpen:
+        texts::ShowBox(services_.messages, texts::kSavedFileOpen, {settings_.userFile});
+        FailJob();
+        return;
+      case ElevationFileStatus::Truncated:
+        texts::ShowBox(services_.messages, texts::kSavedFileShort,
+                       {settings_.userFile, std::to_string(read.cellsRead), std::to_string(posts * posts)});
+        FailJob();
+        return;
+      case ElevationFileStatus::NoMemory:
+        texts::ShowBox(services_.messages, texts::kOutOfMemory, {settings_.userFile});
+        FailJob();
+        return;
+      case ElevationFileStatus::Stopped:
+        PostFinish();
+        return;
+    }
+  } else if (grid_.Empty() && posts > 0) {
+    PostFinish();  // the saved grid went with an earlier finish step
+    return;
+  }
+  // Levels 1 to 5 keep the layout and extent that level 0 read from the header.
+  SetTheaterLevelPaths(files_, theater_.theaterDir, n);
+  if (!OpenLevel(files_, false)) return;
+  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks * blocks);
+  if (!LoadInto(levelMatrix_)) return;
+  Stage(services_.progress, texts::kStageReplace, n, posts * posts);
+  ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
+  if (!ReplaceElevations(levelMatrix_, inputs, services_.progress, stop_)) {
+    PostFinish();
+    return;
+  }
+  Stage(services_.progress, texts::kStageNormals, n, posts * posts);
+  StartWorker();
+}
+
+void JobEngine::JobElevation() {
+  const int n = settings_.currentLevel;
+  stop_ = false;
+  elevationJob_ = true;
+  skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
+  services_.progress.SetText(platform::ProgressField::Description,
+                             settings_.saveElevations ? texts::kDescribeElevSave : texts::kDescribeElev);
+  sizeFactors_ = kLevelSizeFactors;
+  if (!ReadMapForSizes()) return;
+  if (!CheckLevel2Size()) return;
+  SetLevelSizes(n);
+  if (theater_.koreaTheater) {
+    extent_ = TheaterExtent{settings_.originLatitude, settings_.originLongitude, settings_.originLatitude + 9.0f,
+                            settings_.originLongitude + 10.0f, 9.0f, 10.0f};
+  } else {
+    extent_ = ComputeTheaterExtent(map_.feet, settings_.originLatitude, settings_.originLongitude);
+  }
+  const long long posts = theater_.geometry.levelPosts;
+  const long long blocks = theater_.geometry.levelBlocks;
+
+  ImportServices imports{services_.messages, services_.progress, stop_};
+  ImportResult built = settings_.bmpInput
+                           ? ImportBmp(settings_.mapFile, settings_.maxElevation, extent_.Box(),
+                                       theater_.geometry.levelPosts, options_.previewPath, imports, coverage_, grid_)
+                           : ImportDed(settings_.mapFile, extent_.Box(), imports, coverage_, grid_);
+  if (built == ImportResult::Refused) {
+    FailJob();
+    return;
+  }
+  if (built == ImportResult::Stopped) {
+    PostFinish();
+    return;
+  }
+  SetTheaterLevelPaths(files_, theater_.theaterDir, n);
+  if (!OpenLevel(files_, false)) return;
+  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks * blocks);
+  if (!LoadInto(levelMatrix_)) return;
+  Stage(services_.progress, texts::kStageReplace, n, posts * posts);
+  ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
+  bool replaced = ReplaceElevations(levelMatrix_, inputs, services_.progress, stop_);
+  grid_.Release();
+  if (!replaced) {
+    PostFinish();
+    return;
+  }
+  if (settings_.saveElevations && n == 0) {
+    Stage(services_.progress, texts::kStageSaveElevations, 0, posts * posts);
+    ElevationFileWrite saved = WriteElevationFile(settings_.userFile, levelMatrix_, services_.progress);
+    if (!saved.written)
+      texts::ShowBox(services_.messages, texts::kSavedFileWrite, {settings_.userFile});
+    else if (saved.clamped > 0)
+      texts::ShowBox(services_.messages, texts::kSavedFileClamped, {std::to_string(saved.clamped), settings_.userFile});
+    settings_.multiLevel = false;
+    PostFinish();
+    return;
+  }
+  Stage(services_.progress, texts::kStageNormals, n, posts * posts);
+  StartWorker();
+}
+
+// ---- The worker -----------------------------------------------------------------------
+
+void JobEngine::StartWorker() {
+  WorkerTask task;
+  task.matrix = std::move(levelMatrix_);
+  task.files.levelPath = files_.levelPath;
+  task.files.offsetPath = files_.offsetPath;
+  task.shape = {theater_.geometry.levelBlocks, theater_.geometry.levelBlocks, layout_};
+  task.level = settings_.currentLevel;
+  task.laterEdition = settings_.laterEdition;
+  task.elevationJob = elevationJob_;
+  task.multiLevel = settings_.multiLevel;
+  task.replaceMode = settings_.replaceMode;
+  task.updateMode = settings_.updateMode;
+  if (worker_.joinable()) worker_.join();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    workerRunning_ = true;
+  }
+  worker_ = std::thread([this, task = std::move(task)]() mutable { RunWorker(std::move(task)); });
+}
+
+void JobEngine::RunWorker(WorkerTask task) {
+  RelayedProgress progress(*this);
+  RelayedMessages messages(*this);
+  auto outcome = std::make_shared<WorkerOutcome>();
+  bool save = RecalculateNormals(task.matrix, task.laterEdition, progress, stop_) && !stop_.load();
+  if (save) {
+    const long long blocks = task.shape.blocksAcross;
+    Stage(progress, texts::kStageSaveLevel, task.level, blocks * blocks);
+    bool reopened = false;
+    SendAndWait([&] { reopened = OpenLevel(task.files, true); });
+    save = reopened;
+  }
+  bool written = false;
+  if (save) {
+    LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, stop_, messages);
+    task.files.Close();
+    written = result == LevelIoResult::Done;
+    if (result == LevelIoResult::Failed) {
+      stop_ = true;
+      outcome->next = Command::CmdFinish;  // a failed write ends the run like any failure
+    }
+  }
+  if (written) {
+    if (task.elevationJob || task.multiLevel) {
+      outcome->next = Command::CmdFinish;
+    } else {
+      outcome->advanceLevel = true;
+      if (task.level + 1 > kLastLevel || task.replaceMode)
+        outcome->next = Command::CmdFinish;
+      else
+        outcome->next = task.updateMode ? Command::JobUpdate : Command::JobNormals;
+    }
+  }
+  outcome->matrix = std::move(task.matrix);
+
+  Item item;
+  item.kind = Item::Kind::WorkerDone;
+  item.outcome = outcome;
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // An abort that came first takes the place of the next command; its finish step is
+    // on its way. Checked under the lock Abort's finish request takes too.
+    if (stop_.load() && outcome->next != Command::CmdFinish) outcome->next.reset();
+    if (outcome->next == Command::CmdFinish) {
+      if (finishQueued_) outcome->next.reset();
+      else finishQueued_ = true;
+    }
+    queue_.push_back(std::move(item));
+    wake = wake_;
+  }
+  queued_.notify_all();
+  if (wake) wake();
+}
+
+void JobEngine::WorkerEnded(WorkerOutcome& outcome) {
+  if (worker_.joinable()) worker_.join();
+  bool deferred;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    workerRunning_ = false;
+    deferred = finishDeferred_;
+    finishDeferred_ = false;
+    if (deferred || outcome.next == Command::CmdFinish) finishQueued_ = false;
+  }
+  levelMatrix_ = std::move(outcome.matrix);
+  if (outcome.advanceLevel) ++settings_.currentLevel;
+  if (shuttingDown_) return;
+  if (deferred) {
+    Finish();
+    return;
+  }
+  if (outcome.next) Dispatch(*outcome.next);
+}
+
+// ---- The synchronous driver -----------------------------------------------------------
+
+int RunJobs(RunSettings& settings, DiscoveredTheater& theater, const JobServices& services, JobOptions options) {
+  JobEngine engine(settings, theater, services, std::move(options));
+  engine.Start();
+  bool cancelSeen = false;
+  while (!engine.Finished()) {
+    engine.Pump(std::chrono::milliseconds(50));
+    bool cancel = services.progress.CancelRequested();
+    if (cancel && !cancelSeen) engine.Abort();
+    cancelSeen = cancel;
+  }
+  return engine.ExitCode();
+}
+
+}  // namespace elevtool

@@ -1,0 +1,166 @@
+#pragma once
+// The run as a chain of per-level jobs, driven by commands that a front end's window
+// thread pumps. Each job loads one level, changes its elevations when the run asks for it,
+// and hands the level to a worker thread that recalculates its normals and writes it back;
+// the worker's result posts the next job or the finish step.
+//
+// Threads: every command runs on the thread that calls Pump (the window thread). The
+// worker owns the level matrix and the level files from its start until its result is
+// pumped; what it shows (progress, message boxes, the reopening of the level files) it
+// passes through the queue to the window thread. Abort may be called from any thread.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "elevtool/elevation_grid.h"
+#include "elevtool/level_files.h"
+#include "elevtool/level_matrix.h"
+#include "elevtool/run_settings.h"
+#include "elevtool/theater_discovery.h"
+#include "elevtool/theater_extent.h"
+#include "elevtool/theater_map_reader.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "terrain/terrain_post.h"
+
+namespace elevtool {
+
+/// Commands of the main window; the values are the window command identifiers.
+enum class Command : int {
+  JobNormals = 25001,      ///< Normals and Replace runs: one level
+  JobUpdate = 25004,       ///< Update run: one level
+  JobElevation = 25005,    ///< elevation import and save runs: one level
+  CmdFinish = 10202,       ///< release everything; continue a multi-level run or end
+  CmdOpenLevel = 10215,    ///< open the current level pair
+  CmdReopenLevel = 10235,  ///< open the current level pair again (before writing)
+};
+
+/// Size of each level against level 2.
+inline constexpr std::array<double, 6> kLevelSizeFactors = {4, 2, 1, 0.5, 0.25, 0.125};
+/// Posts of each level with this texture keep their elevation.
+inline constexpr std::array<std::uint32_t, 6> kSkipTextureIds = {8192, 4096, 0, 0, 25680, 100855};
+
+/// The outside world of a run: message boxes and the progress dialog.
+struct JobServices {
+  platform::Messages& messages;
+  platform::Progress& progress;
+};
+
+struct JobOptions {
+  /// Where a BMP import writes its preview (the current directory by default).
+  std::string previewPath = "TestMap.dat";
+};
+
+class JobEngine {
+ public:
+  /// `settings` and `theater` are the run's, changed by the jobs as the run goes on
+  /// (current level, origin, current level sizes); they must outlive the engine.
+  JobEngine(RunSettings& settings, DiscoveredTheater& theater, const JobServices& services,
+            JobOptions options = {});
+  /// Stops a running worker (it writes nothing more) and waits for it.
+  ~JobEngine();
+  JobEngine(const JobEngine&) = delete;
+  JobEngine& operator=(const JobEngine&) = delete;
+
+  /// The start timer's tick: posts the first job. A level outside 0..5 is refused with a
+  /// box, and the run ends at once.
+  void Start();
+  /// Queues a command (any thread).
+  void Post(Command command);
+  /// The Abort button (any thread): sets stopRequested and posts the finish step, unless
+  /// one is already on its way.
+  void Abort();
+  /// Runs everything queued, waiting up to `wait` for the first item. False once the run
+  /// has ended.
+  bool Pump(std::chrono::milliseconds wait);
+  /// Called from any thread whenever something is queued (a front end wakes its loop).
+  void SetWakeCallback(std::function<void()> wake);
+
+  bool Finished() const { return finished_.load(); }
+  /// The process exit code after a run.
+  int ExitCode() const { return 1; }
+  bool StopRequested() const { return stop_.load(); }
+  bool WorkerRunning() const;
+
+ private:
+  struct WorkerTask;
+  struct WorkerOutcome;
+  struct Item;
+  class RelayedProgress;
+  class RelayedMessages;
+
+  void Enqueue(Item item);
+  void PostFinish();
+  void Execute(Item& item);
+  void Dispatch(Command command);
+  /// Runs `call` on the window thread and waits for it (worker only).
+  void SendAndWait(const std::function<void()>& call);
+
+  void JobNormals();
+  void JobUpdate();
+  void JobElevation();
+  void Finish();
+  bool OpenLevel(LevelFiles& files, bool reopen);
+  void FailJob();
+
+  void Stage(platform::Progress& progress, std::string_view titleFormat, int level, long long range);
+  void SetLevelSizes(int level);
+  bool ReadMapForLayout();
+  bool ReadMapForSizes();
+  bool CheckLevel2Size();
+  bool LoadInto(LevelMatrix& target);
+  void StartWorker();
+  void RunWorker(WorkerTask task);
+  void WorkerEnded(WorkerOutcome& outcome);
+
+  RunSettings& settings_;
+  DiscoveredTheater& theater_;
+  JobServices services_;
+  JobOptions options_;
+
+  // The shared stop flag: set by Abort and the finish step, cleared when a job starts;
+  // read by the worker and every long loop.
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{false};
+
+  // Window-thread state of the running job.
+  LevelFiles files_;
+  LevelMatrix levelMatrix_;
+  LevelMatrix replacementMatrix_;
+  ElevationGrid grid_;
+  CoverageSet coverage_;
+  TheaterExtent extent_;
+  TheaterMapInfo map_;
+  std::array<double, 6> sizeFactors_ = kLevelSizeFactors;
+  std::uint32_t skipTextureId_ = 0;
+  terrain::PostLayout layout_ = terrain::PostLayout::Nine;
+  bool elevationJob_ = false;
+  bool shuttingDown_ = false;
+
+  // The queue between the threads.
+  mutable std::mutex mutex_;
+  std::condition_variable queued_;
+  std::deque<Item> queue_;
+  bool finishQueued_ = false;    // a finish step is queued or waits for the worker
+  bool finishDeferred_ = false;  // the finish step waits for the worker to end
+  bool workerRunning_ = false;
+  std::thread worker_;
+  std::function<void()> wake_;
+};
+
+/// Runs a whole run on the calling thread: starts, pumps until the run ends, and turns a
+/// cancel request of `services.progress` (Ctrl-C, Abort) into an Abort. Returns the exit
+/// code, 1 after any run.
+int RunJobs(RunSettings& settings, DiscoveredTheater& theater, const JobServices& services,
+            JobOptions options = {});
+
+}  // namespace elevtool
