@@ -15,7 +15,7 @@ class ByteSource {
   /// Size in bytes.
   virtual std::uint64_t Size() const = 0;
   /// Copies up to `size` bytes from `offset` into `dest`; returns how many arrived
-  /// (fewer at the end of the data or on a read error).
+  /// (fewer at the end of the data or on a read error). Safe to call from several threads.
   virtual std::size_t ReadAt(std::uint64_t offset, void* dest, std::size_t size) = 0;
   /// True when exactly `size` bytes arrived.
   bool ReadExact(std::uint64_t offset, void* dest, std::size_t size) { return ReadAt(offset, dest, size) == size; }

@@ -1,12 +1,14 @@
 #include "elevtool/ded_import.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <new>
 #include <string>
 
 #include "elevtool/elevtool_texts.h"
+#include "elevtool/parallel.h"
 #include "terrain/byte_order.h"
 
 namespace elevtool {
@@ -188,64 +190,85 @@ bool DedCoversTheater(const GeoRect& ded, const GeoRect& theater) {
            ded.north + 1.0f < theater.north);
 }
 
+namespace {
+
+enum class CellFill { Done, OutOfMemory, ReadFailed };
+
+// Copies cell h into the square of latitude cell i, longitude cell j.
+CellFill FillCell(ByteSource& file, const DedParse& parse, std::int32_t h, std::int32_t i, std::int32_t j,
+                  ElevationGrid& grid, std::vector<std::uint8_t>& chunk) {
+  const std::int32_t side = parse.layout.cellSide;
+  const std::int64_t length = parse.layout.profileLength;
+  const std::size_t stride = static_cast<std::size_t>(grid.columns);
+  const CoverageRecord& record = parse.coverage.records[h];
+  const bool half = Is601(record);
+  std::uint64_t offset = 0;
+  CellStart(parse, h, offset);
+  const std::int64_t profiles = ProfilesUsed(record, side);
+  // Profiles lie west to east, each south to north; profile q fills column q, or in a
+  // cell of 601 profiles columns 2q and 2q + 1 (every odd column repeats the one before).
+  // Values past the P-th of a profile, and columns past the square, are dropped.
+  for (std::int64_t q0 = 0; q0 < profiles; q0 += kProfilesPerChunk) {
+    const std::int64_t q1 = std::min(profiles, q0 + kProfilesPerChunk);
+    const std::size_t bytes = static_cast<std::size_t>((q1 - q0) * length * 2);
+    // The chunk grows to what a cell needs; the parse has checked that this lies in the file.
+    if (chunk.size() < bytes) {
+      try {
+        chunk.resize(bytes);
+      } catch (const std::bad_alloc&) {
+        return CellFill::OutOfMemory;
+      }
+    }
+    if (!file.ReadExact(offset, chunk.data(), bytes)) return CellFill::ReadFailed;
+    offset += bytes;
+    for (std::int32_t r = 0; r < side; ++r) {
+      std::int16_t* row = grid.values.data() + (static_cast<std::size_t>(i) * side + r) * stride +
+                          static_cast<std::size_t>(j) * side;
+      for (std::int64_t q = q0; q < q1; ++q) {
+        const std::uint8_t* p = chunk.data() + ((q - q0) * length + r) * 2;
+        auto value = static_cast<std::int16_t>(terrain::ReadU16BE(p));
+        std::int64_t column = half ? 2 * q : q;
+        if (column < side) row[column] = value;
+        if (half && column + 1 < side) row[column + 1] = value;
+      }
+    }
+  }
+  return CellFill::Done;
+}
+
+}  // namespace
+
 DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServices& services, ElevationGrid& grid) {
   const DedLayout& layout = parse.layout;
   const std::int32_t n = layout.latitudeCells, m = layout.longitudeCells, side = layout.cellSide;
-  const std::int64_t length = layout.profileLength;
-  // The chunk grows to what a cell needs; the parse has checked that this lies in the file.
-  std::vector<std::uint8_t> chunk;
   try {
     grid = ElevationGrid::Zeroed(n * side, m * side);
   } catch (const std::bad_alloc&) {
     grid.Release();
     return DedBuild::OutOfMemory;
   }
-  const std::size_t stride = static_cast<std::size_t>(grid.columns);
 
+  // The cells of one latitude row fill disjoint squares, so they are copied side by side;
+  // a stop is seen after any cell that was read, and no further cell is started.
+  std::atomic<bool> stopped{false}, outOfMemory{false}, readFailed{false};
   for (std::int32_t i = 0; i < n; ++i) {
-    for (std::int32_t j = 0; j < m; ++j) {
-      const std::int32_t h = parse.coverage.cellGrid.At(j, i);
-      if (h == kEmptySlot) continue;
-      const CoverageRecord& record = parse.coverage.records[h];
-      const bool half = Is601(record);
-      std::uint64_t offset = 0;
-      CellStart(parse, h, offset);
-      const std::int64_t profiles = ProfilesUsed(record, side);
-      // Profiles lie west to east, each south to north; profile q fills column q, or in a
-      // cell of 601 profiles columns 2q and 2q + 1 (every odd column repeats the one before).
-      // Values past the P-th of a profile, and columns past the square, are dropped.
-      for (std::int64_t q0 = 0; q0 < profiles; q0 += kProfilesPerChunk) {
-        const std::int64_t q1 = std::min(profiles, q0 + kProfilesPerChunk);
-        const std::size_t bytes = static_cast<std::size_t>((q1 - q0) * length * 2);
-        if (chunk.size() < bytes) {
-          try {
-            chunk.resize(bytes);
-          } catch (const std::bad_alloc&) {
-            grid.Release();
-            return DedBuild::OutOfMemory;
-          }
+    ParallelFor(static_cast<std::size_t>(m), [&](std::size_t begin, std::size_t end) {
+      std::vector<std::uint8_t> chunk;
+      for (std::size_t j = begin; j < end; ++j) {
+        if (stopped || outOfMemory || readFailed) return;
+        const std::int32_t h = parse.coverage.cellGrid.At(static_cast<int>(j), i);
+        if (h == kEmptySlot) continue;
+        switch (FillCell(file, parse, h, i, static_cast<std::int32_t>(j), grid, chunk)) {
+          case CellFill::Done: break;
+          case CellFill::OutOfMemory: outOfMemory = true; return;
+          case CellFill::ReadFailed: readFailed = true; return;
         }
-        if (!file.ReadExact(offset, chunk.data(), bytes)) {
-          grid.Release();
-          return DedBuild::ReadFailed;
-        }
-        offset += bytes;
-        for (std::int32_t r = 0; r < side; ++r) {
-          std::int16_t* row = grid.values.data() + (static_cast<std::size_t>(i) * side + r) * stride +
-                              static_cast<std::size_t>(j) * side;
-          for (std::int64_t q = q0; q < q1; ++q) {
-            const std::uint8_t* p = chunk.data() + ((q - q0) * length + r) * 2;
-            auto value = static_cast<std::int16_t>(terrain::ReadU16BE(p));
-            std::int64_t column = half ? 2 * q : q;
-            if (column < side) row[column] = value;
-            if (half && column + 1 < side) row[column + 1] = value;
-          }
-        }
+        if (services.stopRequested.load()) stopped = true;
       }
-      if (services.stopRequested.load()) {
-        grid.Release();
-        return DedBuild::Stopped;
-      }
+    });
+    if (outOfMemory || readFailed || stopped) {
+      grid.Release();
+      return outOfMemory ? DedBuild::OutOfMemory : readFailed ? DedBuild::ReadFailed : DedBuild::Stopped;
     }
     if (i % 10 == 0) Report(static_cast<std::int64_t>(i + 1) * m, services.progress);
   }
