@@ -11,8 +11,10 @@
 
 #include "builder/build_texts.h"
 #include "builder/coarsen_block.h"
+#include "builder/digest_cache.h"
 #include "builder/far_tile_writer.h"
 #include "builder/normal_pass.h"
+#include "builder/normal_patches.h"
 #include "builder/refine_block.h"
 #include "builder/thread_limit.h"
 #include "builder/thumbnail.h"
@@ -75,6 +77,47 @@ bool RunBands(int rows, int bandRows, Compute compute, Commit commit) {
   return true;
 }
 
+// The window of block (bx, by) of a band of block rows [first, last): the block and its
+// left and right neighbours from the band's images, the rows above and below from the
+// band's halo rows (post row 15 of block row first - 1, post row 0 of block row last).
+struct Halo {
+  std::vector<std::int32_t> above, below;  // 16 elevations per block column
+};
+
+void BandWindow(const std::vector<terrain::BlockImage>& images, const Halo& halo, int n, int first, int last, int bx,
+                int by, ElevationWindow& window) {
+  constexpr int S = terrain::kBlockSide;
+  auto image = [&](int x, int y) -> const terrain::BlockImage& {
+    return images[static_cast<std::size_t>(y - first) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)];
+  };
+  const terrain::BlockImage& here = image(bx, by);
+  for (int r = 0; r < S; ++r)
+    for (int c = 0; c < S; ++c) window[r + 1][c + 1] = ImageElevation(here, terrain::PostIndex(c, r));
+  for (int c = 0; c < S; ++c) {
+    const std::size_t at = static_cast<std::size_t>(bx) * S + static_cast<std::size_t>(c);
+    window[0][c + 1] = by > first ? ImageElevation(image(bx, by - 1), terrain::PostIndex(c, S - 1))
+                                  : (by > 0 ? halo.above[at] : 0);
+    window[S + 1][c + 1] = by + 1 < last ? ImageElevation(image(bx, by + 1), terrain::PostIndex(c, 0))
+                                         : (by + 1 < n ? halo.below[at] : 0);
+  }
+  for (int r = 0; r < S; ++r) {
+    window[r + 1][0] = bx > 0 ? ImageElevation(image(bx - 1, by), terrain::PostIndex(S - 1, r)) : 0;
+    window[r + 1][S + 1] = bx + 1 < n ? ImageElevation(image(bx + 1, by), terrain::PostIndex(0, r)) : 0;
+  }
+}
+
+// Fills the halo rows of a band with `row(bx, by, postRow, out)`.
+template <class Row>
+void FillHalo(Halo& halo, int n, int first, int last, Row row) {
+  halo.above.assign(first > 0 ? static_cast<std::size_t>(n) * terrain::kBlockSide : 0, 0);
+  halo.below.assign(last < n ? static_cast<std::size_t>(n) * terrain::kBlockSide : 0, 0);
+  tbb::parallel_for(0, n, [&](int bx) {
+    const std::size_t at = static_cast<std::size_t>(bx) * terrain::kBlockSide;
+    if (first > 0) row(bx, first - 1, terrain::kBlockSide - 1, halo.above.data() + at);
+    if (last < n) row(bx, last, 0, halo.below.data() + at);
+  });
+}
+
 class Generator {
  public:
   Generator(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
@@ -92,10 +135,14 @@ class Generator {
   bool RefinePass(const LevelPass& pass);
   bool CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles);
   bool OpenWriter(terrain::LevelWriter& writer, const std::string& path);
-  bool Put(terrain::LevelWriter& writer, const terrain::BlockImage& image, const terrain::BlockDigest& digest,
-           const std::string& path);
-  bool CloseWriter(terrain::LevelWriter& writer, const std::string& path);
-  bool Normals(const LevelPass& pass, int blocksPerSide, const std::string& path);
+  bool Store(terrain::LevelWriter& writer, const terrain::BlockImage& image, const std::uint8_t* stored,
+             const terrain::BlockDigest& digest, const std::string& path, NormalPatches& patches);
+  // The stored form of block `i` of a band: its image itself in the 9-byte layout.
+  const std::uint8_t* StoredForm(std::vector<terrain::BlockImage>& images, std::vector<std::uint8_t>& stored,
+                                 std::size_t i) const;
+  void Encode(std::vector<terrain::BlockImage>& images, std::vector<std::uint8_t>& stored, std::size_t i) const;
+  bool FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::LevelWriter& writer, const std::string& path,
+                   const NormalPatches& patches);
   void ReportFile(std::string_view prefix, const std::string& path, int error);
   void PatchPalette(std::uint32_t farTileCount);
 
@@ -130,36 +177,63 @@ bool Generator::OpenWriter(terrain::LevelWriter& writer, const std::string& path
   return false;
 }
 
-bool Generator::Put(terrain::LevelWriter& writer, const terrain::BlockImage& image,
-                    const terrain::BlockDigest& digest, const std::string& path) {
+// Writes one block, whose normals are already those of its position; `digest` is that of
+// the block as made, before its normals. A block stored before at an earlier position
+// gets this position's normals once the level is complete.
+bool Generator::Store(terrain::LevelWriter& writer, const terrain::BlockImage& image, const std::uint8_t* stored,
+                      const terrain::BlockDigest& digest, const std::string& path, NormalPatches& patches) {
   // Offsets are 32-bit: a level that outgrows them cannot be stored, not even partly right.
   const auto blockBytes = static_cast<std::uint32_t>(terrain::BlockBytes(layout_));
-  if (writer.RunningOffset() > std::numeric_limits<std::uint32_t>::max() - blockBytes &&
-      !writer.Table().Find(digest)) {
+  const std::uint32_t before = writer.RunningOffset();
+  if (before > std::numeric_limits<std::uint32_t>::max() - blockBytes && !writer.Table().Find(digest)) {
     services_.Notify(FormatText(kLevelTooLarge, path));
     return false;
   }
-  if (writer.PutDigestedBlock(image, digest, layout_)) return true;
-  ReportFile(kCantWriteFile, path, errno);
-  return false;
+  if (!writer.PutEncodedBlock(stored, digest, layout_)) {
+    ReportFile(kCantWriteFile, path, errno);
+    return false;
+  }
+  if (writer.RunningOffset() == before) patches.Record(*writer.Table().Find(digest), image);
+  return true;
 }
 
-bool Generator::CloseWriter(terrain::LevelWriter& writer, const std::string& path) {
-  if (writer.Close()) return true;
-  ReportFile(kCantWriteFile, path, errno);
-  return false;
+const std::uint8_t* Generator::StoredForm(std::vector<terrain::BlockImage>& images, std::vector<std::uint8_t>& stored,
+                                          std::size_t i) const {
+  if (layout_ == terrain::PostLayout::Nine) return images[i].data();
+  return stored.data() + i * terrain::BlockBytes(layout_);
 }
 
-bool Generator::Normals(const LevelPass& pass, int blocksPerSide, const std::string& path) {
+// Fills the stored form of block `i` (blocks are encoded on the workers, not by the writer).
+void Generator::Encode(std::vector<terrain::BlockImage>& images, std::vector<std::uint8_t>& stored, std::size_t i) const {
+  if (layout_ == terrain::PostLayout::Nine) return;
+  if (stored.size() < images.size() * terrain::BlockBytes(layout_)) return;
+  terrain::EncodeBlock(images[i], layout_, stored.data() + i * terrain::BlockBytes(layout_));
+}
+
+// Closes the level and gives it its final normals, under the normals pass's title.
+bool Generator::FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::LevelWriter& writer,
+                            const std::string& path, const NormalPatches& patches) {
+  if (!writer.Close()) {
+    ReportFile(kCantWriteFile, path, errno);
+    return false;
+  }
   services_.BeginProgress(pass.normalsTitle, blocksPerSide);
-  // A level of no blocks is an empty file, which has no posts and cannot be mapped.
+  // A level of no blocks is an empty file: no posts, nothing to map.
   if (blocksPerSide == 0) return true;
-  return NormalPass(path, layout_ == terrain::PostLayout::Seven, services_);
+  if (patches.Overflowed()) return NormalPass(path, layout_ == terrain::PostLayout::Seven, services_);
+  if (!patches.Apply(path, layout_)) {
+    ReportFile(kCantWriteFile, path, errno);
+    return false;
+  }
+  for (int row = 0; row < blocksPerSide; ++row) services_.StepProgress();
+  return true;
 }
 
 struct RefineBand {
   std::vector<terrain::BlockImage> images;
   std::vector<terrain::BlockDigest> digests;
+  std::vector<std::uint8_t> stored;  // 7-byte layout: the blocks as written
+  Halo halo;
 };
 
 bool Generator::RefinePass(const LevelPass& pass) {
@@ -169,17 +243,38 @@ bool Generator::RefinePass(const LevelPass& pass) {
   terrain::LevelWriter writer;
   if (!OpenWriter(writer, path)) return false;
   services_.BeginProgress(pass.generateTitle, n);
+  const NormalTable table(n * terrain::kBlockSide);
+  NormalPatches patches;
 
   auto compute = [&](RefineBand& band, int first, int last) {
     const std::size_t count = static_cast<std::size_t>(last - first) * static_cast<std::size_t>(n);
+    const std::size_t base = static_cast<std::size_t>(first) * static_cast<std::size_t>(n);
     band.images.resize(count);
     band.digests.resize(count);
+    band.stored.resize(layout_ == terrain::PostLayout::Seven ? count * terrain::BlockBytes(layout_) : 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t i = range.begin(); i != range.end(); ++i) {
-        const std::size_t b = static_cast<std::size_t>(first) * static_cast<std::size_t>(n) + i;
+        const std::size_t b = base + i;
         RefineBlock(static_cast<int>(b % static_cast<std::size_t>(n)), static_cast<int>(b / static_cast<std::size_t>(n)), f,
                     level2_, band.images[i]);
-        band.digests[i] = terrain::DigestBlock(band.images[i]);
+        band.digests[i] = CachedDigest(band.images[i]);
+      }
+    });
+    FillHalo(band.halo, n, first, last, [&](int bx, int by, int row, std::int32_t* out) {
+      RefinedElevationRow(bx, by, f, level2_, row, out);
+    });
+    // Only normal bytes are written here and only elevations read, so blocks may read
+    // their neighbours while those get their normals.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
+      ElevationWindow window;
+      BlockNormals normals;
+      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+        const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
+        const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
+        BandWindow(band.images, band.halo, n, first, last, bx, by, window);
+        WindowNormals(window, bx, by, table, normals);
+        ApplyNormals(normals, band.images[i]);
+        Encode(band.images, band.stored, i);
       }
     });
   };
@@ -188,7 +283,8 @@ bool Generator::RefinePass(const LevelPass& pass) {
     for (int row = first; row < last; ++row) {
       for (int column = 0; column < n; ++column, ++i) {
         if (services_.CancelRequested()) return false;
-        if (!Put(writer, band.images[i], band.digests[i], path)) return false;
+        if (!Store(writer, band.images[i], StoredForm(band.images, band.stored, i), band.digests[i], path, patches))
+          return false;
       }
       services_.StepProgress();
     }
@@ -196,15 +292,17 @@ bool Generator::RefinePass(const LevelPass& pass) {
   };
   const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest);
   if (!RunBands<RefineBand>(n, BandRows(n, perBlock), compute, commit)) return false;
-  if (!CloseWriter(writer, path)) return false;
-  return Normals(pass, n, path);
+  return FinishLevel(pass, n, writer, path, patches);
 }
 
 struct CoarseBand {
   std::vector<terrain::BlockImage> images;
   std::vector<std::uint32_t> keys;
   std::vector<std::uint64_t> hashes;
+  std::vector<BlockNormals> normals;
   std::vector<terrain::BlockDigest> digests;
+  std::vector<std::uint8_t> stored;
+  Halo halo;
 };
 
 bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
@@ -216,18 +314,38 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
   terrain::LevelWriter writer;
   if (!OpenWriter(writer, path)) return false;
   services_.BeginProgress(pass.generateTitle, stepPerBlock ? n * n : n);
+  const NormalTable table(n * terrain::kBlockSide);
+  NormalPatches patches;
 
   auto compute = [&](CoarseBand& band, int first, int last) {
     const std::size_t count = static_cast<std::size_t>(last - first) * static_cast<std::size_t>(n);
+    const std::size_t base = static_cast<std::size_t>(first) * static_cast<std::size_t>(n);
     band.images.resize(count);
     band.keys.resize(count * keyIds);
     band.hashes.resize(count * terrain::kPostsPerBlock);
+    band.normals.resize(count);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 4), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t i = range.begin(); i != range.end(); ++i) {
-        const std::size_t b = static_cast<std::size_t>(first) * static_cast<std::size_t>(n) + i;
+        const std::size_t b = base + i;
         CollectCoarseBlock(static_cast<int>(b % static_cast<std::size_t>(n)), static_cast<int>(b / static_cast<std::size_t>(n)), f,
                            level2_, band.images[i], std::span(band.keys).subspan(i * keyIds, keyIds),
                            std::span(band.hashes).subspan(i * terrain::kPostsPerBlock, terrain::kPostsPerBlock));
+      }
+    });
+    FillHalo(band.halo, n, first, last, [&](int bx, int by, int row, std::int32_t* out) {
+      for (int c = 0; c < terrain::kBlockSide; ++c) {
+        terrain::TerrainPost post;
+        const bool inside = level2_.ReadPost(f * (terrain::kBlockSide * bx + c), f * (terrain::kBlockSide * by + row), post);
+        out[c] = inside ? static_cast<std::uint16_t>(post.elevation) : 0;
+      }
+    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
+      ElevationWindow window;
+      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+        const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
+        const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
+        BandWindow(band.images, band.halo, n, first, last, bx, by, window);
+        WindowNormals(window, bx, by, table, band.normals[i]);
       }
     });
   };
@@ -248,21 +366,27 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
       }
       if (!cancelled && !stepPerBlock) services_.StepProgress();
     }
+    // The digest is that of the block as made; its normals follow.
     band.digests.resize(done);
-    tbb::parallel_for(std::size_t{0}, done, [&](std::size_t i) { band.digests[i] = terrain::DigestBlock(band.images[i]); });
+    band.stored.resize(layout_ == terrain::PostLayout::Seven ? band.images.size() * terrain::BlockBytes(layout_) : 0);
+    tbb::parallel_for(std::size_t{0}, done, [&](std::size_t i) {
+      band.digests[i] = terrain::DigestBlock(band.images[i]);
+      ApplyNormals(band.normals[i], band.images[i]);
+      Encode(band.images, band.stored, i);
+    });
     for (std::size_t i = 0; i < done; ++i)
-      if (!Put(writer, band.images[i], band.digests[i], path)) return false;
+      if (!Store(writer, band.images[i], StoredForm(band.images, band.stored, i), band.digests[i], path, patches))
+        return false;
     if (!farTiles.Flush()) {
       ReportFile(kCantWriteFile, TextureFile(settings_.theaterDir, "farTiles.raw"), errno);
       return false;
     }
     return !cancelled;
   };
-  const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest) +
+  const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest) + sizeof(BlockNormals) +
                                keyIds * sizeof(std::uint32_t) + terrain::kPostsPerBlock * sizeof(std::uint64_t);
   if (!RunBands<CoarseBand>(n, BandRows(n, perBlock), compute, commit)) return false;
-  if (!CloseWriter(writer, path)) return false;
-  return Normals(pass, n, path);
+  return FinishLevel(pass, n, writer, path, patches);
 }
 
 void Generator::PatchPalette(std::uint32_t farTileCount) {

@@ -16,7 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265359;
 constexpr double kScale = 255.99;
 constexpr double kHorizontal = 3652218.846;
-constexpr std::size_t kTableUseFactor = 16;  // a table pays when the level has this many posts per entry
 
 std::uint8_t FloorByte(double value) {
   if (!(value > 0)) return 0;
@@ -47,15 +46,9 @@ NormalBytes ComputeNormalBytes(std::int32_t a, std::int32_t b, int postsPerSide)
   return {FloorByte(azimuth * kScale / (kPi + kPi)), FloorByte(tilt * kScale / (kPi * 0.5))};
 }
 
-NormalTable::NormalTable(int postsPerSide, bool filled) : postsPerSide_(postsPerSide) {
-  if (!filled) return;
-  const std::int32_t side = 2 * kReach;
-  table_.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
-  tbb::parallel_for(0, side, [&](std::int32_t i) {
-    for (std::int32_t j = 0; j < side; ++j)
-      table_[static_cast<std::size_t>(i * side + j)] = ComputeNormalBytes(i - kReach, j - kReach, postsPerSide_);
-  });
-}
+NormalTable::NormalTable(int postsPerSide)
+    : postsPerSide_(postsPerSide),
+      table_(std::make_unique<std::atomic<std::uint32_t>[]>(static_cast<std::size_t>(4 * kReach * kReach))) {}
 
 bool ComputePostNormal(terrain::LevelReader& level, int x, int y) {
   terrain::TerrainPost post;
@@ -86,22 +79,46 @@ void SequentialNormalPass(terrain::LevelReader& level, BuildServices* services) 
   }
 }
 
+void WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, BlockNormals& out) {
+  constexpr int S = terrain::kBlockSide;
+  const int side = table.PostsPerSide();
+  const NormalBytes flat = table(0, 0);
+  for (int r = 0; r < S; ++r) {
+    const int y = by * S + r;
+    const bool edgeRow = y == 0 || y == side - 1;
+    const auto& above = window[r];
+    const auto& here = window[r + 1];
+    const auto& below = window[r + 2];
+    for (int c = 0; c < S; ++c) {
+      const int x = bx * S + c;
+      out[static_cast<std::size_t>(terrain::PostIndex(c, r))] =
+          edgeRow || x == 0 || x == side - 1 ? flat : table(above[c + 1] - below[c + 1], here[c] - here[c + 2]);
+    }
+  }
+}
+
+void ApplyNormals(const BlockNormals& normals, terrain::BlockImage& image) {
+  for (int i = 0; i < terrain::kPostsPerBlock; ++i) {
+    std::uint8_t* p = image.data() + static_cast<std::size_t>(i) * terrain::kPostBytes9;
+    p[7] = normals[static_cast<std::size_t>(i)].heading;
+    p[8] = normals[static_cast<std::size_t>(i)].tilt;
+  }
+}
+
 namespace {
 
 // Normals of every post of one block position, written into its stored copy. Only the
 // normal bytes are written, so other positions may read elevations of the same posts
 // at the same time.
-void BlockNormals(const terrain::LevelReader& level, const PostFields& fields, const NormalTable& table,
-                  NormalBytes flat, int bx, int by) {
+void StoredBlockNormals(const terrain::LevelReader& level, const PostFields& fields, const NormalTable& table, int bx,
+                        int by) {
   constexpr int S = terrain::kBlockSide;
   const int blocks = level.BlocksPerSide();
-  const int side = level.PostsPerSide();
   std::uint8_t* block = level.Block(by * blocks + bx);
   auto elevationAt = [&](const std::uint8_t* stored, int c, int r) -> std::int32_t {
     return terrain::ReadU16LE(stored + static_cast<std::size_t>(terrain::PostIndex(c, r)) * fields.bytes + fields.elevation);
   };
-  // Elevations of the block with a one-post border from its four neighbours (corners unused).
-  std::int32_t window[S + 2][S + 2] = {};
+  ElevationWindow window{};
   for (int r = 0; r < S; ++r)
     for (int c = 0; c < S; ++c) window[r + 1][c + 1] = elevationAt(block, c, r);
   auto neighbour = [&](int nx, int ny) -> const std::uint8_t* {
@@ -115,19 +132,12 @@ void BlockNormals(const terrain::LevelReader& level, const PostFields& fields, c
     for (int r = 0; r < S; ++r) window[r + 1][0] = elevationAt(left, S - 1, r);
   if (const std::uint8_t* right = neighbour(bx + 1, by))
     for (int r = 0; r < S; ++r) window[r + 1][S + 1] = elevationAt(right, 0, r);
-
-  for (int r = 0; r < S; ++r) {
-    const int y = by * S + r;
-    const bool edgeRow = y == 0 || y == side - 1;
-    for (int c = 0; c < S; ++c) {
-      const int x = bx * S + c;
-      NormalBytes normal = flat;
-      if (!edgeRow && x != 0 && x != side - 1)
-        normal = table(window[r][c + 1] - window[r + 2][c + 1], window[r + 1][c] - window[r + 1][c + 2]);
-      std::uint8_t* post = block + static_cast<std::size_t>(terrain::PostIndex(c, r)) * fields.bytes;
-      post[fields.heading] = normal.heading;
-      post[fields.heading + 1] = normal.tilt;
-    }
+  BlockNormals normals;
+  WindowNormals(window, bx, by, table, normals);
+  for (int i = 0; i < terrain::kPostsPerBlock; ++i) {
+    std::uint8_t* post = block + static_cast<std::size_t>(i) * fields.bytes;
+    post[fields.heading] = normals[static_cast<std::size_t>(i)].heading;
+    post[fields.heading + 1] = normals[static_cast<std::size_t>(i)].tilt;
   }
 }
 
@@ -168,9 +178,7 @@ bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& servi
     lastUser[static_cast<std::size_t>(level.Block(static_cast<int>(b)) - lowest) / blockBytes] = static_cast<std::int32_t>(b);
 
   const int side = level.PostsPerSide();
-  const NormalTable table(side, static_cast<std::size_t>(side) * static_cast<std::size_t>(side) >=
-                                    kTableUseFactor * 4 * NormalTable::kReach * NormalTable::kReach);
-  const NormalBytes flat = ComputeNormalBytes(0, 0, side);
+  const NormalTable table(side);
   const PostFields fields = FieldsOf(layout);
   const int bandRows = std::clamp(4096 / std::max(blocks, 1), 1, std::max(blocks, 1));
   for (int first = 0; first < blocks; first += bandRows) {
@@ -178,7 +186,7 @@ bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& servi
     tbb::parallel_for(tbb::blocked_range<int>(first * blocks, last * blocks, 16), [&](const tbb::blocked_range<int>& range) {
       for (int b = range.begin(); b != range.end(); ++b) {
         const std::size_t slot = static_cast<std::size_t>(level.Block(b) - lowest) / blockBytes;
-        if (lastUser[slot] == b) BlockNormals(level, fields, table, flat, b % blocks, b / blocks);
+        if (lastUser[slot] == b) StoredBlockNormals(level, fields, table, b % blocks, b / blocks);
       }
     });
     for (int row = first; row < last; ++row) services.StepProgress();

@@ -1,13 +1,17 @@
 #pragma once
-// Normals of a generated level, recomputed in place from the elevations of each post's
-// four direct neighbours.
+// Normals of a generated level, recomputed from the elevations of each post's four direct
+// neighbours: in place in a level file, or for a block held in memory.
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "builder/build_services.h"
 #include "terrain/level_reader.h"
+#include "terrain/terrain_post.h"
 
 namespace builder {
 
@@ -24,22 +28,51 @@ struct NormalBytes {
 /// asin(nc), both scaled by 255.99 with pi = 3.14159265359.
 NormalBytes ComputeNormalBytes(std::int32_t a, std::int32_t b, int postsPerSide);
 
-/// ComputeNormalBytes for one level, served from a table for small differences (filled
-/// with the formula itself, so the results are the same bit for bit).
+/// ComputeNormalBytes for one level, remembered for small differences: each (a, b) with
+/// |a|, |b| within reach is evaluated with the formula the first time it is asked for and
+/// served from the table afterwards, so results are the formula's bit for bit. Threads
+/// may share a table.
 class NormalTable {
  public:
-  static constexpr std::int32_t kReach = 256;  ///< |a| and |b| below this come from the table
-  explicit NormalTable(int postsPerSide, bool filled = true);
+  static constexpr std::int32_t kReach = 128;  ///< a and b in [-kReach, kReach) are remembered
+  explicit NormalTable(int postsPerSide);
   NormalBytes operator()(std::int32_t a, std::int32_t b) const {
-    if (!table_.empty() && a >= -kReach && a < kReach && b >= -kReach && b < kReach)
-      return table_[static_cast<std::size_t>((a + kReach) * 2 * kReach + (b + kReach))];
-    return ComputeNormalBytes(a, b, postsPerSide_);
+    if (a < -kReach || a >= kReach || b < -kReach || b >= kReach) return ComputeNormalBytes(a, b, postsPerSide_);
+    std::atomic<std::uint32_t>& slot = table_[static_cast<std::size_t>((a + kReach) * 2 * kReach + (b + kReach))];
+    std::uint32_t value = slot.load(std::memory_order_relaxed);
+    if (value == 0) {
+      const NormalBytes computed = ComputeNormalBytes(a, b, postsPerSide_);
+      value = kFilled | computed.heading | (static_cast<std::uint32_t>(computed.tilt) << 8);
+      slot.store(value, std::memory_order_relaxed);  // every thread would store the same value
+    }
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
   }
+  int PostsPerSide() const { return postsPerSide_; }
 
  private:
+  static constexpr std::uint32_t kFilled = 1u << 16;
   int postsPerSide_;
-  std::vector<NormalBytes> table_;
+  std::unique_ptr<std::atomic<std::uint32_t>[]> table_;
 };
+
+/// Unsigned elevations of a block (rows and columns 1 to 16) with a one-post border of its
+/// neighbours' (row 0: the block above, row 17: below, column 0: left, 17: right; the
+/// corners are not used).
+using ElevationWindow = std::array<std::array<std::int32_t, terrain::kBlockSide + 2>, terrain::kBlockSide + 2>;
+/// Normal bytes of a block's posts, post-index order.
+using BlockNormals = std::array<NormalBytes, terrain::kPostsPerBlock>;
+
+/// Normals of the posts of block (bx, by) from its window; posts on the level's outer
+/// rows and columns get those of level ground.
+void WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, BlockNormals& out);
+
+/// Unsigned elevation of post `index` of a block image.
+inline std::int32_t ImageElevation(const terrain::BlockImage& image, int index) {
+  const std::uint8_t* p = image.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9 + 4;
+  return p[0] | (p[1] << 8);
+}
+/// Writes `normals` into the normal bytes of a block image.
+void ApplyNormals(const BlockNormals& normals, terrain::BlockImage& image);
 
 /// Recomputes the normal bytes of post (x, y) of a writable reader: a = b = 0 on the
 /// level's outer rows and columns. False when the post cannot be read or written.

@@ -1,14 +1,39 @@
 #include "builder/refine_block.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
+
+#include "terrain/byte_order.h"
 
 namespace builder {
 
+namespace {
+
+constexpr int S = terrain::kBlockSide;
+
+// First level-2 post column (or row) of the square a refined block descends from.
+int SourceX(int bx, int f) { return (bx % f) * S / f + (bx / f) * S; }
+
+}  // namespace
+
 std::int32_t PerturbStep(std::int32_t a, std::int32_t b, std::int32_t k, std::int32_t f) {
-  std::int32_t d = ((b - a) * k) / f;
-  auto s = static_cast<std::int16_t>(static_cast<std::uint16_t>(d & 0xFFFF));
-  int magnitude = std::abs(static_cast<int>(s));
+  const std::int32_t d = ((b - a) * k) / f;
+  const auto s = static_cast<std::int16_t>(static_cast<std::uint16_t>(d & 0xFFFF));
+  const std::int32_t magnitude = std::abs(static_cast<std::int32_t>(s));
+  const std::int32_t linear = a + d;
+  if (linear >= 0) {
+    // Both terms are non-negative, so truncating the sum drops only the bump's fraction.
+    std::int32_t bump;
+    if (magnitude < 50)
+      bump = 2 * magnitude;
+    else if (magnitude < 200)
+      bump = magnitude;
+    else if (magnitude < 500)
+      bump = magnitude / 2;
+    else
+      bump = magnitude / 4;
+    return linear + bump;
+  }
   double p;
   if (magnitude < 50)
     p = 2.0 * s;
@@ -18,51 +43,107 @@ std::int32_t PerturbStep(std::int32_t a, std::int32_t b, std::int32_t k, std::in
     p = s * 0.5;
   else
     p = s * 0.25;
-  double value = static_cast<double>(a) + static_cast<double>(d) + std::fabs(p);
-  return static_cast<std::int32_t>(std::fabs(std::trunc(value)));
+  return static_cast<std::int32_t>(std::fabs(std::trunc(static_cast<double>(linear) + std::fabs(p))));
 }
 
-bool RefineBlock(int bx, int by, int factor, const terrain::LevelReader& level2, terrain::BlockImage& out,
-                 const std::function<bool()>& cancelRequested) {
-  if (factor != 2 && factor != 4) return false;
-  const int f = factor;
-  const int span = terrain::kBlockSide / f;  // level-2 posts along the block's side
-  const std::uint32_t offset = RefinedTextureOffset(f);
-  // The level-2 posts this block descends from, with one more row and column for the
-  // right and lower neighbours (elevation 0 outside level 2).
-  const int sx0 = (bx % f) * terrain::kBlockSide / f + (bx / f) * terrain::kBlockSide;
-  const int sy0 = (by % f) * terrain::kBlockSide / f + (by / f) * terrain::kBlockSide;
-  terrain::TerrainPost source[terrain::kBlockSide / 2][terrain::kBlockSide / 2];
-  std::int32_t elevation[terrain::kBlockSide / 2 + 1][terrain::kBlockSide / 2 + 1];
+namespace {
+
+template <int F>
+inline std::int32_t Refined(std::int32_t e00, std::int32_t e10, std::int32_t e01, std::int32_t e11, int k, int m) {
+  if (m == 0) return F == 4 ? PerturbStep(e00, e01, k, 4) : e00 + ((e01 - e00) * k) / 2;
+  const std::int32_t left = e00 + (k * (e01 - e00)) / F;
+  const std::int32_t right = e10 + (k * (e11 - e10)) / F;
+  return F == 2 ? PerturbStep(left, right, m, 2) : left + ((right - left) * m) / 4;
+}
+
+// Address of level-2 post (x, y), or nullptr outside level 2.
+inline const std::uint8_t* Level2Post(const terrain::LevelReader& level2, int x, int y) {
+  const int side = level2.PostsPerSide();
+  if (x < 0 || y < 0 || x >= side || y >= side) return nullptr;
+  const std::uint8_t* block = level2.Block((y / S) * level2.BlocksPerSide() + x / S);
+  if (block == nullptr) return nullptr;
+  return block + static_cast<std::size_t>(terrain::PostIndex(x % S, y % S)) * terrain::PostBytes(level2.Layout());
+}
+
+inline std::int32_t ElevationOf(const std::uint8_t* post, terrain::PostLayout layout) {
+  return post == nullptr ? 0 : terrain::ReadU16LE(post + (layout == terrain::PostLayout::Nine ? 4 : 2));
+}
+
+template <int F>
+bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::BlockImage& out,
+                   const std::function<bool()>& cancelRequested) {
+  constexpr int span = S / F;
+  const int sx0 = SourceX(bx, F), sy0 = SourceX(by, F);
+  const terrain::PostLayout layout = level2.Layout();
+  // The block's square of 16/f x 16/f level-2 posts and one more row and column of
+  // neighbours (elevation 0 outside level 2); each group's post with its texture raised.
+  std::int32_t elevation[span + 1][span + 1];
+  std::uint8_t source[span][span][terrain::kPostBytes9];
   for (int j = 0; j <= span; ++j)
     for (int i = 0; i <= span; ++i) {
-      terrain::TerrainPost post;
-      elevation[j][i] = level2.ReadPost(sx0 + i, sy0 + j, post) ? static_cast<std::uint16_t>(post.elevation) : 0;
-      if (i < span && j < span) source[j][i] = post;
+      const std::uint8_t* post = Level2Post(level2, sx0 + i, sy0 + j);
+      elevation[j][i] = ElevationOf(post, layout);
+      if (i < span && j < span) {
+        std::uint8_t* nine = source[j][i];
+        std::memset(nine, 0, terrain::kPostBytes9);
+        if (post != nullptr && layout == terrain::PostLayout::Nine) {
+          std::memcpy(nine, post, terrain::kPostBytes9);
+        } else if (post != nullptr) {  // 7-byte post: 16-bit texture id, zero-extended
+          nine[0] = post[0];
+          nine[1] = post[1];
+          std::memcpy(nine + 4, post + 2, 5);
+        }
+        terrain::WriteU32LE(nine, terrain::ReadU32LE(nine) + RefinedTextureOffset(F));
+      }
     }
 
-  for (int row0 = 0; row0 <= terrain::kBlockSide - f; row0 += f) {
-    for (int col0 = 0; col0 <= terrain::kBlockSide - f; col0 += f) {
+  for (int j = 0; j < span; ++j) {
+    for (int i = 0; i < span; ++i) {
       if (cancelRequested && cancelRequested()) return false;
-      const int i = col0 / f, j = row0 / f;
       const std::int32_t e00 = elevation[j][i], e10 = elevation[j][i + 1];
       const std::int32_t e01 = elevation[j + 1][i], e11 = elevation[j + 1][i + 1];
-      terrain::TerrainPost post = source[j][i];
-      post.textureId += offset;
-      auto put = [&](int column, int row, std::int32_t value) {
-        post.elevation = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-        terrain::SetPost(out, terrain::PostIndex(column, row), post);
-      };
-      for (int k = 0; k < f; ++k) {
-        put(col0, row0 + k, f == 4 ? PerturbStep(e00, e01, k, 4) : e00 + ((e01 - e00) * k) / 2);
-        const std::int32_t left = e00 + (k * (e01 - e00)) / f;
-        const std::int32_t right = e10 + (k * (e11 - e10)) / f;
-        for (int m = 1; m < f; ++m)
-          put(col0 + m, row0 + k, f == 2 ? PerturbStep(left, right, m, 2) : left + ((right - left) * m) / 4);
+      for (int k = 0; k < F; ++k) {
+        std::uint8_t* p = out.data() + static_cast<std::size_t>(terrain::PostIndex(i * F, j * F + k)) * terrain::kPostBytes9;
+        for (int m = 0; m < F; ++m, p += terrain::kPostBytes9) {
+          std::memcpy(p, source[j][i], terrain::kPostBytes9);
+          // Stored as its low 16 bits.
+          terrain::WriteU16LE(p + 4, static_cast<std::uint16_t>(Refined<F>(e00, e10, e01, e11, k, m) & 0xFFFF));
+        }
       }
     }
   }
   return true;
+}
+
+}  // namespace
+
+std::int32_t RefinedElevation(std::int32_t e00, std::int32_t e10, std::int32_t e01, std::int32_t e11, int f, int k,
+                              int m) {
+  return f == 4 ? Refined<4>(e00, e10, e01, e11, k, m) : Refined<2>(e00, e10, e01, e11, k, m);
+}
+
+bool RefineBlock(int bx, int by, int factor, const terrain::LevelReader& level2, terrain::BlockImage& out,
+                 const std::function<bool()>& cancelRequested) {
+  if (factor == 2) return RefineBlockOf<2>(bx, by, level2, out, cancelRequested);
+  if (factor == 4) return RefineBlockOf<4>(bx, by, level2, out, cancelRequested);
+  return false;
+}
+
+void RefinedElevationRow(int bx, int by, int factor, const terrain::LevelReader& level2, int row,
+                         std::int32_t* out) {
+  const int f = factor;
+  const int span = S / f;
+  const int sx0 = SourceX(bx, f), sy0 = SourceX(by, f);
+  const int k = row % f, j = row / f;
+  std::int32_t upper[S / 2 + 1], lower[S / 2 + 1];
+  for (int i = 0; i <= span; ++i) {
+    upper[i] = ElevationOf(Level2Post(level2, sx0 + i, sy0 + j), level2.Layout());
+    lower[i] = ElevationOf(Level2Post(level2, sx0 + i, sy0 + j + 1), level2.Layout());
+  }
+  for (int c = 0; c < S; ++c) {
+    const int i = c / f, m = c % f;
+    out[c] = RefinedElevation(upper[i], upper[i + 1], lower[i], lower[i + 1], f, k, m) & 0xFFFF;
+  }
 }
 
 }  // namespace builder

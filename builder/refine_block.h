@@ -4,6 +4,7 @@
 // neighbours, part of them raised by a slope-dependent bump.
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "terrain/level_reader.h"
@@ -19,10 +20,21 @@ constexpr std::uint32_t RefinedTextureOffset(int factor) { return factor == 2 ? 
 /// 50, below 200, below 500 or more; the absolute value, truncated toward zero.
 std::int32_t PerturbStep(std::int32_t a, std::int32_t b, std::int32_t k, std::int32_t f);
 
+/// Elevation of the post (col0 + m, row0 + k) of a group whose level-2 post has elevation
+/// e00, its right neighbour e10, lower neighbour e01 and diagonal neighbour e11. At
+/// factor 2 the posts between columns are bumped, at factor 4 the group's left column.
+std::int32_t RefinedElevation(std::int32_t e00, std::int32_t e10, std::int32_t e01, std::int32_t e11, int f, int k,
+                              int m);
+
 /// Fills `out` with block (bx, by) of the level of `factor` (2 or 4) made from `level2`.
 /// Neighbours outside level 2 count as elevation 0. `cancelRequested`, when given, is
 /// polled before every group; returns false (the block incomplete) once it answers true.
 bool RefineBlock(int bx, int by, int factor, const terrain::LevelReader& level2, terrain::BlockImage& out,
                  const std::function<bool()>& cancelRequested = {});
+
+/// The 16 unsigned elevations of post row `row` of refined block (bx, by), as RefineBlock
+/// makes them (the neighbours a normal needs across a block border).
+void RefinedElevationRow(int bx, int by, int factor, const terrain::LevelReader& level2, int row,
+                         std::int32_t* out);
 
 }  // namespace builder

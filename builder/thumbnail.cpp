@@ -51,8 +51,7 @@ std::string ThumbnailMemberName(std::string_view name) {
   return FormatText(kThumbnailMember, name.empty() ? name : name.substr(1));
 }
 
-const Thumbnail* ThumbnailSource::Get(std::uint32_t id) {
-  const std::uint32_t folded = FoldTextureId(id);
+const Thumbnail* ThumbnailSource::Find(std::uint32_t folded) {
   if (auto it = byId_.find(folded); it != byId_.end()) return it->second;
   const Thumbnail* result = nullptr;
   if (TextureRecord* record = catalogue_.FindTextureRecord(static_cast<std::int32_t>(folded))) {
@@ -71,7 +70,12 @@ const Thumbnail* ThumbnailSource::Get(std::uint32_t id) {
     result = record->thumbnail.get();
   }
   // A missing member is not looked for again: the archive does not change during a run.
-  byId_.emplace(folded, result);
+  if (folded < kDirectIds) {
+    direct_[folded] = result;
+    directKnown_[folded] = true;
+  } else {
+    byId_.emplace(folded, result);
+  }
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "builder/build_services.h"
 #include "builder/texture_set.h"
@@ -38,15 +39,26 @@ class ThumbnailSource {
   /// The thumbnail of texture id `id`, or nullptr when the id has no record or its member
   /// "T" + name-without-first-character is missing or unreadable. A thumbnail decoded for
   /// the first time counts in "Textures: %d".
-  const Thumbnail* Get(std::uint32_t id);
+  const Thumbnail* Get(std::uint32_t id) {
+    const std::uint32_t folded = FoldTextureId(id);
+    if (folded < kDirectIds && directKnown_[folded]) return direct_[folded];
+    return Find(folded);
+  }
   /// Copies the thumbnail of `id` to `out`; false (out untouched) when there is none.
   bool LoadThumbnail(std::uint32_t id, Thumbnail& out);
 
  private:
+  const Thumbnail* Find(std::uint32_t folded);
+
   TextureCatalogue& catalogue_;
   TextureArchive& archive_;
   BuildServices& services_;
-  std::unordered_map<std::uint32_t, const Thumbnail*> byId_;  // folded id -> thumbnail or none
+  // Folded id -> thumbnail or none, once looked up; ids below 4096 (all the catalogue's)
+  // directly, others in a map.
+  static constexpr std::uint32_t kDirectIds = 4096;
+  std::vector<const Thumbnail*> direct_ = std::vector<const Thumbnail*>(kDirectIds, nullptr);
+  std::vector<bool> directKnown_ = std::vector<bool>(kDirectIds, false);
+  std::unordered_map<std::uint32_t, const Thumbnail*> byId_;
 };
 
 /// The thumbnail member of a texture named `name`: "T" and the name without its first character.

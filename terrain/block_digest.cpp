@@ -1,6 +1,9 @@
 #include "terrain/block_digest.h"
 
-#include <openssl/evp.h>
+// The one-shot MD5 functions, not EVP: an EVP digest initialisation looks the algorithm up
+// under a process-wide lock, which threads digesting blocks side by side queue on.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 #include <cstring>
 
@@ -8,21 +11,12 @@
 
 namespace terrain {
 
-namespace {
-// One reusable digest context per thread; EVP_Digest would allocate one per call.
-struct Md5Context {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  ~Md5Context() { EVP_MD_CTX_free(ctx); }
-};
-}  // namespace
-
 BlockDigest Md5(const std::uint8_t* data, std::size_t size) {
-  thread_local Md5Context context;
   BlockDigest digest{};
-  unsigned int length = 0;
-  EVP_DigestInit_ex(context.ctx, EVP_md5(), nullptr);
-  EVP_DigestUpdate(context.ctx, data, size);
-  EVP_DigestFinal_ex(context.ctx, digest.data(), &length);
+  MD5_CTX context;
+  MD5_Init(&context);
+  MD5_Update(&context, data, size);
+  MD5_Final(digest.data(), &context);
   return digest;
 }
 
@@ -32,10 +26,35 @@ std::size_t BlockDigestTable::BucketOf(const BlockDigest& digest) {
   return ReadU32LE(digest.data()) % kBuckets;
 }
 
+std::uint64_t BlockDigestTable::IndexHash(const BlockDigest& digest) {
+  std::uint64_t low = 0, high = 0;
+  std::memcpy(&low, digest.data(), sizeof low);
+  std::memcpy(&high, digest.data() + 8, sizeof high);
+  std::uint64_t h = low ^ (high * 0x9e3779b97f4a7c15ULL);
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  return h ^ (h >> 29);
+}
+
 std::optional<std::uint32_t> BlockDigestTable::Find(const BlockDigest& digest) const {
-  for (const Entry* e = buckets_[BucketOf(digest)]; e != nullptr; e = e->next)
-    if (e->digest == digest) return e->offset;
+  if (index_.empty()) return std::nullopt;
+  const std::uint64_t hash = IndexHash(digest);
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t at = hash & mask; index_[at].entry != nullptr; at = (at + 1) & mask)
+    if (index_[at].hash == hash && index_[at].entry->digest == digest) return index_[at].entry->offset;
   return std::nullopt;
+}
+
+void BlockDigestTable::IndexInsert(const Entry* entry, std::uint64_t hash) {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; index_[at].entry != nullptr; at = (at + 1) & mask)
+    if (index_[at].hash == hash && index_[at].entry->digest == entry->digest) {
+      index_[at].entry = entry;  // the newer entry heads the chain
+      return;
+    }
+  index_[at] = Slot{hash, entry};
+  ++indexed_;
 }
 
 void BlockDigestTable::Add(const BlockDigest& digest, std::uint32_t offset) {
@@ -47,6 +66,14 @@ void BlockDigestTable::Add(const BlockDigest& digest, std::uint32_t offset) {
   std::size_t bucket = BucketOf(digest);
   *entry = Entry{digest, offset, buckets_[bucket]};
   buckets_[bucket] = entry;
+  if ((indexed_ + 1) * 2 > index_.size()) {
+    std::vector<Slot> old = std::move(index_);
+    index_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    indexed_ = 0;
+    for (const Slot& slot : old)
+      if (slot.entry != nullptr) IndexInsert(slot.entry, slot.hash);
+  }
+  IndexInsert(entry, IndexHash(digest));
 }
 
 std::vector<std::uint32_t> BlockDigestTable::Chain(std::size_t bucket) const {

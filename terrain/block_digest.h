@@ -46,8 +46,19 @@ class BlockDigestTable {
     std::uint32_t offset;
     Entry* next;
   };
+  // Index over the chains so that a look-up stays about one probe however long they grow
+  // (a level of n distinct blocks has chains of n / 977): open addressing, each slot the
+  // entry a walk of its chain from the head would meet first for that digest.
+  struct Slot {
+    std::uint64_t hash = 0;
+    const Entry* entry = nullptr;
+  };
+  static std::uint64_t IndexHash(const BlockDigest& digest);
+  void IndexInsert(const Entry* entry, std::uint64_t hash);
   std::vector<Entry*> buckets_;
   std::vector<std::unique_ptr<Entry[]>> pools_;
+  std::vector<Slot> index_;
+  std::size_t indexed_ = 0;
   std::size_t usedInPool_ = kPoolSize;
 };
 

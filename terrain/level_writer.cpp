@@ -32,9 +32,19 @@ bool LevelWriter::PutDigestedBlock(const BlockImage& image, const BlockDigest& d
   if (auto stored = table_.Find(digest)) return WriteOffset(*stored);
   table_.Add(digest, runningOffset_);
   std::uint8_t encoded[kBlockImageBytes];
-  std::size_t size = BlockBytes(layout);
   EncodeBlock(image, layout, encoded);
-  if (!blocks_.Write(encoded, size)) return false;
+  return StoreNew(encoded, BlockBytes(layout));
+}
+
+bool LevelWriter::PutEncodedBlock(const std::uint8_t* stored, const BlockDigest& digest, PostLayout layout) {
+  if (!blocks_.IsOpen() || !offsets_.IsOpen()) return false;
+  if (auto offset = table_.Find(digest)) return WriteOffset(*offset);
+  table_.Add(digest, runningOffset_);
+  return StoreNew(stored, BlockBytes(layout));
+}
+
+bool LevelWriter::StoreNew(const std::uint8_t* stored, std::size_t size) {
+  if (!blocks_.Write(stored, size)) return false;
   if (!WriteOffset(runningOffset_)) return false;
   runningOffset_ += static_cast<std::uint32_t>(size);
   return true;

@@ -25,6 +25,9 @@ class LevelWriter {
   bool PutBlock(const BlockImage& image, PostLayout layout);
   /// As PutBlock, with the digest of `image` already computed (parallel callers).
   bool PutDigestedBlock(const BlockImage& image, const BlockDigest& digest, PostLayout layout);
+  /// As PutDigestedBlock, with the block already in its stored form: `stored` holds
+  /// BlockBytes(layout) bytes, EncodeBlock of the image whose digest is `digest`.
+  bool PutEncodedBlock(const std::uint8_t* stored, const BlockDigest& digest, PostLayout layout);
   /// Writes what is buffered and closes both files; false when that or any write failed.
   /// A short write (disk full, size limit) shows in the PutBlock whose buffer it was, or here.
   bool Close();
@@ -35,6 +38,7 @@ class LevelWriter {
 
  private:
   bool WriteOffset(std::uint32_t offset);
+  bool StoreNew(const std::uint8_t* stored, std::size_t size);
 
   OutputFile blocks_;
   OutputFile offsets_{64 * 1024};

@@ -1,0 +1,48 @@
+#include "builder/digest_cache.h"
+
+#include <array>
+#include <cstring>
+
+namespace builder {
+
+namespace {
+
+constexpr std::size_t kEntries = 64;  // direct-mapped by hash
+
+struct Entry {
+  bool used = false;
+  std::uint64_t hash = 0;
+  terrain::BlockImage image;
+  terrain::BlockDigest digest;
+};
+
+// Any quick hash serves: a match is confirmed byte for byte.
+std::uint64_t QuickHash(const terrain::BlockImage& image) {
+  // Four independent lanes over 32-byte strides keep the multiplier busy.
+  std::uint64_t lane[4] = {1, 2, 3, 4};
+  for (std::size_t i = 0; i < image.size(); i += 32)
+    for (int l = 0; l < 4; ++l) {
+      std::uint64_t word;
+      std::memcpy(&word, image.data() + i + 8 * l, sizeof word);
+      lane[l] = (lane[l] ^ word) * 0xff51afd7ed558ccdULL;
+    }
+  std::uint64_t h = lane[0] ^ (lane[1] >> 7) ^ (lane[2] << 11) ^ (lane[3] >> 17);
+  h *= 0x9e3779b97f4a7c15ULL;
+  return h ^ (h >> 32);
+}
+
+}  // namespace
+
+terrain::BlockDigest CachedDigest(const terrain::BlockImage& image) {
+  thread_local std::array<Entry, kEntries> entries;
+  const std::uint64_t hash = QuickHash(image);
+  Entry& entry = entries[hash % kEntries];
+  if (entry.used && entry.hash == hash && entry.image == image) return entry.digest;
+  entry.used = true;
+  entry.hash = hash;
+  entry.image = image;
+  entry.digest = terrain::DigestBlock(image);
+  return entry.digest;
+}
+
+}  // namespace builder

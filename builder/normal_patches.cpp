@@ -1,0 +1,81 @@
+#include "builder/normal_patches.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace builder {
+
+void NormalPatches::Record(std::uint32_t offset, const terrain::BlockImage& image) {
+  if (overflowed_) return;
+  auto it = patches_.find(offset);
+  if (it == patches_.end()) {
+    if (patches_.size() >= limit_) {
+      overflowed_ = true;
+      patches_.clear();
+      return;
+    }
+    it = patches_.emplace(offset, std::array<std::uint8_t, 2 * terrain::kPostsPerBlock>{}).first;
+  }
+  for (int i = 0; i < terrain::kPostsPerBlock; ++i) {
+    const std::uint8_t* post = image.data() + static_cast<std::size_t>(i) * terrain::kPostBytes9;
+    it->second[2 * static_cast<std::size_t>(i)] = post[7];
+    it->second[2 * static_cast<std::size_t>(i) + 1] = post[8];
+  }
+}
+
+namespace {
+bool ReadAll(int fd, std::uint8_t* data, std::size_t size, off_t at) {
+  while (size > 0) {
+    ssize_t n = ::pread(fd, data, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // the block lies past the end: the file changed under us
+      return false;
+    }
+    data += n, size -= static_cast<std::size_t>(n), at += n;
+  }
+  return true;
+}
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, data, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n, size -= static_cast<std::size_t>(n), at += n;
+  }
+  return true;
+}
+}  // namespace
+
+bool NormalPatches::Apply(const std::string& levelPath, terrain::PostLayout layout) const {
+  if (patches_.empty()) return true;
+  const int fd = ::open(levelPath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<std::uint32_t> offsets;
+  offsets.reserve(patches_.size());
+  for (const auto& entry : patches_) offsets.push_back(entry.first);
+  std::sort(offsets.begin(), offsets.end());
+  const std::size_t postBytes = terrain::PostBytes(layout), blockBytes = terrain::BlockBytes(layout);
+  const std::size_t heading = layout == terrain::PostLayout::Nine ? 7 : 5;
+  std::uint8_t block[terrain::kBlockImageBytes];
+  bool ok = true;
+  for (std::uint32_t offset : offsets) {
+    const auto& normals = patches_.at(offset);
+    if (!ReadAll(fd, block, blockBytes, offset)) { ok = false; break; }
+    for (std::size_t i = 0; i < terrain::kPostsPerBlock; ++i) {
+      block[i * postBytes + heading] = normals[2 * i];
+      block[i * postBytes + heading + 1] = normals[2 * i + 1];
+    }
+    if (!WriteAll(fd, block, blockBytes, offset)) { ok = false; break; }
+  }
+  const int error = errno;
+  if (::close(fd) != 0 && ok) return false;
+  errno = error;
+  return ok;
+}
+
+}  // namespace builder
