@@ -1,0 +1,240 @@
+#include "builder/texture_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "builder/builder_test_support.h"
+#include "terrain/byte_order.h"
+
+namespace builder {
+
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+struct TileSpec {
+  std::string name;  // written NUL-padded to 20 bytes (cut at 20)
+  int areas = 0;
+  int paths = 0;
+};
+
+// texture.bin bytes: setCount, totalTiles, then each set's tileCount, terrainType, tiles.
+std::vector<std::uint8_t> TextureBin(std::int32_t totalTiles, const std::vector<std::vector<TileSpec>>& sets) {
+  std::vector<std::uint8_t> bytes;
+  auto i32 = [&](std::int32_t v) {
+    std::uint8_t b[4];
+    terrain::WriteI32LE(b, v);
+    bytes.insert(bytes.end(), b, b + 4);
+  };
+  i32(static_cast<std::int32_t>(sets.size()));
+  i32(totalTiles);
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    i32(static_cast<std::int32_t>(sets[s].size()));
+    bytes.push_back(static_cast<std::uint8_t>(s + 1));
+    for (const TileSpec& tile : sets[s]) {
+      std::uint8_t name[20] = {};
+      std::memcpy(name, tile.name.data(), std::min<std::size_t>(20, tile.name.size()));
+      bytes.insert(bytes.end(), name, name + 20);
+      i32(tile.areas);
+      i32(tile.paths);
+      for (int a = 0; a < tile.areas * 4; ++a) i32(a);
+      for (int p = 0; p < tile.paths * 6; ++p) i32(p);
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::pair<std::int32_t, std::string>> Rows(const TextureCatalogue& catalogue) {
+  std::vector<std::pair<std::int32_t, std::string>> rows;
+  for (const TextureRecord& record : catalogue.Records()) rows.emplace_back(record.tileId, record.name);
+  return rows;
+}
+
+}  // namespace
+
+TEST(DefaultTextureCatalogue, HoldsTheBuiltInRowsInIdOrder) {
+  auto rows = DefaultTextureCatalogue();
+  ASSERT_EQ(rows.size(), 1051u);
+  struct Spot {
+    std::size_t row;
+    std::int32_t id;
+    const char* name;
+  };
+  for (const Spot& spot : {Spot{0, 0, "HCOST00F.pcx"}, Spot{14, 14, "HCOST009.pcx"}, Spot{15, 16, "HCOST043.pcx"},
+                           Spot{23, 32, "HCOST76B.pcx"}, Spot{39, 49, "HFARMD97.pcx"},
+                           Spot{1050, 1749, "HBASE395.pcx"}}) {
+    EXPECT_EQ(rows[spot.row].tileId, spot.id) << spot.row;
+    EXPECT_STREQ(rows[spot.row].name, spot.name) << spot.row;
+  }
+  // 110 sets of 1 to 16 tiles, positions from 0 without gaps, names "H" + code + ".pcx".
+  std::set<std::int32_t> sets;
+  std::int32_t previous = -1;
+  for (const DefaultTextureRow& row : rows) {
+    const std::int32_t set = row.tileId / 16, position = row.tileId % 16;
+    if (sets.insert(set).second) {
+      EXPECT_EQ(position, 0) << row.tileId;
+    } else {
+      EXPECT_EQ(row.tileId, previous + 1);
+    }
+    previous = row.tileId;
+    ASSERT_EQ(std::strlen(row.name), 12u) << row.tileId;
+    EXPECT_EQ(row.name[0], 'H');
+    EXPECT_STREQ(row.name + 8, ".pcx");
+  }
+  EXPECT_EQ(sets.size(), 110u);
+  EXPECT_EQ(*sets.rbegin(), 109);
+}
+
+TEST(TextureSet, CatalogueComesFromTheFileOnlyWhenItDeclaresTiles) {
+  struct Case {
+    const char* what;
+    std::int32_t totalTiles;
+    std::vector<std::vector<TileSpec>> sets;
+    std::size_t records;
+    std::int32_t firstId;
+  };
+  const std::vector<Case> cases = {
+      {"no sets, no tiles: the default rows", 0, {}, 1051, 0},
+      {"no sets, 5 declared tiles: empty", 5, {}, 0, -1},
+      {"sets present, total 0: the default rows", 0, {{{"HA.pcx"}, {"HB.pcx"}}}, 1051, 0},
+      {"negative total: the default rows", -3, {{{"HA.pcx"}}}, 1051, 0},
+      {"file tiles in file order", 2, {{{"HA.pcx"}}, {{"HB.pcx"}, {"HC.pcx", 2, 1}}}, 3, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "texture.bin", TextureBin(c.totalTiles, c.sets));
+    TextureSet set;
+    ASSERT_TRUE(ReadTextureSet(dir / "texture.bin", set)) << c.what;
+    TextureCatalogue catalogue;
+    catalogue.RebuildCatalogue(set);
+    EXPECT_EQ(catalogue.Size(), c.records) << c.what;
+    if (c.firstId >= 0) {
+      EXPECT_EQ(catalogue.Records().front().tileId, c.firstId) << c.what;
+    }
+    EXPECT_EQ(catalogue.FindTextureRecord(0) != nullptr, c.records > 0) << c.what;
+  }
+}
+
+TEST(TextureSet, TileIdsFollowSetAndPositionAndOverflowIntoTheNextSet) {
+  std::vector<TileSpec> seventeen;
+  for (int p = 0; p < 17; ++p) seventeen.push_back({"H" + std::to_string(p) + ".pcx"});
+  TempDir dir;
+  WriteBytes(dir / "texture.bin",
+             TextureBin(20, {seventeen, {{"HNEXT0.pcx"}, {"HNEXT1.pcx"}, {"HNEXT2.pcx", 1, 1}}}));
+  TextureSet set;
+  ASSERT_TRUE(ReadTextureSet(dir / "texture.bin", set));
+  ASSERT_EQ(set.sets.size(), 2u);
+  EXPECT_EQ(set.sets[1].tiles[2].tileId, 18);
+  EXPECT_EQ(set.sets[1].tiles[2].terrainType, 2);
+  EXPECT_EQ(set.sets[0].tiles[16].tileId, 16);  // the 17th tile takes the next set's first id
+  TextureCatalogue catalogue;
+  catalogue.RebuildCatalogue(set);
+  ASSERT_NE(catalogue.FindTextureRecord(16), nullptr);
+  EXPECT_EQ(catalogue.FindTextureRecord(16)->name, "H16.pcx");  // first in catalogue order wins
+  EXPECT_EQ(catalogue.FindTextureRecord(18)->name, "HNEXT2.pcx");
+  EXPECT_EQ(catalogue.FindTextureRecord(19), nullptr);
+}
+
+TEST(TextureSet, NameIsCutAtTheFirstNulOrTakesAllTwentyBytes) {
+  TempDir dir;
+  WriteBytes(dir / "texture.bin", TextureBin(2, {{{"ABCDEFGHIJKLMNOPQRST"}, {std::string("AB\0CD", 5)}}}));
+  TextureSet set;
+  ASSERT_TRUE(ReadTextureSet(dir / "texture.bin", set));
+  EXPECT_EQ(set.sets[0].tiles[0].name, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(set.sets[0].tiles[1].name, "AB");
+}
+
+TEST(TextureSet, EveryFileThatEndsInsideARecordFailsAndTrailingBytesAreIgnored) {
+  const auto whole = TextureBin(3, {{{"HA.pcx", 1, 2}, {"HB.pcx"}}, {}, {{"HC.pcx", 0, 1}}});
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    TempDir dir;
+    WriteBytes(dir / "texture.bin", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
+    TextureSet set;
+    std::string why;
+    EXPECT_FALSE(ReadTextureSet(dir / "texture.bin", set, &why)) << "size " << size;
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(set.sets.empty()) << "size " << size;
+  }
+  TempDir dir;
+  auto longer = whole;
+  longer.insert(longer.end(), {1, 2, 3});
+  WriteBytes(dir / "texture.bin", longer);
+  TextureSet set;
+  EXPECT_TRUE(ReadTextureSet(dir / "texture.bin", set));
+  EXPECT_EQ(set.sets.size(), 3u);
+}
+
+TEST(TextureSet, NegativeAndImpossibleCountsFailWithoutAllocatingForThem) {
+  auto patched = [](std::size_t at, std::int32_t value) {
+    auto bytes = TextureBin(1, {{{"HA.pcx", 1, 1}}});
+    terrain::WriteI32LE(bytes.data() + at, value);
+    return bytes;
+  };
+  const std::size_t tileCountAt = 8, areaCountAt = 8 + 5 + 20, pathCountAt = areaCountAt + 4;
+  for (auto bytes : {patched(0, -1), patched(0, 0x7FFFFFFF), patched(tileCountAt, -2), patched(tileCountAt, 0x7FFFFFFF),
+                     patched(areaCountAt, -1), patched(areaCountAt, 0x7FFFFFFF), patched(pathCountAt, -1),
+                     patched(pathCountAt, 0x7FFFFFFF)}) {
+    TempDir dir;
+    WriteBytes(dir / "texture.bin", bytes);
+    TextureSet set;
+    EXPECT_FALSE(ReadTextureSet(dir / "texture.bin", set));
+  }
+}
+
+TEST(TextureSet, AMissingFileLeavesTheSetAsItWas) {
+  TempDir dir;
+  WriteBytes(dir / "texture.bin", TextureBin(1, {{{"HA.pcx"}}}));
+  TextureSet set;
+  ASSERT_TRUE(ReadTextureSet(dir / "texture.bin", set));
+  EXPECT_FALSE(ReadTextureSet(dir / "missing.bin", set));
+  ASSERT_EQ(set.sets.size(), 1u);
+  EXPECT_EQ(set.sets[0].tiles[0].name, "HA.pcx");
+}
+
+TEST(TextureCatalogue, ANewCatalogueHoldsTheDefaultRowsWithoutThumbnails) {
+  TextureCatalogue catalogue;
+  EXPECT_EQ(Rows(catalogue).size(), 1051u);
+  ASSERT_NE(catalogue.FindTextureRecord(49), nullptr);
+  EXPECT_EQ(catalogue.FindTextureRecord(49)->name, "HFARMD97.pcx");
+  EXPECT_EQ(catalogue.FindTextureRecord(49)->thumbnail, nullptr);
+  EXPECT_EQ(catalogue.FindTextureRecord(15), nullptr);  // set 0 has 15 tiles
+  EXPECT_EQ(catalogue.FindTextureRecord(1750), nullptr);
+}
+
+TEST(TextureArchive, ReadsMembersWithoutRegardToCaseAndEmptyOnes) {
+  TempDir dir;
+  ASSERT_TRUE(builder_test::WriteZip(dir / "texture.zip", {{"TBASE395.pcx", {1, 2, 3}}, {"Empty.pcx", {}}}));
+  TextureArchive archive;
+  std::vector<std::uint8_t> data{9};
+  EXPECT_FALSE(archive.ReadArchiveMember("TBASE395.pcx", data));  // nothing open yet
+  EXPECT_TRUE(data.empty());
+  ASSERT_TRUE(archive.OpenArchive(dir / "texture.zip"));
+  EXPECT_TRUE(archive.ReadArchiveMember("tbase395.PCX", data));
+  EXPECT_EQ(data, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(archive.ReadArchiveMember("EMPTY.pcx", data));
+  EXPECT_TRUE(data.empty());
+  EXPECT_FALSE(archive.ReadArchiveMember("TBASE396.pcx", data));
+  EXPECT_TRUE(archive.ReadArchiveMember("TBASE395.pcx", data));  // still usable after a miss
+}
+
+TEST(TextureArchive, ReopeningReadsFromTheSecondArchiveOnly) {
+  TempDir dir;
+  ASSERT_TRUE(builder_test::WriteZip(dir / "first.zip", {{"A.pcx", {1}}}));
+  ASSERT_TRUE(builder_test::WriteZip(dir / "second.zip", {{"B.pcx", {2}}}));
+  TextureArchive archive;
+  ASSERT_TRUE(archive.OpenArchive(dir / "first.zip"));
+  ASSERT_TRUE(archive.OpenArchive(dir / "second.zip"));
+  std::vector<std::uint8_t> data;
+  EXPECT_FALSE(archive.ReadArchiveMember("A.pcx", data));
+  EXPECT_TRUE(archive.ReadArchiveMember("B.pcx", data));
+  EXPECT_EQ(data, std::vector<std::uint8_t>{2});
+  WriteBytes(dir / "not.zip", {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'});
+  EXPECT_FALSE(archive.OpenArchive(dir / "not.zip"));
+  EXPECT_FALSE(archive.IsOpen());
+  EXPECT_FALSE(archive.ReadArchiveMember("B.pcx", data));
+}
+
+}  // namespace builder
