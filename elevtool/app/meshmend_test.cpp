@@ -1,0 +1,600 @@
+// End-to-end runs of the meshmend binary on generated theaters: every kind of run, the
+// failures that end a run midway, Ctrl-C, the "@" form and discovery through a Wine
+// prefix's registry. The console front end unless a case says otherwise.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "elevtool/elevtool_texts.h"
+#include "elevtool/normals.h"
+#include "platform/testing/temp_dir.h"
+#include "terrain/level_reader.h"
+#include "tools/elev/elev_fixture.h"
+#include "tools/theater_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace texts = elevtool::texts;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using terrain::TerrainPost;
+
+constexpr const char* kProgram = THEATER_BINARY_DIR "/elevtool/app/meshmend";
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::string cwd;
+  std::string prefix;                 ///< $WINEPREFIX
+  std::string ui = "console";
+  std::vector<std::string> env;       ///< more NAME=value entries
+  /// Called for each line the program writes to stderr, as it comes.
+  std::function<void(pid_t, const std::string&)> onLine;
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    bool ours = false;
+    for (const char* name : {"WINEPREFIX=", "THEATER_UI=", "QT_QPA_PLATFORM=", "THEATER_THREADS="})
+      ours = ours || entry.rfind(name, 0) == 0;
+    if (!ours) env.emplace_back(entry);
+  }
+  env.push_back("WINEPREFIX=" + options.prefix);
+  env.push_back("THEATER_UI=" + options.ui);
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.insert(env.end(), options.env.begin(), options.env.end());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argStore{kProgram};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int errPipe[2];
+  if (pipe(errPipe) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return {};
+  }
+  std::string outPath = options.cwd + "/stdout.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  posix_spawn_file_actions_addclose(&actions, errPipe[1]);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(errPipe[1]);
+  RunResult result;
+  if (spawned != 0) {
+    close(errPipe[0]);
+    ADD_FAILURE() << "cannot start " << kProgram;
+    return result;
+  }
+  // Lines are handed on as soon as they arrive, so a test can react to a stage.
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(errPipe[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.err.append(buffer, static_cast<std::size_t>(n));
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (options.onLine) options.onLine(pid, line);
+    }
+  }
+  close(errPipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = FileText(outPath);
+  return result;
+}
+
+// The stage titles of a console run, in order (each stage prints its title alone first).
+std::vector<std::string> Stages(const std::string& err) {
+  std::vector<std::string> stages;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    if (end == std::string::npos) end = err.size();
+    std::string line = err.substr(start, end - start);
+    if (line.size() > 1 && line.back() == ':' && line.find(" - ") != std::string::npos) stages.push_back(line);
+    start = end + 1;
+  }
+  return stages;
+}
+
+std::string Stage(std::string_view format, int level) { return texts::FormatText(format, {std::to_string(level)}); }
+
+std::string Box(const texts::Box& box, std::initializer_list<std::string_view> args = {}) {
+  return std::string(box.caption) + ": " + texts::FormatText(box.text, args);
+}
+
+/// All posts of a level, row-major, and its block offset table.
+struct Level {
+  int posts = 0;
+  std::vector<TerrainPost> post;
+  std::vector<std::uint32_t> offsets;
+  /// Per block position, the last position in the save order that shares its stored block.
+  std::vector<int> deciding;
+  const TerrainPost& At(int x, int y) const { return post[static_cast<std::size_t>(x + y * posts)]; }
+};
+
+Level ReadLevel(const std::string& levelPath) {
+  Level level;
+  terrain::LevelReader reader;
+  if (!reader.Open(levelPath, 0)) {
+    ADD_FAILURE() << "cannot read " << levelPath;
+    return level;
+  }
+  reader.SetLayout(terrain::PostLayout::Nine);
+  level.posts = reader.PostsPerSide();
+  level.post.resize(static_cast<std::size_t>(level.posts) * static_cast<std::size_t>(level.posts));
+  for (int y = 0; y < level.posts; ++y)
+    for (int x = 0; x < level.posts; ++x) reader.ReadPost(x, y, level.post[static_cast<std::size_t>(x + y * level.posts)]);
+  std::string offsetPath = levelPath;
+  offsetPath[offsetPath.size() - 2] = 'o';
+  std::vector<std::uint8_t> bytes = ReadBytes(offsetPath);
+  for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+    level.offsets.push_back(static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
+                                                       static_cast<std::uint32_t>(bytes[i + 3]) << 24));
+  std::map<std::uint32_t, int> last;
+  for (int b = 0; b < static_cast<int>(level.offsets.size()); ++b) last[level.offsets[static_cast<std::size_t>(b)]] = b;
+  for (std::uint32_t offset : level.offsets) level.deciding.push_back(last[offset]);
+  return level;
+}
+
+/// The post whose write decided what (x, y) of `level` holds: a stored block that several
+/// positions share holds what the last of them in the save order (rows of blocks from the
+/// first) wrote.
+std::pair<int, int> DecidingPost(const Level& level, int x, int y) {
+  const int blocks = level.posts / terrain::kBlockSide;
+  int b = x / terrain::kBlockSide + blocks * (y / terrain::kBlockSide);
+  int last = level.deciding[static_cast<std::size_t>(b)];
+  return {(last % blocks) * terrain::kBlockSide + x % terrain::kBlockSide,
+          (last / blocks) * terrain::kBlockSide + y % terrain::kBlockSide};
+}
+
+/// Posts of `level` whose normal bytes differ from what the elevations of `source` (the
+/// level itself by default) give at the post that decided them (64-step tilt).
+int WrongNormals(const Level& level, const Level* source = nullptr) {
+  const Level& from = source != nullptr ? *source : level;
+  const int n = level.posts;
+  const double s = elevtool::NormalVerticalTerm(n);
+  auto e = [&](int x, int y) { return static_cast<int>(static_cast<std::uint16_t>(from.At(x, y).elevation)); };
+  int wrong = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      auto [dx, dy] = DecidingPost(level, x, y);
+      int a = 0, b = 0;
+      if (dx > 0 && dx < n - 1 && dy > 0 && dy < n - 1) {
+        a = e(dx, dy - 1) - e(dx, dy + 1);
+        b = e(dx - 1, dy) - e(dx + 1, dy);
+      }
+      elevtool::NormalBytes expected = elevtool::PostNormal(a, b, s, false);
+      if (level.At(x, y).normalHeading != expected.heading || level.At(x, y).normalTilt != expected.tilt) ++wrong;
+    }
+  return wrong;
+}
+
+/// Posts whose texture, elevation or colour differ.
+int MovedPosts(const Level& before, const Level& after) {
+  int moved = 0;
+  for (std::size_t i = 0; i < before.post.size(); ++i) {
+    const TerrainPost& a = before.post[i];
+    const TerrainPost& b = after.post[i];
+    moved += a.textureId != b.textureId || a.elevation != b.elevation || a.colour != b.colour;
+  }
+  return moved;
+}
+
+/// Posts whose elevation is not what a replacement by `value` feet leaves: the value,
+/// except on posts of the skipped texture and posts below the minimum 0, which keep theirs.
+/// Texture and colour must stay in any case.
+int WrongElevations(const Level& before, const Level& after, std::uint32_t skipTexture, int value) {
+  int wrong = 0;
+  for (std::size_t i = 0; i < before.post.size(); ++i) {
+    const TerrainPost& old = before.post[i];
+    int expected = (old.textureId == skipTexture || old.elevation < 0) ? old.elevation : value;
+    if (after.post[i].elevation != expected || after.post[i].textureId != old.textureId ||
+        after.post[i].colour != old.colour)
+      ++wrong;
+  }
+  return wrong;
+}
+
+constexpr std::uint32_t kSkipTexture[6] = {8192, 4096, 0, 0, 25680, 100855};
+// A white BMP pixel: 765 of 768 of 3000 m, then in feet.
+constexpr int kWhiteFeet = static_cast<int>(2988 * 3.28084);
+constexpr int kHundredMetresFeet = 328;
+
+// The simulator's registry in a Wine prefix: the current theater and the installation
+// directory C:\Sim.
+std::string SystemReg(std::string_view curTheater, std::string_view baseDir = "C:\\\\Sim") {
+  std::string reg = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
+  reg += "[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n\"curTheater\"=\"" + std::string(curTheater) + "\"\n\n";
+  reg += "[Software\\\\Brightvale\\\\Vantor\\\\Vantor] 1700000000\n\"baseDir\"=\"" + std::string(baseDir) + "\"\n";
+  return reg;
+}
+
+void WriteText(const std::string& path, std::string_view text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class Meshmend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteText(prefix + "/system.reg", SystemReg("Fixture"));
+    theater = simDir + "/terrdata/Fixture";
+  }
+  /// The registry's current theater, `blocks` level-2 blocks with all six levels, and a
+  /// copy of its terrain files as they were.
+  void MakeTheater(int blocks) {
+    fixtures::MakeTheaterOptions options;
+    options.dir = theater;
+    options.blocks = blocks;
+    options.allLevels = true;
+    std::string error;
+    ASSERT_TRUE(fixtures::MakeTheater(options, &error)) << error;
+    fs::remove_all(original);
+    fs::copy(theater + "/terrain", original);
+  }
+  std::string LevelPath(int level) const { return theater + "/terrain/theater.l" + std::to_string(level); }
+  std::string OriginalPath(int level) const { return original + "/theater.l" + std::to_string(level); }
+  bool Unchanged(int level) const {
+    std::string n = std::to_string(level);
+    return ReadBytes(LevelPath(level)) == ReadBytes(OriginalPath(level)) &&
+           ReadBytes(theater + "/terrain/theater.o" + n) == ReadBytes(original + "/theater.o" + n);
+  }
+  RunResult RunWith(const std::vector<std::string>& args, RunOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = work;
+    if (options.prefix.empty()) options.prefix = prefix;
+    fs::create_directories(options.cwd);
+    return RunProgram(args, options);
+  }
+  void WriteWhiteBmp(const std::string& path, int side) {
+    elev_fixtures::BmpOptions bmp;
+    bmp.width = bmp.height = side;
+    std::string error;
+    ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, path, &error)) << error;
+  }
+  /// Sends one SIGINT when the stage `title` begins.
+  static std::function<void(pid_t, const std::string&)> InterruptAt(std::string title) {
+    auto sent = std::make_shared<bool>(false);
+    return [title, sent](pid_t pid, const std::string& line) {
+      if (!*sent && line == title) {
+        *sent = true;
+        kill(pid, SIGINT);
+      }
+    };
+  }
+  /// Levels whose elevations are not those a replacement by `feet` leaves.
+  std::vector<int> LevelsNotReplaced(int first, int last, int feet) const {
+    std::vector<int> wrong;
+    for (int level = first; level <= last; ++level) {
+      Level after = ReadLevel(LevelPath(level));
+      if (WrongElevations(ReadLevel(OriginalPath(level)), after, kSkipTexture[level], feet) != 0 ||
+          WrongNormals(after) != 0)
+        wrong.push_back(level);
+    }
+    return wrong;
+  }
+
+  TempDir dir;
+  std::string prefix = dir / "prefix";
+  std::string simDir = prefix + "/dosdevices/c:/Sim";
+  std::string work = dir / "work";
+  std::string theater;
+  std::string original = dir / "original";
+};
+
+TEST_F(Meshmend, NormalsRunRecalculatesLevelsZeroToFiveAndEndsWithOne) {
+  MakeTheater(8);
+  ASSERT_GT(WrongNormals(ReadLevel(OriginalPath(0))), 0) << "the fixture's normals must need mending";
+  RunResult run = RunWith({});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  std::vector<std::string> expected;
+  for (int level = 0; level <= 5; ++level) {
+    expected.push_back(Stage(texts::kStageBuildMatrix, level));
+    expected.push_back(Stage(texts::kStageNormals, level));
+    expected.push_back(Stage(texts::kStageSaveLevel, level));
+  }
+  EXPECT_EQ(Stages(run.err), expected) << run.err;
+  EXPECT_NE(run.err.find("Theater: " + theater + "\n"), std::string::npos) << run.err;
+  for (int level = 0; level <= 5; ++level) {
+    Level before = ReadLevel(OriginalPath(level)), after = ReadLevel(LevelPath(level));
+    EXPECT_EQ(WrongNormals(after), 0) << "level " << level;
+    EXPECT_EQ(MovedPosts(before, after), 0) << "level " << level;
+  }
+}
+
+// Both front ends drive the same jobs: the files they leave are the same, byte for byte.
+TEST_F(Meshmend, QtFrontEndWritesWhatTheConsoleWrites) {
+  MakeTheater(8);
+  std::string copy = dir / "copy";
+  fs::copy(theater, copy, fs::copy_options::recursive);
+  RunResult console = RunWith({"@Fixture", "@" + theater});
+  RunOptions qtOptions;
+  qtOptions.ui = "qt";
+  RunResult qt = RunWith({"@Fixture", "@" + copy}, qtOptions);
+  EXPECT_EQ(console.exitCode, 1);
+  EXPECT_EQ(qt.exitCode, 1) << qt.err;
+  for (int level = 0; level <= 5; ++level) {
+    std::string name = "/terrain/theater.l" + std::to_string(level);
+    EXPECT_EQ(ReadBytes(theater + name), ReadBytes(copy + name)) << name;
+    EXPECT_FALSE(Unchanged(level));
+  }
+}
+
+TEST_F(Meshmend, ReplaceWritesTheTheatersElevationsIntoTheUsersPair) {
+  MakeTheater(8);
+  // The user's pairs: another relief of the same size, in a folder whose name has a blank
+  // and in one without.
+  fixtures::MakeTheaterOptions user;
+  user.dir = dir / "user";
+  user.blocks = 8;
+  user.seed = 99;
+  std::string error;
+  ASSERT_TRUE(fixtures::MakeTheater(user, &error)) << error;
+  std::string blank = dir / "my pairs", plain = dir / "pairs";
+  fs::create_directories(blank);
+  fs::create_directories(plain);
+  for (const char* ext : {".l2", ".o2"}) {
+    fs::copy(user.dir + "/terrain/theater" + ext, blank + "/theater" + ext);
+    fs::copy(user.dir + "/terrain/theater" + ext, plain + "/pair" + ext);
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string userLevel;  // empty: the run cannot open the pair
+    std::string failure;
+  } cases[] = {
+      // The argument holds a blank, so it is quoted: quote and extension go.
+      {{"~Replace=2", "~" + blank + "/theater.l2"}, blank + "/theater.l2", ""},
+      // Unquoted, the base is used as it stands.
+      {{"~Replace=2", "~" + plain + "/pair"}, plain + "/pair.l2", ""},
+      {{"~Replace=2", "~" + plain + "/pair.l2"}, "", Box(texts::kOpenL2, {plain + "/pair.l2.l2"})},
+  };
+  for (const auto& c : cases) {
+    Level userOld = c.userLevel.empty() ? Level{} : ReadLevel(c.userLevel);
+    RunResult run = RunWith(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    for (int level = 0; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << "theater level " << level;
+    if (c.userLevel.empty()) {
+      EXPECT_NE(run.err.find(c.failure + "\n"), std::string::npos) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(texts::FormatText(texts::kDescribeReplace, {"2", "2"})), std::string::npos) << run.err;
+    Level own = ReadLevel(LevelPath(2)), userNew = ReadLevel(c.userLevel);
+    ASSERT_EQ(userNew.post.size(), own.post.size());
+    int notTaken = 0;
+    for (int y = 0; y < own.posts; ++y)
+      for (int x = 0; x < own.posts; ++x) {
+        auto [dx, dy] = DecidingPost(userNew, x, y);
+        notTaken += userNew.At(x, y).elevation != own.At(dx, dy).elevation ||
+                    userNew.At(x, y).textureId != userOld.At(x, y).textureId;
+      }
+    EXPECT_EQ(notTaken, 0) << c.userLevel;
+    EXPECT_EQ(WrongNormals(userNew, &own), 0) << c.userLevel;
+  }
+}
+
+TEST_F(Meshmend, UpdateSpreadsASavedFileOverAllLevels) {
+  MakeTheater(8);
+  // Level 0 of an 8-block theater: 512 x 512 posts of 1000 ft, named relative to the
+  // current directory.
+  std::vector<std::uint8_t> saved;
+  for (int i = 0; i < 512 * 512; ++i) saved.insert(saved.end(), {0xE8, 0x03});
+  testing_support::WriteBytes(work + "/saved.dat", saved);
+  RunResult run = RunWith({"~Update", "~saved.dat"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(texts::kDescribeUpdate), std::string::npos) << run.err;
+  ASSERT_FALSE(Stages(run.err).empty());
+  EXPECT_EQ(Stages(run.err).front(), Stage(texts::kStageBuildSaved, 0));
+  EXPECT_EQ(LevelsNotReplaced(0, 5, 1000), std::vector<int>{});
+}
+
+TEST_F(Meshmend, ElevFromADedReplacesOneLevel) {
+  MakeTheater(8);
+  elev_fixtures::DedOptions ded;
+  ded.south = 35;
+  ded.west = 124;
+  ded.longitudeCells = 2;  // cells the grid assembles around the theater
+  ded.pattern = elev_fixtures::DedPattern::Constant;
+  ded.constant = 100;
+  std::string error;
+  ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "area.ded", &error)) << error;
+  RunResult run = RunWith({"~Elev=2", "~" + (dir / "area.ded")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(texts::kDescribeElev), std::string::npos) << run.err;
+  std::vector<std::string> expected{std::string(texts::kDedStage), Stage(texts::kStageBuildMatrix, 2),
+                                    Stage(texts::kStageReplace, 2), Stage(texts::kStageNormals, 2),
+                                    Stage(texts::kStageSaveLevel, 2)};
+  EXPECT_EQ(Stages(run.err), expected) << run.err;
+  EXPECT_EQ(LevelsNotReplaced(2, 2, kHundredMetresFeet), std::vector<int>{});
+  for (int level : {0, 1, 3, 4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+}
+
+TEST_F(Meshmend, ElevFromABmpWritesThePreviewIntoTheCurrentDirectory) {
+  MakeTheater(8);
+  WriteWhiteBmp(dir / "map.bmp", 128);  // level 2: 128 posts a side
+  RunResult run = RunWith({"~Elev=2", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(texts::kBmpMissingArguments.caption), std::string::npos) << run.err;
+  ASSERT_FALSE(Stages(run.err).empty());
+  EXPECT_EQ(Stages(run.err).front(), texts::kBmpStage);
+  EXPECT_EQ(LevelsNotReplaced(2, 2, kWhiteFeet), std::vector<int>{});
+  for (int level : {0, 1, 3, 4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+  // Every fifth row and column of the 128 x 128 grid: 26 x 26 values.
+  EXPECT_EQ(ReadBytes(work + "/" + std::string(texts::kPreviewFile)).size(), 26u * 26u * 2u);
+}
+
+TEST_F(Meshmend, ElevSaveAtLevelZeroChangesOnlyTheSaveFile) {
+  MakeTheater(8);
+  WriteWhiteBmp(dir / "map.bmp", 512);
+  RunResult run =
+      RunWith({"~ElevSave=0", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp"), "~" + (dir / "saved.dat")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(texts::kDescribeElevSave), std::string::npos) << run.err;
+  ASSERT_FALSE(Stages(run.err).empty());
+  EXPECT_EQ(Stages(run.err).back(), Stage(texts::kStageSaveElevations, 0));
+  for (int level = 0; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
+  std::vector<std::uint8_t> saved = ReadBytes(dir / "saved.dat");
+  Level before = ReadLevel(OriginalPath(0));
+  ASSERT_EQ(saved.size(), before.post.size() * 2);
+  int wrong = 0;
+  for (std::size_t i = 0; i < before.post.size(); ++i) {
+    const TerrainPost& old = before.post[i];
+    int expected = (old.textureId == kSkipTexture[0] || old.elevation < 0) ? std::max<int>(old.elevation, -500)
+                                                                           : kWhiteFeet;
+    int value = static_cast<std::int16_t>(saved[2 * i] | (saved[2 * i + 1] << 8));
+    wrong += value != expected;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Meshmend, MultiLevelElevRunsLevelsZeroToTheLastOne) {
+  MakeTheater(8);
+  WriteWhiteBmp(dir / "map.bmp", 512);  // a whole multiple of levels 0, 1 and 2
+  RunResult run = RunWith({"~Elev=-2", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+  std::vector<std::string> stages = Stages(run.err);
+  EXPECT_EQ(std::count(stages.begin(), stages.end(), std::string(texts::kBmpStage)), 3);
+  EXPECT_EQ(stages.back(), Stage(texts::kStageSaveLevel, 2));
+  EXPECT_EQ(LevelsNotReplaced(0, 2, kWhiteFeet), std::vector<int>{});
+  for (int level : {3, 4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+}
+
+TEST_F(Meshmend, AMissingLevelFileEndsTheRunThere) {
+  MakeTheater(8);
+  fs::remove(LevelPath(3));
+  RunResult run = RunWith({});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(Box(texts::kOpenL2, {LevelPath(3)}) + "\n"), std::string::npos) << run.err;
+  for (int level = 0; level <= 2; ++level) EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(level))), 0) << level;
+  for (int level : {4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+  EXPECT_EQ(Stages(run.err).back(), Stage(texts::kStageSaveLevel, 2));
+}
+
+// Ctrl-C is Abort. It is pressed while level 1 loads; the loop sees it as the worker
+// starts on the level's normals, so the level is never written.
+TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
+  MakeTheater(32);
+  ASSERT_GT(WrongNormals(ReadLevel(OriginalPath(1))), 0);
+  RunOptions options;
+  options.env = {"THEATER_THREADS=1"};
+  options.onLine = InterruptAt(Stage(texts::kStageBuildMatrix, 1));
+  RunResult run = RunWith({}, options);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(0))), 0);
+  for (int level = 1; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
+  std::vector<std::string> stages = Stages(run.err);
+  EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageSaveLevel, 1)), stages.end()) << run.err;
+  EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageBuildMatrix, 2)), stages.end()) << run.err;
+}
+
+TEST_F(Meshmend, CtrlCInAMultiLevelElevRunGoesOnWithTheNextLevel) {
+  MakeTheater(32);
+  WriteWhiteBmp(dir / "map.bmp", 2048);  // levels 0 to 3 of a 32-block theater
+  RunOptions options;
+  options.env = {"THEATER_THREADS=1"};
+  options.onLine = InterruptAt(Stage(texts::kStageBuildMatrix, 1));
+  RunResult run = RunWith({"~Elev=-3", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")}, options);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_TRUE(Unchanged(1));
+  EXPECT_EQ(LevelsNotReplaced(0, 0, kWhiteFeet), std::vector<int>{});
+  EXPECT_EQ(LevelsNotReplaced(2, 3, kWhiteFeet), std::vector<int>{});
+  for (int level : {4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+}
+
+// Discovery: the registry's current theater under the installation directory, through
+// its .tdf file when there is one; the "@" form instead of both.
+TEST_F(Meshmend, FindsTheTheaterThroughTheRegistryOrTheOverride) {
+  const struct {
+    const char* name;
+    std::string registryTheater;
+    std::string tdf;  // contents of terrdata/theaterdefinition/<name>.tdf, if any
+    std::string where;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"no .tdf", "Fixture", "", simDir + "/terrdata/Fixture", {}},
+      {".tdf", "Isle", "name Isle\r\nterraindir terrdata\\isle\\terrain dir\r\n", simDir + "/terrdata/isle/terrain dir", {}},
+      {"override", "Elsewhere", "", dir / "mine", {"~Update", "~x.dat", "@Mine", "@" + (dir / "mine")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(prefix + "/system.reg", SystemReg(c.registryTheater));
+    if (!c.tdf.empty()) WriteText(simDir + "/terrdata/theaterdefinition/" + c.registryTheater + ".tdf", c.tdf);
+    theater = c.where;
+    MakeTheater(8);
+    RunResult run = RunWith(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("Theater: " + c.where + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    for (int level = 0; level <= 5; ++level) EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(level))), 0) << level;
+  }
+}
+
+TEST_F(Meshmend, HelpAndTheStopsBeforeAnyWindow) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {{"--help"}, 0, ""},
+      {{"-h"}, 0, ""},
+      {{"/?"}, 0, ""},
+      {{"~Elev=2", "0", "3000"}, 1, Box(texts::kNoMapFile) + "\n"},
+      {{"~ElevSave=0", "0", "3000", "~/maps/a.ded"}, 1, Box(texts::kNoSaveFile) + "\n"},
+      {{"~Elev=7", "~/maps/a.ded"}, 1, Box(texts::kLevelOutOfRange, {"7"}) + "\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = RunWith(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    if (c.exitCode == 0) {
+      EXPECT_NE(run.out.find("Usage: meshmend"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
