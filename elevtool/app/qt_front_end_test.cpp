@@ -1,0 +1,174 @@
+// The Qt front end under Qt Test on the offscreen platform: the dialog's controls, the
+// stage texts as a run goes through its levels, Abort and Close ending the run before the
+// level in hand is written, and an Abort before the start timer.
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QtTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "elevtool/app/app_texts.h"
+#include "elevtool/app/qt_front_end.h"
+#include "elevtool/elevtool_texts.h"
+#include "platform/recording.h"
+#include "platform/testing/temp_dir.h"
+#include "tools/theater_fixture.h"
+
+namespace fs = std::filesystem;
+namespace texts = elevtool::texts;
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string Stage(std::string_view format, int level) { return texts::FormatText(format, {std::to_string(level)}); }
+
+struct Theater {
+  testing_support::TempDir dir;
+  std::string path = dir / "th";
+  std::string original = dir / "original";
+
+  bool Make() {
+    fixtures::MakeTheaterOptions options;
+    options.dir = path;
+    options.blocks = 8;
+    options.allLevels = true;
+    std::string error;
+    if (!fixtures::MakeTheater(options, &error)) return false;
+    fs::copy(path + "/terrain", original);
+    return true;
+  }
+  bool Unchanged(int level) const {
+    std::string name = "/theater.l" + std::to_string(level);
+    return testing_support::ReadBytes(path + "/terrain" + name) == testing_support::ReadBytes(original + name);
+  }
+};
+
+// One run of the program's start-up on a Qt front end whose stage changes are watched.
+struct QtRun {
+  platform::MapRegistry registry;
+  platform::RecordingMessages jobBoxes;
+  meshmend::QtFrontEnd frontEnd;
+  std::vector<std::string> stages;
+  int exitCode = -1;
+
+  explicit QtRun(std::function<void(QtRun&, const std::string&)> onStage = {}) {
+    frontEnd.SetStartDelay(std::chrono::milliseconds(0));
+    frontEnd.SetJobMessages(&jobBoxes);
+    frontEnd.SetStageObserver([this, onStage](const std::string& stage) {
+      stages.push_back(stage);
+      if (onStage) onStage(*this, stage);
+    });
+  }
+  meshmend::ProgressDialog* Dialog() const { return frontEnd.Window()->Dialog(); }
+  void Run(const std::string& line) {
+    meshmend::StartupEnvironment environment{registry, elevtool::PathMapper("/no-prefix"), "/"};
+    exitCode = meshmend::RunMeshmend(line, frontEnd, environment);
+  }
+};
+
+}  // namespace
+
+class QtFrontEndTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void dialogHoldsItsControls();
+  void stageTextsFollowTheRun();
+  void abortOrCloseStopsTheRun();
+  void abortBeforeTheStartTimerRunsNoJob();
+};
+
+void QtFrontEndTest::dialogHoldsItsControls() {
+  meshmend::MainWindow window;
+  meshmend::ProgressDialog* dialog = window.CreateDialog();
+  QCOMPARE(dialog->AbortButton()->text(), Q(texts::kAbortButton));
+  QCOMPARE(dialog->Description()->text(), Q(texts::kInitialDescription));
+  QCOMPARE(dialog->UpperFrame()->title(), Q(texts::kDialogFrameTitle));
+  QCOMPARE(dialog->TitleText()->text(), Q(texts::kDialogTitleText));
+  QCOMPARE(dialog->CreditLine()->text(), Q(meshmend::kCreditLine));
+  QCOMPARE(dialog->Bar()->value(), 0);
+  QVERIFY(dialog->Bar()->styleSheet().contains("rgb(128, 128, 255)"));
+  // Controls sit inside the dialog, which fills the main window's client area.
+  for (QWidget* control : std::initializer_list<QWidget*>{dialog->AbortButton(), dialog->Bar(), dialog->StageText(),
+                                                          dialog->CounterText(), dialog->LowerFrame()})
+    QVERIFY(dialog->rect().contains(control->geometry()));
+  QCOMPARE(window.size(), dialog->size());
+  // A stage resets the bar and the counter.
+  dialog->SetCounter("77");
+  dialog->BeginStage("Calculating L3 Normals - Tiles:", 4096);
+  QCOMPARE(dialog->StageText()->text(), QString("Calculating L3 Normals - Tiles:"));
+  QCOMPARE(dialog->CounterText()->text(), QString("0"));
+  QCOMPARE(dialog->Bar()->maximum(), 4096);
+  dialog->SetPosition(100);
+  QCOMPARE(dialog->Bar()->value(), 100);
+}
+
+void QtFrontEndTest::stageTextsFollowTheRun() {
+  Theater theater;
+  QVERIFY(theater.Make());
+  std::vector<QString> shown, titles;
+  QtRun run([&](QtRun& r, const std::string&) {
+    shown.push_back(r.Dialog()->StageText()->text());
+    titles.push_back(r.frontEnd.Window()->windowTitle());
+  });
+  run.Run("@Fixture @" + theater.path);
+  QCOMPARE(run.exitCode, 1);
+  std::vector<std::string> expected;
+  for (int level = 0; level <= 5; ++level)
+    for (std::string_view format : {texts::kStageBuildMatrix, texts::kStageNormals, texts::kStageSaveLevel})
+      expected.push_back(Stage(format, level));
+  QCOMPARE(run.stages, expected);
+  QCOMPARE(shown.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(shown[i], Q(expected[i]));
+  QCOMPARE(titles.front(), Q(theater.path));
+  QVERIFY(run.jobBoxes.shown.empty());
+  // The finish step took the dialog down and let the window go.
+  QVERIFY(run.Dialog() == nullptr);
+  QVERIFY(!run.frontEnd.Window()->isVisible());
+  for (int level = 0; level <= 5; ++level) QVERIFY(!theater.Unchanged(level));
+}
+
+void QtFrontEndTest::abortOrCloseStopsTheRun() {
+  for (bool close : {false, true}) {
+    Theater theater;
+    QVERIFY(theater.Make());
+    // Pressed as level 1's normals begin: the worker must not write the level.
+    QtRun run([close](QtRun& r, const std::string& stage) {
+      if (stage != Stage(texts::kStageNormals, 1)) return;
+      if (close) {
+        r.frontEnd.Window()->close();
+        QVERIFY(r.frontEnd.Window()->isVisible());  // it stays until the run lets go
+      } else {
+        QTest::mouseClick(r.Dialog()->AbortButton(), Qt::LeftButton);
+      }
+    });
+    run.Run("@Fixture @" + theater.path);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.stages.back(), Stage(texts::kStageNormals, 1));
+    QVERIFY(!theater.Unchanged(0));
+    for (int level = 1; level <= 5; ++level) QVERIFY(theater.Unchanged(level));
+    QVERIFY(!run.frontEnd.Window()->isVisible());
+  }
+}
+
+void QtFrontEndTest::abortBeforeTheStartTimerRunsNoJob() {
+  Theater theater;
+  QVERIFY(theater.Make());
+  QtRun run;
+  run.frontEnd.SetStartDelay(std::chrono::milliseconds(300));
+  QTimer::singleShot(0, [&run] {
+    if (run.Dialog() != nullptr) QTest::mouseClick(run.Dialog()->AbortButton(), Qt::LeftButton);
+  });
+  run.Run("@Fixture @" + theater.path);
+  QCOMPARE(run.exitCode, 1);
+  QVERIFY(run.stages.empty());
+  for (int level = 0; level <= 5; ++level) QVERIFY(theater.Unchanged(level));
+}
+
+QTEST_MAIN(QtFrontEndTest)
+#include "qt_front_end_test.moc"
