@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -62,7 +63,7 @@ inline bool WriteZip(const std::string& path, const std::vector<std::pair<std::s
 /// A PCX image: header with the given window, planes and bytes per line, then `encoded`.
 inline std::vector<std::uint8_t> Pcx(int width, int height, int planes, int bytesPerLine,
                                      const std::vector<std::uint8_t>& encoded) {
-  std::vector<std::uint8_t> bytes(128, 0);
+  std::vector<std::uint8_t> bytes(128 + encoded.size(), 0);
   bytes[0] = 10, bytes[1] = 5, bytes[2] = 1, bytes[3] = 8;
   auto put16 = [&](int at, int value) {
     bytes[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
@@ -72,7 +73,7 @@ inline std::vector<std::uint8_t> Pcx(int width, int height, int planes, int byte
   put16(10, height - 1);
   bytes[65] = static_cast<std::uint8_t>(planes);
   put16(66, bytesPerLine);
-  bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  std::copy(encoded.begin(), encoded.end(), bytes.begin() + 128);
   return bytes;
 }
 
