@@ -1,11 +1,13 @@
 #include "elevtool/app/console_front_end.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/job_engine.h"
 
 namespace meshmend {
+
 
 ConsoleFrontEnd::ConsoleFrontEnd(std::FILE* out) : out_(out), messages_(out), progress_(out) {}
 
@@ -18,7 +20,7 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
 
   elevtool::JobEngine engine(settings, theater, elevtool::JobServices{messages_, progress_});
   using Clock = std::chrono::steady_clock;
-  const auto startAt = Clock::now() + startDelay_;
+  const auto startAt = Clock::now() + kStartTimerDelay;
   bool started = false;
   bool aborted = false;
   constexpr auto kTick = std::chrono::milliseconds(50);

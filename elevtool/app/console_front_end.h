@@ -4,7 +4,6 @@
 // "caption: text" without waiting, and Ctrl-C as the Abort button (a second Ctrl-C ends
 // the program at once).
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -22,15 +21,11 @@ class ConsoleFrontEnd final : public FrontEnd {
   void SetTitle(std::string_view title) override { title_ = title; }
   void Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) override;
 
-  /// How long the start timer waits before the first job.
-  void SetStartDelay(std::chrono::milliseconds delay) { startDelay_ = delay; }
-
  private:
   std::FILE* out_;
   platform::ConsoleMessages messages_;
   platform::ConsoleProgress progress_;
   std::string title_;
-  std::chrono::milliseconds startDelay_{1000};
 };
 
 }  // namespace meshmend

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -293,14 +294,10 @@ class Meshmend : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, path, &error)) << error;
   }
-  /// Sends one SIGINT when the stage `title` begins.
-  static std::function<void(pid_t, const std::string&)> InterruptAt(std::string title) {
-    auto sent = std::make_shared<bool>(false);
-    return [title, sent](pid_t pid, const std::string& line) {
-      if (!*sent && line == title) {
-        *sent = true;
-        kill(pid, SIGINT);
-      }
+  /// Sends a SIGINT when each of the stages `titles` begins.
+  static std::function<void(pid_t, const std::string&)> InterruptAt(std::vector<std::string> titles) {
+    return [titles](pid_t pid, const std::string& line) {
+      if (std::find(titles.begin(), titles.end(), line) != titles.end()) kill(pid, SIGINT);
     };
   }
   /// Levels whose elevations are not those a replacement by `feet` leaves.
@@ -522,7 +519,7 @@ TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
   ASSERT_GT(WrongNormals(ReadLevel(OriginalPath(1))), 0);
   RunOptions options;
   options.env = {"THEATER_THREADS=1"};
-  options.onLine = InterruptAt(Stage(texts::kStageBuildMatrix, 1));
+  options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 1)});
   RunResult run = RunWith({}, options);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(0))), 0);
@@ -537,13 +534,28 @@ TEST_F(Meshmend, CtrlCInAMultiLevelElevRunGoesOnWithTheNextLevel) {
   WriteWhiteBmp(dir / "map.bmp", 2048);  // levels 0 to 3 of a 32-block theater
   RunOptions options;
   options.env = {"THEATER_THREADS=1"};
-  options.onLine = InterruptAt(Stage(texts::kStageBuildMatrix, 1));
+  options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 1)});
   RunResult run = RunWith({"~Elev=-3", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")}, options);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_TRUE(Unchanged(1));
   EXPECT_EQ(LevelsNotReplaced(0, 0, kWhiteFeet), std::vector<int>{});
   EXPECT_EQ(LevelsNotReplaced(2, 3, kWhiteFeet), std::vector<int>{});
   for (int level : {4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+}
+
+// The second Ctrl-C ends the program at once, in the middle of the next level's job.
+TEST_F(Meshmend, ASecondCtrlCEndsTheProgram) {
+  MakeTheater(32);
+  WriteWhiteBmp(dir / "map.bmp", 2048);
+  RunOptions options;
+  options.env = {"THEATER_THREADS=1"};
+  options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 1), Stage(texts::kStageBuildMatrix, 2)});
+  RunResult run = RunWith({"~Elev=-3", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")}, options);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(LevelsNotReplaced(0, 0, kWhiteFeet), std::vector<int>{});
+  for (int level = 1; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
+  std::vector<std::string> stages = Stages(run.err);
+  EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageReplace, 2)), stages.end()) << run.err;
 }
 
 // Discovery: the registry's current theater under the installation directory, through

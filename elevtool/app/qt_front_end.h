@@ -48,7 +48,7 @@ class QtFrontEnd final : public FrontEnd {
 
   platform::QtMessages ownerless_;
   std::unique_ptr<MainWindow> window_;
-  std::chrono::milliseconds startDelay_{1000};
+  std::chrono::milliseconds startDelay_ = kStartTimerDelay;
   platform::Messages* jobMessages_ = nullptr;
   std::function<void(const std::string&)> onStage_;
 

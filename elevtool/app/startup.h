@@ -2,6 +2,7 @@
 // meshmend's start-up, the same for every front end: the command line into the run
 // settings, the main window, the theater, then the front end's loop until the run ends.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ struct StartupEnvironment {
   elevtool::PathMapper paths;
   std::string currentDirectory;  ///< native
 };
+
+/// The start timer: the first job begins this long after the window is up.
+inline constexpr std::chrono::milliseconds kStartTimerDelay{1000};
 
 /// Exit code once the loop has ended, whatever the run's outcome.
 inline constexpr int kExitAfterRun = 1;
