@@ -28,7 +28,6 @@ namespace builder {
 
 namespace {
 
-constexpr std::size_t kBandBytes = 8u << 20;  // working storage of one band of block rows
 constexpr long kPaletteBytes = 1024;         // farTiles.pal: the palette, then the count
 
 struct LevelPass {
@@ -49,10 +48,10 @@ std::string TextureFile(const std::string& theaterDir, std::string_view name) {
   return theaterDir + "/texture/" + std::string(name);
 }
 
-// Block rows per band: as many as fit `perBlock` bytes each in the band's storage.
-int BandRows(int blocksPerSide, std::size_t perBlock) {
+// Block rows per band: as many as fit `perBlock` bytes each in `bandBytes`, at least one.
+int BandRows(std::size_t bandBytes, int blocksPerSide, std::size_t perBlock) {
   const std::size_t rowBytes = std::max<std::size_t>(1, perBlock * static_cast<std::size_t>(blocksPerSide));
-  return static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(std::max(blocksPerSide, 1))));
+  return static_cast<int>(std::clamp<std::size_t>(bandBytes / rowBytes, 1, static_cast<std::size_t>(std::max(blocksPerSide, 1))));
 }
 
 // Runs `compute` for bands of block rows on the workers while the calling thread hands
@@ -173,7 +172,7 @@ bool Generator::OpenLevel2() {
 
 bool Generator::OpenWriter(terrain::LevelWriter& writer, const std::string& path) {
   if (writer.Open(path)) return true;
-  ReportFile(kCantCreateFile, path, errno);
+  ReportFile(kCantCreateFile, writer.FailedPath(), errno);
   return false;
 }
 
@@ -244,7 +243,7 @@ bool Generator::RefinePass(const LevelPass& pass) {
   if (!OpenWriter(writer, path)) return false;
   services_.BeginProgress(pass.generateTitle, n);
   const NormalTable table(n * terrain::kBlockSide);
-  NormalPatches patches;
+  NormalPatches patches(settings_.tuning.normalPatchBlocks);
 
   auto compute = [&](RefineBand& band, int first, int last) {
     const std::size_t count = static_cast<std::size_t>(last - first) * static_cast<std::size_t>(n);
@@ -291,7 +290,7 @@ bool Generator::RefinePass(const LevelPass& pass) {
     return true;
   };
   const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest);
-  if (!RunBands<RefineBand>(n, BandRows(n, perBlock), compute, commit)) return false;
+  if (!RunBands<RefineBand>(n, BandRows(settings_.tuning.bandBytes, n, perBlock), compute, commit)) return false;
   return FinishLevel(pass, n, writer, path, patches);
 }
 
@@ -315,7 +314,7 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
   if (!OpenWriter(writer, path)) return false;
   services_.BeginProgress(pass.generateTitle, stepPerBlock ? n * n : n);
   const NormalTable table(n * terrain::kBlockSide);
-  NormalPatches patches;
+  NormalPatches patches(settings_.tuning.normalPatchBlocks);
 
   auto compute = [&](CoarseBand& band, int first, int last) {
     const std::size_t count = static_cast<std::size_t>(last - first) * static_cast<std::size_t>(n);
@@ -385,7 +384,7 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
   };
   const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest) + sizeof(BlockNormals) +
                                keyIds * sizeof(std::uint32_t) + terrain::kPostsPerBlock * sizeof(std::uint64_t);
-  if (!RunBands<CoarseBand>(n, BandRows(n, perBlock), compute, commit)) return false;
+  if (!RunBands<CoarseBand>(n, BandRows(settings_.tuning.bandBytes, n, perBlock), compute, commit)) return false;
   return FinishLevel(pass, n, writer, path, patches);
 }
 

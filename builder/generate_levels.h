@@ -3,6 +3,7 @@
 // their far tiles in texture/farTiles.raw), recomputes every generated level's normals and
 // records the far-tile count in texture/farTiles.pal.
 
+#include <cstddef>
 #include <string>
 
 #include "builder/build_services.h"
@@ -10,11 +11,18 @@
 
 namespace builder {
 
+/// Limits of the working storage of a run. The files written do not depend on them.
+struct BuildTuning {
+  std::size_t bandBytes = 8u << 20;        ///< storage for one band of block rows being made
+  std::size_t normalPatchBlocks = 65536;   ///< shared blocks whose final normals are held back
+};
+
 struct BuildSettings {
   std::string theaterDir;     ///< holds terrain/ and texture/
   bool layout7 = true;        ///< 7-byte posts in every level of the run, else 9-byte
   bool level3Only = false;    ///< skip levels 1 and 0
   bool levels01Only = false;  ///< stop after levels 1 and 0
+  BuildTuning tuning;
 };
 
 /// Runs every requested pass. Returns 1 when they all completed, 0 on cancel or failure

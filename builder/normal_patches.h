@@ -19,8 +19,7 @@ class NormalPatches {
  public:
   /// At most `limit` blocks are kept; beyond that the caller recomputes the level's
   /// normals from the file instead.
-  explicit NormalPatches(std::size_t limit = kDefaultLimit) : limit_(limit) {}
-  static constexpr std::size_t kDefaultLimit = 65536;  // 32 MiB of normal bytes
+  explicit NormalPatches(std::size_t limit) : limit_(limit) {}
 
   /// The stored block at `offset` now ends with the normal bytes of `image`.
   void Record(std::uint32_t offset, const terrain::BlockImage& image);

@@ -1,5 +1,7 @@
 #include "terrain/level_writer.h"
 
+#include <cerrno>
+
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
 
@@ -7,9 +9,16 @@ namespace terrain {
 
 bool LevelWriter::Open(const std::string& levelPath) {
   Close();
-  if (!blocks_.Create(levelPath)) return false;
+  failedPath_.clear();
+  if (!blocks_.Create(levelPath)) {
+    failedPath_ = levelPath;
+    return false;
+  }
   if (!offsets_.Create(OffsetPathFor(levelPath))) {
+    const int error = errno;
+    failedPath_ = OffsetPathFor(levelPath);
     blocks_.Close();
+    errno = error;
     return false;
   }
   runningOffset_ = 0;

@@ -18,8 +18,10 @@ class LevelWriter {
   LevelWriter(const LevelWriter&) = delete;
   LevelWriter& operator=(const LevelWriter&) = delete;
 
-  /// Creates (or truncates) `levelPath` and its offset file. No message on failure.
+  /// Creates (or truncates) `levelPath` and its offset file. No message on failure;
+  /// FailedPath() then names the file that could not be created.
   bool Open(const std::string& levelPath);
+  const std::string& FailedPath() const { return failedPath_; }
   /// Stores one block: its offset goes to the offset file; its posts go to the post-block
   /// file unless a block with the same digest was stored before. False on a short write.
   bool PutBlock(const BlockImage& image, PostLayout layout);
@@ -44,6 +46,7 @@ class LevelWriter {
   OutputFile offsets_{64 * 1024};
   std::uint32_t runningOffset_ = 0;
   BlockDigestTable table_;
+  std::string failedPath_;
 };
 
 }  // namespace terrain

@@ -87,7 +87,30 @@ TEST(LevelWriter, OpenFailsWhenEitherFileCannotBeCreated) {
   EXPECT_FALSE(writer.Open(dir / "missing/theater.l1"));
   std::filesystem::create_directory(dir.Path() / "theater.o1");  // offset path is a directory
   EXPECT_FALSE(writer.Open(dir / "theater.l1"));
+  EXPECT_EQ(writer.FailedPath(), dir / "theater.o1");
   EXPECT_FALSE(writer.PutBlock(FilledBlock(1, 1), PostLayout::Nine));
+  EXPECT_FALSE(writer.Open(dir / "missing/theater.l1"));
+  EXPECT_EQ(writer.FailedPath(), dir / "missing/theater.l1");
+}
+
+TEST(LevelWriter, PreEncodedBlocksGiveTheSameFiles) {
+  for (PostLayout layout : {PostLayout::Seven, PostLayout::Nine}) {
+    TempDir dir;
+    LevelWriter plain, encoded;
+    ASSERT_TRUE(plain.Open(dir / "theater.l1"));
+    ASSERT_TRUE(encoded.Open(dir / "theater.l2"));
+    for (std::uint32_t texture : {1u, 2u, 1u, 0x10001u}) {
+      BlockImage image = FilledBlock(texture, 5);
+      std::uint8_t stored[kBlockImageBytes];
+      EncodeBlock(image, layout, stored);
+      ASSERT_TRUE(plain.PutBlock(image, layout));
+      ASSERT_TRUE(encoded.PutEncodedBlock(stored, DigestBlock(image), layout));
+    }
+    ASSERT_TRUE(plain.Close());
+    ASSERT_TRUE(encoded.Close());
+    EXPECT_EQ(ReadBytes(dir / "theater.l1"), ReadBytes(dir / "theater.l2"));
+    EXPECT_EQ(ReadBytes(dir / "theater.o1"), ReadBytes(dir / "theater.o2"));
+  }
 }
 
 // Runs in a child: a 64 KiB file size limit makes the level's writes run short; the

@@ -1,0 +1,403 @@
+#include "builder/generate_levels.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "builder/builder_test_support.h"
+#include "builder/coarsen_block.h"
+#include "builder/normal_pass.h"
+#include "builder/refine_block.h"
+#include "terrain/byte_order.h"
+#include "terrain/level_reader.h"
+#include "tools/theater_fixture.h"
+
+namespace builder {
+
+namespace fs = std::filesystem;
+using terrain::PostLayout;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+// A generated theater with its texture set loaded the way the file checks load it.
+struct Theater {
+  TempDir dir;
+  TextureArchive archive;
+  TextureCatalogue catalogue;
+  builder_test::Services s;
+  BuildSettings settings;
+
+  explicit Theater(int blocks, int layout = 7, std::uint32_t seed = 3) {
+    fixtures::MakeTheaterOptions options;
+    options.dir = dir.Path().string();
+    options.blocks = blocks;
+    options.layout = layout;
+    options.seed = seed;
+    std::string error;
+    EXPECT_TRUE(fixtures::MakeTheater(options, &error)) << error;
+    settings.theaterDir = dir.Path().string();
+    settings.layout7 = layout == 7;
+    Load();
+  }
+  void Load() {
+    TextureSet set;
+    EXPECT_TRUE(archive.OpenArchive(dir / "texture/texture.zip"));
+    EXPECT_TRUE(ReadTextureSet(dir / "texture/texture.bin", set));
+    catalogue.RebuildCatalogue(set);
+  }
+  int Generate() { return GenerateLevels(settings, catalogue, archive, s.services); }
+  std::string Path(const std::string& relative) const { return dir / relative; }
+  bool Exists(const std::string& relative) const { return fs::exists(dir / relative); }
+  std::map<std::string, std::vector<std::uint8_t>> Files() const { return builder_test::FilesBelow(dir.Path()); }
+};
+
+// The passes one after another, block by block and post by post, through the same pieces
+// the driver is built from: what the driver's parallel, fused passes must reproduce.
+void ReferenceGenerate(Theater& t) {
+  const PostLayout layout = t.settings.layout7 ? PostLayout::Seven : PostLayout::Nine;
+  const std::string dir = t.settings.theaterDir;
+  auto levelPath = [&](int level) { return dir + "/terrain/theater.l" + std::to_string(level); };
+  terrain::LevelReader level2;
+  ASSERT_TRUE(level2.Open(levelPath(2), 0));
+  level2.SetLayout(layout);
+  const int b = level2.BlocksPerSide();
+  auto normals = [&](int level, int n) {
+    if (n == 0) return;
+    terrain::LevelReader written;
+    ASSERT_TRUE(written.Open(levelPath(level), 1));
+    written.SetLayout(layout);
+    SequentialNormalPass(written, nullptr);
+  };
+  for (auto [level, f] : {std::pair{1, 2}, std::pair{0, 4}}) {
+    if (t.settings.level3Only) break;
+    terrain::LevelWriter writer;
+    ASSERT_TRUE(writer.Open(levelPath(level)));
+    for (int by = 0; by < f * b; ++by)
+      for (int bx = 0; bx < f * b; ++bx) {
+        terrain::BlockImage image{};
+        ASSERT_TRUE(RefineBlock(bx, by, f, level2, image));
+        ASSERT_TRUE(writer.PutBlock(image, layout));
+      }
+    ASSERT_TRUE(writer.Close());
+    normals(level, f * b);
+  }
+  if (t.settings.levels01Only) return;
+  ThumbnailSource thumbnails(t.catalogue, t.archive, t.s.services);
+  FarTileWriter farTiles(thumbnails, t.settings.layout7);
+  ASSERT_TRUE(farTiles.Create(dir + "/texture/farTiles.raw"));
+  for (auto [level, f] : {std::pair{3, 2}, std::pair{4, 4}, std::pair{5, 8}}) {
+    terrain::LevelWriter writer;
+    ASSERT_TRUE(writer.Open(levelPath(level)));
+    for (int by = 0; by < b / f; ++by)
+      for (int bx = 0; bx < b / f; ++bx) {
+        terrain::BlockImage image{};
+        ASSERT_TRUE(CoarsenBlock(bx, by, f, level2, image, farTiles, t.s.services));
+        ASSERT_TRUE(writer.PutBlock(image, layout));
+      }
+    ASSERT_TRUE(writer.Close());
+    normals(level, b / f);
+  }
+  ASSERT_TRUE(farTiles.Close());
+  std::FILE* pal = std::fopen((dir + "/texture/farTiles.pal").c_str(), "r+b");
+  if (pal == nullptr) return;
+  std::uint8_t bytes[8] = {};
+  terrain::WriteU32LE(bytes, farTiles.Count());
+  std::fseek(pal, 1024, SEEK_SET);
+  std::fwrite(bytes, 1, 8, pal);
+  std::fclose(pal);
+}
+
+// THEATER_THREADS for one scope.
+class ThreadsFromEnvironment {
+ public:
+  explicit ThreadsFromEnvironment(const char* value) {
+    if (const char* old = std::getenv("THEATER_THREADS")) old_ = old;
+    if (value) ::setenv("THEATER_THREADS", value, 1);
+    else ::unsetenv("THEATER_THREADS");
+  }
+  ~ThreadsFromEnvironment() {
+    if (old_) ::setenv("THEATER_THREADS", old_->c_str(), 1);
+    else ::unsetenv("THEATER_THREADS");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+std::uint32_t FarTileCountInPalette(const Theater& t) {
+  auto pal = ReadBytes(t.Path("texture/farTiles.pal"));
+  EXPECT_GE(pal.size(), 1032u);
+  EXPECT_EQ(terrain::ReadU32LE(pal.data() + 1028), 0u);
+  return terrain::ReadU32LE(pal.data() + 1024);
+}
+
+}  // namespace
+
+TEST(GenerateLevels, MatchesThePassesRunOneAfterAnother) {
+  struct Case {
+    int blocks, layout;
+    std::size_t bandBytes, patchBlocks;
+  };
+  // Small bands cross band borders inside every level; a patch limit of 0 makes every
+  // level with shared blocks recompute its normals from the file.
+  for (const Case& c : {Case{16, 7, 8u << 20, 65536}, Case{16, 9, 1, 65536}, Case{12, 7, 1, 0},
+                        Case{4, 9, 8u << 20, 65536}, Case{1, 7, 1, 65536}}) {
+    Theater fast(c.blocks, c.layout), reference(c.blocks, c.layout);
+    fast.settings.tuning.bandBytes = c.bandBytes;
+    fast.settings.tuning.normalPatchBlocks = c.patchBlocks;
+    ASSERT_EQ(fast.Generate(), 1) << c.blocks;
+    ReferenceGenerate(reference);
+    auto files = fast.Files();
+    ASSERT_EQ(files.size(), reference.Files().size()) << c.blocks;
+    for (const auto& [name, bytes] : reference.Files()) EXPECT_TRUE(files[name] == bytes) << c.blocks << " " << name;
+    EXPECT_TRUE(fast.s.messages.shown.empty());
+  }
+}
+
+TEST(GenerateLevels, WritesEveryLevelAtItsSizeWithSharedBlocksAndTheFarTileCount) {
+  Theater t(12, 7);
+  ASSERT_EQ(t.Generate(), 1);
+  struct Level {
+    int level, blocks;
+  };
+  for (const Level& l : {Level{1, 24}, Level{0, 48}, Level{3, 6}, Level{4, 3}, Level{5, 1}}) {
+    const std::string path = t.Path("terrain/theater.l" + std::to_string(l.level));
+    EXPECT_EQ(ReadBytes(terrain::OffsetPathFor(path)).size(), 4u * static_cast<std::size_t>(l.blocks * l.blocks));
+    const std::size_t stored = ReadBytes(path).size();
+    EXPECT_EQ(stored % 1792, 0u) << l.level;
+    terrain::LevelReader reader;
+    ASSERT_TRUE(reader.Open(path, 0));
+    EXPECT_EQ(reader.BlocksPerSide(), l.blocks);
+    EXPECT_FALSE(reader.FirstBadBlock());
+    if (l.level <= 1) {
+      EXPECT_LT(stored, 1792u * static_cast<std::size_t>(l.blocks * l.blocks)) << "sea shares blocks";
+    }
+  }
+  const std::uint32_t count = FarTileCountInPalette(t);
+  EXPECT_GT(count, 0u);
+  EXPECT_EQ(ReadBytes(t.Path("texture/farTiles.raw")).size(), count * 1024u);
+  // The palette and the bytes after the count are left alone.
+  auto pal = ReadBytes(t.Path("texture/farTiles.pal"));
+  Theater untouched(12, 7);
+  auto before = ReadBytes(untouched.Path("texture/farTiles.pal"));
+  ASSERT_EQ(pal.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 1024, pal.begin()));
+  EXPECT_TRUE(std::equal(before.begin() + 1032, before.end(), pal.begin() + 1032));
+}
+
+TEST(GenerateLevels, GivesTheSameBytesWithOneThreadAndWithMany) {
+  std::map<std::string, std::vector<std::uint8_t>> results[2];
+  for (int run = 0; run < 2; ++run) {
+    ThreadsFromEnvironment threads(run == 0 ? "1" : nullptr);
+    Theater t(32, 9, 11);
+    t.settings.tuning.bandBytes = 64 * 1024;
+    ASSERT_EQ(t.Generate(), 1);
+    results[run] = t.Files();
+  }
+  EXPECT_TRUE(results[0] == results[1]);
+}
+
+TEST(GenerateLevels, ProgressNamesEveryPassWithItsRange) {
+  Theater t(8, 7);
+  ASSERT_EQ(t.Generate(), 1);
+  // Collapse the events into "begin" lines with the steps that followed each.
+  std::vector<std::string> passes;
+  int steps = 0, farTileTexts = 0;
+  std::string lastFarTileText;
+  for (const std::string& e : t.s.progress.events) {
+    if (e.rfind("begin ", 0) == 0) {
+      if (!passes.empty()) passes.back() += " steps " + std::to_string(steps);
+      passes.push_back(e);
+      steps = 0;
+    } else if (e == "step") {
+      ++steps;
+    } else if (e.rfind("text second fbm: ", 0) == 0) {
+      ++farTileTexts;
+      lastFarTileText = e;
+    }
+  }
+  passes.back() += " steps " + std::to_string(steps);
+  EXPECT_EQ(passes, (std::vector<std::string>{
+                        "begin Generate Level 1 Terrain... 16 steps 16",
+                        "begin Compute Normals for Level 1 Terrain... 16 steps 16",
+                        "begin Generate Level 0 Terrain... 32 steps 32",
+                        "begin Compute Normals for Level 0 Terrain... 32 steps 32",
+                        "begin Generate Level 3 Terrain... 4 steps 4",
+                        "begin Compute Normals for Level 3 Terrain... 4 steps 4",
+                        "begin Generate Level 4 Terrain... 4 steps 4",
+                        "begin Compute Normals for Level 4 Terrain... 2 steps 2",
+                        "begin Generate Level 5 Terrain... 1 steps 1",
+                        "begin Compute Normals for Level 5 Terrain... 1 steps 1",
+                    }));
+  EXPECT_EQ(farTileTexts, 16 + 4 + 1);  // one after every coarse block
+  EXPECT_EQ(lastFarTileText, "text second fbm: " + std::to_string(FarTileCountInPalette(t)));
+  EXPECT_EQ(t.s.services.texturesLoaded, static_cast<int>(std::count_if(
+      t.s.progress.events.begin(), t.s.progress.events.end(), [](const std::string& e) { return e.rfind("text counter Textures: ", 0) == 0; })));
+}
+
+TEST(GenerateLevels, RestrictingOptionsSkipTheirLevels) {
+  struct Case {
+    bool level3Only, levels01Only;
+    std::vector<int> made;
+    bool farTiles;
+  };
+  for (const Case& c : {Case{true, false, {3, 4, 5}, true}, Case{false, true, {1, 0}, false},
+                        Case{true, true, {}, false}}) {
+    Theater t(8, 7);
+    WriteBytes(t.Path("terrain/theater.l1"), {1, 2, 3});  // an earlier level 1
+    const auto palBefore = ReadBytes(t.Path("texture/farTiles.pal"));
+    t.settings.level3Only = c.level3Only;
+    t.settings.levels01Only = c.levels01Only;
+    ASSERT_EQ(t.Generate(), 1);
+    for (int level : {0, 1, 3, 4, 5}) {
+      const bool made = std::find(c.made.begin(), c.made.end(), level) != c.made.end();
+      EXPECT_EQ(t.Exists("terrain/theater.o" + std::to_string(level)), made) << level;
+    }
+    if (c.level3Only) {
+      EXPECT_EQ(ReadBytes(t.Path("terrain/theater.l1")), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+    EXPECT_EQ(t.Exists("texture/farTiles.raw"), c.farTiles);
+    EXPECT_EQ(ReadBytes(t.Path("texture/farTiles.pal")) != palBefore, c.farTiles);
+  }
+}
+
+TEST(GenerateLevels, ACancelStopsTheCurrentLevelAndKeepsTheEarlierOnes) {
+  Theater t(8, 7), reference(8, 7);
+  reference.settings.levels01Only = true;
+  ReferenceGenerate(reference);
+  // Cancel at the 5th step of the level-0 pass (16 + 16 steps of level 1 come first).
+  t.s.progress.onStep = [](platform::RecordingProgress& p) {
+    if (p.steps == 16 + 16 + 5) p.cancel = true;
+  };
+  EXPECT_EQ(t.Generate(), 0);
+  EXPECT_FALSE(t.s.services.quitRequested);
+  EXPECT_TRUE(ReadBytes(t.Path("terrain/theater.l1")) == ReadBytes(reference.Path("terrain/theater.l1")));
+  EXPECT_TRUE(ReadBytes(t.Path("terrain/theater.o1")) == ReadBytes(reference.Path("terrain/theater.o1")));
+  // Five block rows of 32 blocks reached the file, no more.
+  EXPECT_EQ(ReadBytes(t.Path("terrain/theater.o0")).size(), 4u * 5 * 32);
+  EXPECT_FALSE(t.Exists("texture/farTiles.raw"));
+  EXPECT_FALSE(t.Exists("terrain/theater.o3"));
+
+  // A cancel in a pass of levels 4 or 5 stops after the block whose step saw it.
+  Theater coarse(16, 9);
+  coarse.settings.level3Only = true;
+  coarse.s.progress.onStep = [](platform::RecordingProgress& p) {
+    if (p.steps == 8 + 8 + 3) p.cancel = true;  // level 3's rows and normals, then 3 blocks of level 4
+  };
+  EXPECT_EQ(coarse.Generate(), 0);
+  EXPECT_EQ(ReadBytes(coarse.Path("terrain/theater.o4")).size(), 4u * 3);
+  EXPECT_FALSE(coarse.Exists("terrain/theater.o5"));
+  EXPECT_EQ(ReadBytes(coarse.Path("texture/farTiles.raw")).size() % 1024, 0u);
+
+  Theater early(2, 7);
+  early.s.progress.cancel = true;
+  EXPECT_EQ(early.Generate(), 0);
+  EXPECT_FALSE(early.Exists("terrain/theater.o1"));
+}
+
+TEST(GenerateLevels, AnUnreadableLevel2EndsTheProgramWithItsReport) {
+  struct Case {
+    const char* what;
+    std::function<void(Theater&)> damage;
+    const char* firstMessage;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](Theater& t) { fs::remove(t.Path("terrain/theater.l2")); }, "Can't open file"},
+      {"empty", [](Theater& t) { WriteBytes(t.Path("terrain/theater.l2"), {}); }, "Can't open file"},
+      {"offset file of a bad size",
+       [](Theater& t) { WriteBytes(t.Path("terrain/theater.o2"), std::vector<std::uint8_t>(4 * 15, 0)); },
+       "Can't open file"},
+      {"offset pointing past the file",
+       [](Theater& t) {
+         auto offsets = ReadBytes(t.Path("terrain/theater.o2"));
+         terrain::WriteU32LE(offsets.data() + 4 * 5, static_cast<std::uint32_t>(ReadBytes(t.Path("terrain/theater.l2")).size()));
+         WriteBytes(t.Path("terrain/theater.o2"), offsets);
+       },
+       "Block 5 of the level points outside its file"},
+  };
+  for (const Case& c : cases) {
+    Theater t(4, 7);
+    c.damage(t);
+    EXPECT_EQ(t.Generate(), 0) << c.what;
+    ASSERT_EQ(t.s.messages.shown.size(), 2u) << c.what;
+    EXPECT_NE(t.s.messages.shown[0].text.find(c.firstMessage), std::string::npos) << c.what;
+    EXPECT_NE(t.s.messages.shown[0].text.find(t.Path("terrain/theater.")), std::string::npos) << c.what;
+    EXPECT_EQ(t.s.messages.shown[1].text, "Cant read L2 file");
+    EXPECT_EQ(t.s.messages.shown[1].caption, "lodforge");
+    EXPECT_TRUE(t.s.services.quitRequested);
+    EXPECT_EQ(t.s.services.quitExitCode, 1);
+    EXPECT_FALSE(t.Exists("terrain/theater.o1")) << c.what;
+  }
+}
+
+TEST(GenerateLevels, OutputThatCannotBeWrittenFailsTheRunNamingTheFile) {
+  struct Case {
+    const char* what;
+    const char* blocked;  // made a directory (cannot be created) or a link to a full device
+    bool full;
+    const char* message;
+    std::vector<int> complete;  // levels finished before the failure
+    bool coarseMade;            // a short far-tile file may only show when it is closed
+  };
+  const std::vector<Case> cases = {
+      {"level file cannot be created", "terrain/theater.l0", false, "Can't create file", {1}, false},
+      {"offset file cannot be created", "terrain/theater.o3", false, "Can't create file", {1, 0}, false},
+      {"level file runs full", "terrain/theater.l1", true, "Can't write file", {}, false},
+      {"far tiles cannot be created", "texture/farTiles.raw", false, "Can't create file", {1, 0}, false},
+      {"far tiles run full", "texture/farTiles.raw", true, "Can't write file", {1, 0}, true},
+  };
+  for (const Case& c : cases) {
+    Theater t(8, 7);
+    if (c.full)
+      fs::create_symlink("/dev/full", t.Path(c.blocked));
+    else
+      fs::create_directories(t.Path(c.blocked));
+    EXPECT_EQ(t.Generate(), 0) << c.what;
+    ASSERT_EQ(t.s.messages.shown.size(), 1u) << c.what;
+    EXPECT_EQ(t.s.messages.shown[0].text.rfind(c.message, 0), 0u) << c.what << ": " << t.s.messages.shown[0].text;
+    EXPECT_NE(t.s.messages.shown[0].text.find(t.Path(c.blocked)), std::string::npos) << c.what;
+    EXPECT_FALSE(t.s.services.quitRequested);
+    for (int level : c.complete) {
+      terrain::LevelReader reader;
+      EXPECT_TRUE(reader.Open(t.Path("terrain/theater.l" + std::to_string(level)), 0)) << c.what << " " << level;
+    }
+    EXPECT_EQ(t.Exists("terrain/theater.o5"), c.coarseMade) << c.what;
+    EXPECT_EQ(terrain::ReadU32LE(ReadBytes(t.Path("texture/farTiles.pal")).data() + 1024), 0xEEEEEEEEu) << c.what;
+  }
+}
+
+TEST(GenerateLevels, TheFarTileCountPatchNeverCreatesThePalette) {
+  Theater missing(8, 7);
+  fs::remove(missing.Path("texture/farTiles.pal"));
+  EXPECT_EQ(missing.Generate(), 1);
+  EXPECT_FALSE(missing.Exists("texture/farTiles.pal"));
+
+  Theater shortPal(8, 7);
+  WriteBytes(shortPal.Path("texture/farTiles.pal"), std::vector<std::uint8_t>(100, 9));
+  EXPECT_EQ(shortPal.Generate(), 1);
+  auto pal = ReadBytes(shortPal.Path("texture/farTiles.pal"));
+  ASSERT_EQ(pal.size(), 1032u);
+  EXPECT_EQ(pal[99], 9);
+  EXPECT_EQ(pal[100], 0);
+  EXPECT_EQ(terrain::ReadU32LE(pal.data() + 1024) * 1024u, ReadBytes(shortPal.Path("texture/farTiles.raw")).size());
+}
+
+TEST(GenerateLevels, SmallTheatersMakeEmptyCoarseLevels) {
+  Theater t(1, 9);
+  ASSERT_EQ(t.Generate(), 1);
+  for (int level : {3, 4, 5}) {
+    EXPECT_TRUE(ReadBytes(t.Path("terrain/theater.l" + std::to_string(level))).empty());
+    EXPECT_TRUE(ReadBytes(t.Path("terrain/theater.o" + std::to_string(level))).empty());
+  }
+  EXPECT_EQ(FarTileCountInPalette(t), 0u);
+  EXPECT_TRUE(ReadBytes(t.Path("texture/farTiles.raw")).empty());
+  EXPECT_TRUE(t.s.messages.shown.empty());
+}
+
+}  // namespace builder
