@@ -44,6 +44,7 @@ bool ValidLevel(int level) { return level >= kFirstLevel && level <= kLastLevel;
 
 struct JobEngine::WorkerTask {
   LevelMatrix matrix;
+  LevelImage image;  // the level's bytes as its load read them
   LevelFiles files;  // paths set, closed
   LevelShape shape;
   int level = 0;
@@ -263,6 +264,7 @@ void JobEngine::Finish() {
   grid_.Release();
   coverage_ = CoverageSet{};
   levelMatrix_.Release();
+  levelImage_.Release();
   replacementMatrix_.Release();
   if (settings_.elevationMode && settings_.multiLevel) {
     ++settings_.currentLevel;
@@ -373,11 +375,14 @@ bool JobEngine::CheckLevel2Size() {
   return true;
 }
 
-/// Loads the open level pair into `target` and closes it. False when the job ends here.
+/// Loads the open level pair into `target` and closes it; the matrix the worker will
+/// write keeps the bytes read for its save. False when the job ends here.
 bool JobEngine::LoadInto(LevelMatrix& target) {
   const int blocks = theater_.geometry.levelBlocks;
   LevelShape shape{blocks, blocks, layout_};
-  LevelIoResult result = LoadLevel(files_, shape, target, services_.progress, stop_, services_.messages);
+  levelImage_.Release();
+  LevelIoResult result = LoadLevel(files_, shape, target, services_.progress, stop_, services_.messages,
+                                   &target == &levelMatrix_ ? &levelImage_ : nullptr);
   files_.Close();
   if (result == LevelIoResult::Done) return true;
   if (result == LevelIoResult::Failed) stop_ = true;
@@ -542,6 +547,7 @@ void JobEngine::JobElevation() {
 void JobEngine::StartWorker() {
   WorkerTask task;
   task.matrix = std::move(levelMatrix_);
+  task.image = std::move(levelImage_);
   task.files.levelPath = files_.levelPath;
   task.files.offsetPath = files_.offsetPath;
   task.shape = {theater_.geometry.levelBlocks, theater_.geometry.levelBlocks, layout_};
@@ -573,7 +579,7 @@ void JobEngine::RunWorker(WorkerTask task) {
   }
   bool written = false;
   if (save) {
-    LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, stop_, messages);
+    LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, stop_, messages, &task.image);
     task.files.Close();
     written = result == LevelIoResult::Done;
     if (result == LevelIoResult::Failed) {
@@ -593,6 +599,7 @@ void JobEngine::RunWorker(WorkerTask task) {
     }
   }
   outcome->matrix = std::move(task.matrix);
+  task.image.Release();
 
   Item item;
   item.kind = Item::Kind::WorkerDone;

@@ -23,6 +23,7 @@
 
 #include "elevtool/elevation_grid.h"
 #include "elevtool/level_files.h"
+#include "elevtool/level_image.h"
 #include "elevtool/level_matrix.h"
 #include "elevtool/run_settings.h"
 #include "elevtool/theater_discovery.h"
@@ -135,6 +136,7 @@ class JobEngine {
   // Window-thread state of the running job.
   LevelFiles files_;
   LevelMatrix levelMatrix_;
+  LevelImage levelImage_;
   LevelMatrix replacementMatrix_;
   ElevationGrid grid_;
   CoverageSet coverage_;

@@ -28,6 +28,13 @@ class TerrainFile {
 
   /// Current size in bytes (0 when it cannot be told).
   std::uint64_t Size() const;
+  /// Which file this is and its state: equal stamps mean the same file, unchanged.
+  struct Stamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  Stamp GetStamp() const;
   /// Reads exactly `size` bytes at `offset`; false on an error or when the file ends first.
   bool ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
   /// Writes exactly `size` bytes at `offset`; false on an error or a short write.

@@ -18,9 +18,6 @@ namespace {
 using terrain::kBlockSide;
 using terrain::PostLayout;
 
-/// Pieces in which the post-block file is read and written back.
-constexpr std::size_t kIoChunk = 64u << 20;
-
 /// Block rows are handled in groups that end on the rows progress is reported for
 /// (0, 10, 20, ...): the stop request is seen and progress shown between groups.
 struct RowGroup {
@@ -39,6 +36,9 @@ std::vector<RowGroup> RowGroups(int blocksDown) {
   return groups;
 }
 
+/// The group (index into RowGroups) that block row `row` belongs to.
+int RowGroupOf(int row) { return row == 0 ? 0 : (row + 9) / 10; }
+
 void ReportBlock(platform::Progress& progress, int blockIndex) {
   progress.SetText(platform::ProgressField::Counter, std::to_string(blockIndex));
   progress.SetPosition(blockIndex);
@@ -51,29 +51,6 @@ bool ReadOffsets(const TerrainFile& file, std::size_t count, std::vector<std::ui
   if (available > 0 && !file.ReadAt(0, bytes.data(), bytes.size())) return false;
   entries.resize(available);
   for (std::size_t i = 0; i < available; ++i) entries[i] = terrain::ReadU32LE(bytes.data() + 4 * i);
-  return true;
-}
-
-/// A buffer of the first `size` bytes of the post-block file, or null.
-std::unique_ptr<std::uint8_t[]> NewBuffer(std::uint64_t size) {
-  return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[std::max<std::uint64_t>(size, 1)]);
-}
-
-bool ReadSpan(const TerrainFile& file, std::uint8_t* buffer, std::uint64_t size) {
-  for (std::uint64_t done = 0; done < size;) {
-    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(kIoChunk, size - done));
-    if (!file.ReadAt(done, buffer + done, piece)) return false;
-    done += piece;
-  }
-  return true;
-}
-
-bool WriteSpan(const TerrainFile& file, const std::uint8_t* buffer, std::uint64_t begin, std::uint64_t end) {
-  for (std::uint64_t done = begin; done < end;) {
-    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(kIoChunk, end - done));
-    if (!file.WriteAt(done, buffer + done, piece)) return false;
-    done += piece;
-  }
   return true;
 }
 
@@ -144,11 +121,17 @@ bool ShapeFits(const LevelShape& shape) {
 
 LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& target,
                         platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages) {
+                        platform::Messages& messages, LevelImage* keep) {
   target.Release();
   if (shape.blocksAcross <= 0 || shape.blocksDown <= 0) return LevelIoResult::Done;  // nothing to hold
   const std::size_t count = static_cast<std::size_t>(shape.blocksAcross) * static_cast<std::size_t>(shape.blocksDown);
   const std::uint64_t blockBytes = terrain::BlockBytes(shape.layout);
+  auto failRead = [&] {
+    target.Release();
+    texts::ShowBox(messages, texts::kL2EndOfFile);
+    texts::ShowBox(messages, texts::kL2Error);
+    return LevelIoResult::Failed;
+  };
 
   std::vector<std::uint32_t> entries;
   if (!ShapeFits(shape) || !ReadOffsets(files.offsets, count, entries) || entries.size() < count) {
@@ -159,35 +142,26 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   const std::uint64_t fileSize = files.level.Size();
   std::uint64_t end = 0;
   for (std::uint32_t entry : entries) {
-    if (entry + blockBytes > fileSize) {
-      texts::ShowBox(messages, texts::kL2EndOfFile);
-      texts::ShowBox(messages, texts::kL2Error);
-      return LevelIoResult::Failed;
-    }
+    if (entry + blockBytes > fileSize) return failRead();
     end = std::max(end, entry + blockBytes);
   }
-  auto buffer = NewBuffer(end);
-  if (!buffer || !target.Allocate(kBlockSide * shape.blocksAcross, kBlockSide * shape.blocksDown)) {
+  if (!target.Allocate(kBlockSide * shape.blocksAcross, kBlockSide * shape.blocksDown)) {
     texts::ShowBox(messages, texts::kLevelOutOfMemory, {files.levelPath});
     return LevelIoResult::Failed;
   }
-  if (!ReadSpan(files.level, buffer.get(), end)) {
-    target.Release();
-    texts::ShowBox(messages, texts::kL2EndOfFile);
-    texts::ShowBox(messages, texts::kL2Error);
-    return LevelIoResult::Failed;
-  }
+  // The stored copies are read in one pass over the file (each copy once, however many
+  // positions share it) and decoded from memory.
+  LevelImage image;
+  if (!image.Read(files.level, end)) return failRead();
 
   const int across = shape.blocksAcross;
   for (const RowGroup& group : RowGroups(shape.blocksDown)) {
-    std::size_t first = static_cast<std::size_t>(group.first) * across;
-    std::size_t blocks = static_cast<std::size_t>(group.last - group.first + 1) * across;
-    ParallelFor(blocks, [&](std::size_t begin, std::size_t stop) {
-      for (std::size_t k = begin; k < stop; ++k) {
-        std::size_t b = first + k;
-        DecodeBlock(buffer.get() + entries[b], shape.layout, target, static_cast<int>(b % across),
+    const std::size_t begin = static_cast<std::size_t>(group.first) * across;
+    const std::size_t blocks = static_cast<std::size_t>(group.last - group.first + 1) * across;
+    ParallelFor(blocks, [&](std::size_t from, std::size_t to) {
+      for (std::size_t b = begin + from; b < begin + to; ++b)
+        DecodeBlock(image.Data() + entries[b], shape.layout, target, static_cast<int>(b % across),
                     static_cast<int>(b / across));
-      }
     });
     if (stopRequested.load()) {
       target.Release();
@@ -196,12 +170,13 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     }
     if (group.last % 10 == 0) ReportBlock(progress, (group.last + 1) * across - 1);
   }
+  if (keep != nullptr) *keep = std::move(image);
   return LevelIoResult::Done;
 }
 
 LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& matrix,
                         platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages) {
+                        platform::Messages& messages, LevelImage* base) {
   if (shape.blocksAcross <= 0 || shape.blocksDown <= 0) {
     matrix.Release();
     return LevelIoResult::Done;
@@ -216,6 +191,7 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     return failWrite();
   const std::size_t count = static_cast<std::size_t>(shape.blocksAcross) * static_cast<std::size_t>(shape.blocksDown);
   const std::uint64_t blockBytes = terrain::BlockBytes(shape.layout);
+  const int across = shape.blocksAcross;
 
   std::vector<std::uint32_t> entries;
   if (!ReadOffsets(files.offsets, count, entries)) entries.clear();
@@ -223,64 +199,62 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   // stored copy does not lie inside the file; that one fails the save.
   const std::uint64_t fileSize = files.level.Size();
   std::size_t limit = 0;
-  std::uint64_t begin = UINT64_MAX, end = 0;
-  while (limit < entries.size() && entries[limit] + blockBytes <= fileSize) {
-    begin = std::min<std::uint64_t>(begin, entries[limit]);
-    end = std::max(end, entries[limit] + blockBytes);
-    ++limit;
-  }
+  while (limit < entries.size() && entries[limit] + blockBytes <= fileSize) ++limit;
   const bool offsetMissing = limit == entries.size() && limit < count;
 
-  std::unique_ptr<std::uint8_t[]> buffer;
-  if (limit > 0) {
-    buffer = NewBuffer(end);
-    if (!buffer) {
-      texts::ShowBox(messages, texts::kLevelOutOfMemory, {files.levelPath});
-      return LevelIoResult::Failed;
-    }
-    if (!ReadSpan(files.level, buffer.get(), end)) return failWrite();
+  // Writing position by position in block-index order leaves each stored copy as the last
+  // position naming it wrote it, and a stop after a block row leaves the rows before it
+  // written. Within a group of rows only the last position naming a copy needs to write
+  // it, and those writes touch distinct copies, so they may go in any order. Copies that
+  // overlap without being equal (no builder writes them) are written one by one in order.
+  std::vector<std::uint32_t> order(limit);
+  for (std::size_t b = 0; b < limit; ++b) order[b] = static_cast<std::uint32_t>(b);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return entries[a] != entries[b] ? entries[a] < entries[b] : a < b;
+  });
+  bool overlapping = false;
+  for (std::size_t k = 1; k < limit; ++k) {
+    std::uint64_t previous = entries[order[k - 1]];
+    if (entries[order[k]] != previous && entries[order[k]] < previous + blockBytes) overlapping = true;
   }
+  auto groupOf = [&](std::size_t b) { return RowGroupOf(static_cast<int>(b / across)); };
+  std::vector<std::uint8_t> writes(limit, 1);
+  if (!overlapping)
+    for (std::size_t k = 0; k + 1 < limit; ++k)
+      if (entries[order[k]] == entries[order[k + 1]] && groupOf(order[k]) == groupOf(order[k + 1])) writes[order[k]] = 0;
 
-  // A position whose stored copy no other position touches may be encoded at any time;
-  // the others are encoded one after the other in the save order, so the last position
-  // naming a shared copy decides its contents.
-  std::vector<std::uint8_t> alone(limit, 0);
-  {
-    std::vector<std::uint32_t> byOffset(limit);
-    for (std::size_t i = 0; i < limit; ++i) byOffset[i] = static_cast<std::uint32_t>(i);
-    std::sort(byOffset.begin(), byOffset.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return entries[a] != entries[b] ? entries[a] < entries[b] : a < b;
-    });
-    for (std::size_t k = 0; k < limit; ++k) {
-      std::uint64_t offset = entries[byOffset[k]];
-      bool clearBefore = k == 0 || entries[byOffset[k - 1]] + blockBytes <= offset;
-      bool clearAfter = k + 1 == limit || offset + blockBytes <= entries[byOffset[k + 1]];
-      alone[byOffset[k]] = clearBefore && clearAfter;
-    }
+  // The named span of the file is read, the copies are encoded into it, and it is written
+  // back when the save ends (or stops or fails): bytes no position wrote go back as they
+  // were, so the file ends up as if each position had been written in place.
+  std::uint64_t begin0 = UINT64_MAX, end0 = 0;
+  for (std::size_t b = 0; b < limit; ++b) {
+    begin0 = std::min<std::uint64_t>(begin0, entries[b]);
+    end0 = std::max(end0, entries[b] + blockBytes);
   }
-
-  const int across = shape.blocksAcross;
-  auto encode = [&](std::size_t b) {
+  LevelImage fresh;
+  LevelImage& image = base != nullptr && base->Matches(files.level, end0) ? *base : fresh;
+  if (limit > 0 && &image == &fresh && !image.Read(files.level, end0)) return failWrite();
+  auto writeBlock = [&](std::size_t b) {
     EncodeBlock(matrix, shape.layout, static_cast<int>(b % across), static_cast<int>(b / across),
-                buffer.get() + entries[b]);
+                image.Data() + entries[b]);
   };
-  auto flush = [&] { return limit == 0 || WriteSpan(files.level, buffer.get(), begin, end); };
-
+  auto flush = [&] { return limit == 0 || image.Write(files.level, begin0, end0); };
   for (const RowGroup& group : RowGroups(shape.blocksDown)) {
-    std::size_t first = static_cast<std::size_t>(group.first) * across;
-    std::size_t last = std::min(limit, static_cast<std::size_t>(group.last + 1) * across);
-    if (first < last) {
-      ParallelFor(last - first, [&](std::size_t from, std::size_t to) {
-        for (std::size_t b = first + from; b < first + to; ++b)
-          if (alone[b]) encode(b);
-      });
-      for (std::size_t b = first; b < last; ++b)
-        if (!alone[b]) encode(b);
+    const std::size_t begin = static_cast<std::size_t>(group.first) * across;
+    const std::size_t end = static_cast<std::size_t>(group.last + 1) * across;
+    const std::size_t last = std::min(limit, end);
+    if (begin < last) {
+      if (overlapping) {
+        for (std::size_t b = begin; b < last; ++b) writeBlock(b);
+      } else {
+        ParallelFor(last - begin, [&](std::size_t from, std::size_t to) {
+          for (std::size_t b = begin + from; b < begin + to; ++b)
+            if (writes[b]) writeBlock(b);
+        });
+      }
     }
-    if (last < static_cast<std::size_t>(group.last + 1) * across) {
-      // The position at `limit` failed.
-      bool flushed = flush();
-      if (!flushed || !offsetMissing) return failWrite();
+    if (last < end) {  // the position at `limit` failed
+      if (!flush() || !offsetMissing) return failWrite();
       texts::ShowBox(messages, texts::kO2EndOfFile);
       texts::ShowBox(messages, texts::kL2Error);
       return LevelIoResult::Failed;
@@ -288,8 +262,7 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     if (stopRequested.load()) {
       bool flushed = flush();
       files.Close();
-      if (!flushed) return failWrite();
-      return LevelIoResult::Stopped;
+      return flushed ? LevelIoResult::Stopped : failWrite();
     }
     if (group.last % 10 == 0) ReportBlock(progress, (group.last + 1) * across - 1);
   }

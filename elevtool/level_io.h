@@ -1,14 +1,14 @@
 #pragma once
-// Moving a whole level between its files and a LevelMatrix. The offset table and the
-// post-block file are read in large pieces and each stored block copy is decoded from
-// memory; the write-back applies every block position in the save order (a stored block
-// shared by several positions ends up as the last of them writes it) and then writes the
-// changed span of the file back, so the file effect is that of writing post by post in
-// place. Posts are read and written in the level's own layout.
+// Moving a whole level between its files and a LevelMatrix, a stored block copy at a
+// time: the load reads each copy once (positions sharing it take its posts), the save
+// writes each copy as the last position naming it leaves it, with the same file effect as
+// writing every post in place in block-index order (a stop between block rows included).
+// Posts are read and written in the level's own layout.
 
 #include <atomic>
 
 #include "elevtool/level_files.h"
+#include "elevtool/level_image.h"
 #include "elevtool/level_matrix.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -33,15 +33,17 @@ enum class LevelIoResult {
 /// Reads every post of the level in `files` into `target`, which is allocated anew
 /// (zeroed, blocksAcross x blocksDown blocks). On Failed and Stopped `target` is left
 /// empty. Reports the current block index after every tenth block row (0, 10, ...).
+/// With `keep`, the bytes read are kept there for the save of the same level.
 LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& target,
                         platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages);
+                        platform::Messages& messages, LevelImage* keep = nullptr);
 
 /// Writes every post of `matrix` back to the places its block positions name and releases
 /// the matrix on success. A stop between block rows leaves the rows before it written and
-/// the rest of the file unchanged. Progress as LoadLevel.
+/// the rest of the file unchanged. Progress as LoadLevel. `base`, the image the load
+/// kept, spares reading the file again while the file is as it was then.
 LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& matrix,
                         platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages);
+                        platform::Messages& messages, LevelImage* base = nullptr);
 
 }  // namespace elevtool

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "elevtool/testing/level_files_for_tests.h"
 #include "platform/recording.h"
 #include "platform/testing/temp_dir.h"
@@ -85,17 +87,51 @@ TEST(LoadLevel, PostSeventeenThirtyThreeOfA64BlockLevelComesFromBlock129) {
 }
 
 TEST(SaveLevel, UnchangedLevelLeavesBothFilesByteForByteInBothLayouts) {
-  for (PostLayout layout : {PostLayout::Nine, PostLayout::Seven}) {
-    Level level(12, layout);
-    auto levelBefore = ReadBytes(level.files.levelPath);
-    auto offsetsBefore = ReadBytes(level.files.offsetPath);
-    LevelMatrix m;
-    ASSERT_EQ(level.Load(m), LevelIoResult::Done);
-    ASSERT_EQ(level.Save(m), LevelIoResult::Done);
-    EXPECT_TRUE(m.Empty());  // released after the save
-    EXPECT_EQ(ReadBytes(level.files.levelPath), levelBefore);
-    EXPECT_EQ(ReadBytes(level.files.offsetPath), offsetsBefore);
-  }
+  for (PostLayout layout : {PostLayout::Nine, PostLayout::Seven})
+    for (bool keepImage : {false, true}) {
+      Level level(12, layout);
+      auto levelBefore = ReadBytes(level.files.levelPath);
+      auto offsetsBefore = ReadBytes(level.files.offsetPath);
+      LevelMatrix m;
+      LevelImage image;
+      ASSERT_TRUE(level.Open());
+      ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.stop, level.messages,
+                          keepImage ? &image : nullptr),
+                LevelIoResult::Done);
+      EXPECT_EQ(image.Data() != nullptr, keepImage);
+      ASSERT_TRUE(level.Open());
+      ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+                LevelIoResult::Done);
+      EXPECT_TRUE(m.Empty());  // released after the save
+      EXPECT_EQ(ReadBytes(level.files.levelPath), levelBefore);
+      EXPECT_EQ(ReadBytes(level.files.offsetPath), offsetsBefore);
+    }
+}
+
+TEST(SaveLevel, ImageKeptByTheLoadIsNotUsedOnceTheFileHasChanged) {
+  Level level(8, PostLayout::Nine);
+  // Point position 5 at position 4's copy (both land, stored once each): position 5's old
+  // copy is named by no entry.
+  auto offsets = ReadBytes(level.files.offsetPath);
+  std::uint32_t unnamed = terrain::ReadU32LE(offsets.data() + 4 * 5);
+  ASSERT_NE(unnamed, terrain::ReadU32LE(offsets.data() + 4 * 4));
+  std::copy(offsets.begin() + 16, offsets.begin() + 20, offsets.begin() + 20);
+  WriteBytes(level.files.offsetPath, offsets);
+  LevelMatrix m;
+  LevelImage image;
+  ASSERT_TRUE(level.Open());
+  ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+            LevelIoResult::Done);
+  // Someone else writes into the unnamed copy meanwhile.
+  auto bytes = ReadBytes(level.files.levelPath);
+  bytes[unnamed + 10] ^= 0xFF;
+  WriteBytes(level.files.levelPath, bytes);
+  std::filesystem::last_write_time(level.files.levelPath,
+                                   std::filesystem::last_write_time(level.files.levelPath) + std::chrono::seconds(5));
+  ASSERT_TRUE(level.Open());
+  ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+            LevelIoResult::Done);
+  EXPECT_EQ(ReadBytes(level.files.levelPath), bytes);
 }
 
 TEST(SaveLevel, ChangesReachTheFileInTheLevelsOwnLayoutAndTheLastSharingPositionWins) {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <utility>
 
 #include "terrain/terrain_post.h"
 
@@ -14,8 +14,11 @@ namespace elevtool {
 class LevelMatrix {
  public:
   LevelMatrix() = default;
-  LevelMatrix(LevelMatrix&&) noexcept = default;
-  LevelMatrix& operator=(LevelMatrix&&) noexcept = default;
+  ~LevelMatrix() { Release(); }
+  LevelMatrix(LevelMatrix&& other) noexcept { *this = std::move(other); }
+  LevelMatrix& operator=(LevelMatrix&& other) noexcept;
+  LevelMatrix(const LevelMatrix&) = delete;
+  LevelMatrix& operator=(const LevelMatrix&) = delete;
 
   /// Replaces the contents with a zeroed matrix of postsAcross x postsDown posts. False
   /// (and empty) when the sizes are not positive or the memory cannot be had.
@@ -42,21 +45,24 @@ class LevelMatrix {
     tilts_[i] = post.normalTilt;
   }
 
-  std::uint32_t* TextureIds() const { return textureIds_.get(); }
-  std::int16_t* Elevations() const { return elevations_.get(); }
-  std::uint8_t* Colours() const { return colours_.get(); }
-  std::uint8_t* Headings() const { return headings_.get(); }
-  std::uint8_t* Tilts() const { return tilts_.get(); }
+  std::uint32_t* TextureIds() const { return textureIds_; }
+  std::int16_t* Elevations() const { return elevations_; }
+  std::uint8_t* Colours() const { return colours_; }
+  std::uint8_t* Headings() const { return headings_; }
+  std::uint8_t* Tilts() const { return tilts_; }
 
  private:
   int across_ = 0;
   int down_ = 0;
   std::size_t count_ = 0;
-  std::unique_ptr<std::uint32_t[]> textureIds_;
-  std::unique_ptr<std::int16_t[]> elevations_;
-  std::unique_ptr<std::uint8_t[]> colours_;
-  std::unique_ptr<std::uint8_t[]> headings_;
-  std::unique_ptr<std::uint8_t[]> tilts_;
+  // One block of memory holds the five arrays.
+  void* memory_ = nullptr;
+  std::size_t bytes_ = 0;
+  std::uint32_t* textureIds_ = nullptr;
+  std::int16_t* elevations_ = nullptr;
+  std::uint8_t* colours_ = nullptr;
+  std::uint8_t* headings_ = nullptr;
+  std::uint8_t* tilts_ = nullptr;
 };
 
 }  // namespace elevtool

@@ -1,0 +1,38 @@
+#pragma once
+// The bytes of a post-block file held in memory (on large pages where the system offers
+// them), with the stamp of the file they were read from.
+
+#include <cstdint>
+
+#include "elevtool/level_files.h"
+
+namespace elevtool {
+
+class LevelImage {
+ public:
+  LevelImage() = default;
+  ~LevelImage() { Release(); }
+  LevelImage(LevelImage&& other) noexcept { *this = std::move(other); }
+  LevelImage& operator=(LevelImage&& other) noexcept;
+  LevelImage(const LevelImage&) = delete;
+  LevelImage& operator=(const LevelImage&) = delete;
+
+  /// Reads bytes [0, size) of `file` (in parallel pieces); false when the memory cannot
+  /// be had or the file ends first.
+  bool Read(const TerrainFile& file, std::uint64_t size);
+  /// Writes bytes [begin, end) back to `file`; false on an error or a short write.
+  bool Write(const TerrainFile& file, std::uint64_t begin, std::uint64_t end) const;
+  /// True when the image holds bytes [0, size) of `file` as the file still is.
+  bool Matches(const TerrainFile& file, std::uint64_t size) const;
+  void Release();
+
+  std::uint8_t* Data() const { return data_; }
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::uint64_t size_ = 0;
+  TerrainFile::Stamp stamp_;
+};
+
+}  // namespace elevtool
