@@ -1,7 +1,12 @@
 // Runs the level generation on a theater directory the way lodforge's Create does (file
-// loading, then GenerateLevels) without a window, and prints the wall time in seconds.
-//   generate_bench THEATER_DIR [normals LEVEL_FILE]
-// "normals" times only the normal pass over an existing level file.
+// loading, then GenerateLevels) without a window, and prints the wall time in seconds and
+// the peak resident set in KiB.
+//   generate_bench THEATER_DIR                      the whole generation
+//   generate_bench THEATER_DIR normals LEVEL_FILE   only the normal pass over a level file
+//   generate_bench THEATER_DIR grid LEVEL_FILE OUT  the level's elevations as a raw grid of
+//                                                   little-endian int16, rows from the top
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -13,6 +18,7 @@
 #include "builder/thread_limit.h"
 #include "platform/console.h"
 #include "terrain/level_paths.h"
+#include "terrain/level_reader.h"
 #include "terrain/theater_map_header.h"
 
 namespace {
@@ -32,11 +38,40 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+void PrintResult(double seconds) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%.6f %ld\n", seconds, usage.ru_maxrss);
+}
+
+// Writes the elevations of a level as a raw grid, one post row after another.
+bool WriteGrid(const std::string& levelPath, bool layout7, const std::string& out) {
+  terrain::LevelReader level;
+  if (!level.Open(levelPath, 0)) return false;
+  level.SetLayout(layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine);
+  std::FILE* file = std::fopen(out.c_str(), "wb");
+  if (file == nullptr) return false;
+  const int side = level.PostsPerSide();
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(side) * 2);
+  bool ok = true;
+  for (int y = 0; y < side && ok; ++y) {
+    for (int x = 0; x < side; ++x) {
+      terrain::TerrainPost post;
+      level.ReadPost(x, y, post);
+      row[2 * static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(post.elevation);
+      row[2 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(post.elevation) >> 8);
+    }
+    ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+  }
+  return std::fclose(file) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: generate_bench THEATER_DIR [normals LEVEL_FILE]\n");
+  const std::string mode = argc > 2 ? argv[2] : "";
+  if (!(argc == 2 || (argc == 4 && mode == "normals") || (argc == 5 && mode == "grid"))) {
+    std::fprintf(stderr, "usage: generate_bench THEATER_DIR [normals LEVEL_FILE | grid LEVEL_FILE OUT]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -48,11 +83,12 @@ int main(int argc, char** argv) {
   settings.theaterDir = dir;
   settings.layout7 = !(parse.header && parse.header->NinePostLayout());
 
-  if (argc == 4) {
+  if (mode == "grid") return WriteGrid(argv[3], settings.layout7, argv[4]) ? 0 : 1;
+  if (mode == "normals") {
     builder::ThreadLimit limit;
     auto start = std::chrono::steady_clock::now();
     bool ok = builder::NormalPass(argv[3], settings.layout7, services);
-    std::printf("%.6f\n", Seconds(start));
+    PrintResult(Seconds(start));
     return ok ? 0 : 1;
   }
   builder::TextureArchive archive;
@@ -65,6 +101,6 @@ int main(int argc, char** argv) {
   catalogue.RebuildCatalogue(set);
   auto start = std::chrono::steady_clock::now();
   int result = builder::GenerateLevels(settings, catalogue, archive, services);
-  std::printf("%.6f\n", Seconds(start));
+  PrintResult(Seconds(start));
   return result == 1 ? 0 : 1;
 }
