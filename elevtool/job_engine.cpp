@@ -276,6 +276,7 @@ void JobEngine::Finish() {
     }
     settings_.multiLevel = false;
   }
+  dedCache_.reset();
   finished_ = true;
 }
 
@@ -503,10 +504,22 @@ void JobEngine::JobElevation() {
   const long long blocks = theater_.geometry.levelBlocks;
 
   ImportServices imports{services_.messages, services_.progress, stop_};
-  ImportResult built = settings_.bmpInput
-                           ? ImportBmp(settings_.mapFile, settings_.maxElevation, extent_.Box(),
-                                       theater_.geometry.levelPosts, options_.previewPath, imports, coverage_, grid_)
-                           : ImportDed(settings_.mapFile, extent_.Box(), imports, coverage_, grid_);
+  ImportResult built = ImportResult::Built;
+  std::optional<TerrainFile::Stamp> dedStamp;
+  if (settings_.bmpInput) {
+    built = ImportBmp(settings_.mapFile, settings_.maxElevation, extent_.Box(), theater_.geometry.levelPosts,
+                      options_.previewPath, imports, coverage_, grid_);
+  } else {
+    dedStamp = StampOfPath(settings_.mapFile);
+    if (dedCache_ && dedStamp && dedCache_->path == settings_.mapFile && dedCache_->stamp == *dedStamp) {
+      coverage_ = std::move(dedCache_->coverage);
+      grid_ = std::move(dedCache_->grid);
+      if (!DedCoversTheater(coverage_.extent, extent_.Box())) texts::ShowBox(services_.messages, texts::kDedNoCover);
+    } else {
+      built = ImportDed(settings_.mapFile, extent_.Box(), imports, coverage_, grid_);
+    }
+    dedCache_.reset();
+  }
   if (built == ImportResult::Refused) {
     FailJob();
     return;
@@ -522,6 +535,8 @@ void JobEngine::JobElevation() {
   Stage(services_.progress, texts::kStageReplace, n, posts * posts);
   ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
   bool replaced = ReplaceElevations(levelMatrix_, inputs, services_.progress, stop_);
+  if (replaced && dedStamp && settings_.multiLevel && n < settings_.lastLevel)
+    dedCache_ = DedCache{settings_.mapFile, *dedStamp, std::move(coverage_), std::move(grid_)};
   grid_.Release();
   if (!replaced) {
     PostFinish();

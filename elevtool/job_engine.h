@@ -148,6 +148,17 @@ class JobEngine {
   bool elevationJob_ = false;
   bool shuttingDown_ = false;
 
+  // The grid of a DED file kept between the levels of a multi-level run: it does not
+  // depend on the level, and building it again for every level would read the whole file
+  // each time. Used only while the file is unchanged.
+  struct DedCache {
+    std::string path;
+    TerrainFile::Stamp stamp;
+    CoverageSet coverage;
+    ElevationGrid grid;
+  };
+  std::optional<DedCache> dedCache_;
+
   // The queue between the threads.
   mutable std::mutex mutex_;
   std::condition_variable queued_;

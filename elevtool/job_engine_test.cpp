@@ -370,8 +370,34 @@ TEST(JobEngine, ElevationRunsFromDedAndBmp) {
     }
     std::size_t builds = std::count(run.progress.stages.begin(), run.progress.stages.end(),
                                     c.bmp ? "Building BMP Matrix - Tiles:" : "Building DED Matrix - Cells:");
-    EXPECT_EQ(builds, static_cast<std::size_t>(last - first + 1));
+    // A DED grid does not depend on the level: it is built once per run.
+    EXPECT_EQ(builds, c.bmp ? static_cast<std::size_t>(last - first + 1) : 1u);
     EXPECT_EQ(std::filesystem::exists(run.dir / "TestMap.dat"), c.bmp);
+  }
+}
+
+TEST(JobEngine, DedChangedDuringAMultiLevelRunIsReadAgain) {
+  TheaterRun run;
+  std::string error;
+  const std::string ded = run.dir / "area.ded";
+  ASSERT_TRUE(elev_fixtures::WriteDed(TwoCellDed(100), ded, &error)) << error;
+  run.settings.elevationMode = run.settings.multiLevel = true;
+  run.settings.lastLevel = 2;
+  run.settings.mapFile = ded;
+  run.hook = [&](JobEngine&, std::string_view title) {
+    if (title != "Calculating L0 Normals - Tiles:") return;
+    ASSERT_TRUE(elev_fixtures::WriteDed(TwoCellDed(200), ded, &error)) << error;
+    std::filesystem::last_write_time(ded, std::filesystem::last_write_time(ded) + std::chrono::seconds(5));
+  };
+  auto before1 = ReadLevel(run.LevelFile(1), PostLayout::Nine);
+  run.Go();
+  EXPECT_TRUE(run.messages.shown.empty());
+  EXPECT_EQ(std::count(run.progress.stages.begin(), run.progress.stages.end(), "Building DED Matrix - Cells:"), 2);
+  auto after1 = ReadLevel(run.LevelFile(1), PostLayout::Nine);
+  for (std::size_t i = 0; i < after1.size(); ++i) {
+    if (before1[i].elevation >= 0 && before1[i].textureId != kSkipTextureIds[1]) {
+      ASSERT_EQ(after1[i].elevation, 656) << i;  // trunc(200 x 3.28084)
+    }
   }
 }
 

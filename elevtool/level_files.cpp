@@ -48,15 +48,25 @@ std::uint64_t TerrainFile::Size() const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-TerrainFile::Stamp TerrainFile::GetStamp() const {
-  struct stat info {};
-  Stamp stamp;
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return stamp;
+static TerrainFile::Stamp StampOf(const struct stat& info) {
+  TerrainFile::Stamp stamp;
   stamp.device = static_cast<std::uint64_t>(info.st_dev);
   stamp.inode = static_cast<std::uint64_t>(info.st_ino);
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   return stamp;
+}
+
+TerrainFile::Stamp TerrainFile::GetStamp() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return {};
+  return StampOf(info);
+}
+
+std::optional<TerrainFile::Stamp> StampOfPath(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return StampOf(info);
 }
 
 bool TerrainFile::ReadAt(std::uint64_t offset, void* data, std::size_t size) const {

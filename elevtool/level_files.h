@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace elevtool {
@@ -44,6 +45,9 @@ class TerrainFile {
   int fd_ = -1;
   std::string path_;
 };
+
+/// The stamp of the file at `path`, or nothing when it cannot be looked at.
+std::optional<TerrainFile::Stamp> StampOfPath(const std::string& path);
 
 /// The two files of the current level and the paths that name them.
 struct LevelFiles {
