@@ -417,12 +417,17 @@ TEST(JobEngine, ElevationSaveAtLevelZeroWritesTheFileAndNoLevel) {
   // -200 m is -656 ft, below what a saved file holds literally: saved as -500 with a warning.
   auto saved = ReadBytes(run.dir / "saved.dat");
   ASSERT_EQ(saved.size(), 2u * 512 * 512);
+  std::size_t clamped = 0;
   for (std::size_t i = 0; i < saved.size(); i += 2) {
     std::int16_t v = terrain::ReadI16LE(saved.data() + i);
-    ASSERT_TRUE(v == -500 || v == 0 || v > 0) << i;  // skipped posts keep theirs
+    clamped += v == -500;
+    ASSERT_TRUE(v == -500 || v >= 0) << i;  // posts with the level's skip texture keep theirs
   }
+  EXPECT_GT(clamped, saved.size() / 4);
   ASSERT_EQ(run.messages.shown.size(), 1u);
   EXPECT_EQ(run.messages.shown[0].caption, "Elevations clamped");
+  EXPECT_EQ(run.messages.shown[0].text, std::to_string(clamped) + " elevations below -500 ft were saved as -500 ft in " +
+                                            run.dir / "saved.dat" + ".");
   EXPECT_EQ(run.messages.shown[0].icon, platform::MessageIcon::Warning);
   EXPECT_EQ(run.progress.stages.back(), "Saving L0 Elevations - Tiles:");
   EXPECT_FALSE(run.settings.multiLevel);
@@ -447,6 +452,16 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
          r.settings.userFile = r.dir / "none.dat";
        },
        "Section Mismatch", "Theater.map Section (9) does match O2 file Section (8)."},
+      {"no level-2 size in the header",
+       [](TheaterRun& r) {
+         std::string map = r.theaterDir + "/terrain/theater.map";
+         auto bytes = ReadBytes(map);
+         terrain::WriteI32LE(bytes.data() + 1052 + 2 * 8, 0);
+         WriteBytes(map, bytes);
+         r.settings.elevationMode = true;
+         r.settings.mapFile = r.dir / "none.ded";
+       },
+       "Read Error", "Bad terrain header read (Level size)"},
       {"missing DED",
        [](TheaterRun& r) {
          r.settings.elevationMode = true;
