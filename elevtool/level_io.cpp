@@ -1,9 +1,6 @@
 #include "elevtool/level_io.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
