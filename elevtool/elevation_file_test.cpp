@@ -51,7 +51,7 @@ TEST(ReadElevationFile, LiteralsAndZeroRuns) {
   for (const Case& c : cases) {
     Reading r = ReadFile(c.bytes, 1, c.cells);
     EXPECT_EQ(r.result.status, ElevationFileStatus::Read);
-    EXPECT_EQ(r.grid.values, c.expected);
+    EXPECT_EQ(std::vector<std::int16_t>(r.grid.values.begin(), r.grid.values.end()), c.expected);
     EXPECT_EQ(r.grid.rows, 1);
     EXPECT_EQ(r.grid.columns, c.cells);
   }

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace elevtool {
@@ -83,20 +86,44 @@ struct CoverageSet {
 };
 
 /// Signed 16-bit elevations, row-major; rows counted from the south, columns from the west.
+/// Hands out zeroed memory from calloc, which for large grids comes straight from the
+/// system already zero, and leaves value-initialised elements alone: a grid of a few hundred
+/// megabytes then costs no separate zero-filling pass.
+template <typename T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  template <typename U>
+  void construct(U*) {}  // calloc already zeroed it
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+
 /// Metres when built from DED or BMP, feet when read from a saved elevation file.
 /// `rows` and `columns` are the grid's real size, which users address it by: for a DED of a
 /// single one-degree cell they are 1200 while the record's rows value is 1201.
 struct ElevationGrid {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
-  std::vector<std::int16_t> values;  ///< rows x columns, zero where nothing was filled
+  std::vector<std::int16_t, ZeroedAllocator<std::int16_t>> values;  ///< rows x columns, zero where nothing was filled
 
   /// A zero-filled grid of `rowCount` x `columnCount`.
   static ElevationGrid Zeroed(std::int32_t rowCount, std::int32_t columnCount) {
     ElevationGrid grid;
     grid.rows = rowCount;
     grid.columns = columnCount;
-    grid.values.assign(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columnCount), 0);
+    grid.values.resize(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columnCount));
     return grid;
   }
   bool Empty() const { return values.empty(); }
@@ -109,7 +136,7 @@ struct ElevationGrid {
   /// Frees the values (the job releases the grid after the replacement).
   void Release() {
     rows = columns = 0;
-    std::vector<std::int16_t>().swap(values);
+    decltype(values)().swap(values);
   }
 };
 
