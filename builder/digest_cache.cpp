@@ -1,5 +1,6 @@
 #include "builder/digest_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -8,9 +9,11 @@ namespace builder {
 namespace {
 
 constexpr std::size_t kEntries = 64;  // direct-mapped by hash
+constexpr int kMaxCredit = 8;
 
 struct Entry {
   bool used = false;
+  int credit = 0;  // hits not yet spent: a block that keeps coming back keeps its place
   std::uint64_t hash = 0;
   terrain::BlockImage image;
   terrain::BlockDigest digest;
@@ -37,12 +40,20 @@ terrain::BlockDigest CachedDigest(const terrain::BlockImage& image) {
   thread_local std::array<Entry, kEntries> entries;
   const std::uint64_t hash = QuickHash(image);
   Entry& entry = entries[hash % kEntries];
-  if (entry.used && entry.hash == hash && entry.image == image) return entry.digest;
+  if (entry.used && entry.hash == hash && entry.image == image) {
+    entry.credit = std::min(entry.credit + 1, kMaxCredit);
+    return entry.digest;
+  }
+  const terrain::BlockDigest digest = terrain::DigestBlock(image);
+  if (entry.used && entry.credit > 0) {
+    --entry.credit;  // one-off blocks pass by a block that repeats
+    return digest;
+  }
   entry.used = true;
   entry.hash = hash;
   entry.image = image;
-  entry.digest = terrain::DigestBlock(image);
-  return entry.digest;
+  entry.digest = digest;
+  return digest;
 }
 
 }  // namespace builder

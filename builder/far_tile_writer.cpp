@@ -29,6 +29,10 @@ void AssembleFarTile(const Thumbnail* const* thumbnails, int f, std::uint8_t* ti
     for (int r = 0; r < side; ++r) {
       std::uint8_t* row = tile + (top + r) * 32 + left;
       const std::uint8_t* source = thumbnail.data() + (r * f / 2) * 16;
+      if (f == 2) {
+        std::memcpy(row, source, 16);  // the whole thumbnail row
+        continue;
+      }
       for (int c = 0; c < side; ++c) row[c] = source[c * f / 2];
     }
   }
@@ -36,8 +40,8 @@ void AssembleFarTile(const Thumbnail* const* thumbnails, int f, std::uint8_t* ti
 
 std::uint64_t HashFarTileKey(const std::uint32_t* ids, std::size_t n) {
   std::uint64_t h = n;
-  for (std::size_t i = 0; i < n; ++i) h = Mix(h ^ (ids[i] + 0x9e3779b97f4a7c15ULL + (h << 6)));
-  return h;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ ids[i]) * 0x9e3779b97f4a7c15ULL;
+  return Mix(h);
 }
 
 std::int64_t FarTileWriter::KeyTable::Find(const std::uint32_t* ids, std::uint64_t hash) const {
@@ -62,8 +66,7 @@ void FarTileWriter::KeyTable::Grow() {
   for (std::uint64_t slot : old) {
     if (slot == 0) continue;
     const std::size_t ordinal = static_cast<std::uint32_t>(slot) - 1;
-    const std::uint64_t hash = HashFarTileKey(keys.data() + ordinal * length, length);
-    std::size_t at = hash & mask;
+    std::size_t at = hashes[ordinal] & mask;
     while (slots[at] != 0) at = (at + 1) & mask;
     slots[at] = slot;
   }
@@ -74,6 +77,7 @@ void FarTileWriter::KeyTable::Insert(const std::uint32_t* ids, std::uint64_t has
   const std::size_t ordinal = indices.size();
   keys.insert(keys.end(), ids, ids + length);
   indices.push_back(index);
+  hashes.push_back(hash);
   const std::size_t mask = slots.size() - 1;
   std::size_t at = hash & mask;
   while (slots[at] != 0) at = (at + 1) & mask;
@@ -124,7 +128,8 @@ std::uint32_t FarTileWriter::FarTileFor(const std::uint32_t* ids, int f, std::ui
 bool FarTileWriter::Flush() {
   const std::size_t tiles = pendingFactors_.size();
   if (tiles > 0) {
-    std::vector<std::uint8_t> bytes(tiles * kFarTileBytes);
+    std::vector<std::uint8_t>& bytes = flushBuffer_;
+    bytes.resize(tiles * kFarTileBytes);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tiles, 64), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t t = range.begin(); t != range.end(); ++t)
         AssembleFarTile(pendingThumbnails_.data() + pendingStarts_[t], pendingFactors_[t],

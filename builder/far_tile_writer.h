@@ -35,6 +35,8 @@ class FarTileWriter {
   FarTileWriter(const FarTileWriter&) = delete;
   FarTileWriter& operator=(const FarTileWriter&) = delete;
 
+  /// From the next Create on, the tiles are written by a thread of their own.
+  void SetBackgroundWrites(bool on) { file_.SetBackground(on); }
   /// Creates `path` anew for the tiles. False (errno tells why) when it cannot.
   bool Create(const std::string& path);
   /// The far tile of the key `ids` (f x f ids, row dy = 0 first, within a row dx = 0
@@ -60,6 +62,7 @@ class FarTileWriter {
     std::size_t length = 0;
     std::vector<std::uint32_t> keys;      // `length` ids per key, in insertion order
     std::vector<std::uint32_t> indices;   // far-tile index per key
+    std::vector<std::uint64_t> hashes;    // hash per key, so that growing never rehashes keys
     std::vector<std::uint64_t> slots;     // hash high half << 32 | key ordinal + 1; 0 = empty
     std::int64_t Find(const std::uint32_t* ids, std::uint64_t hash) const;
     void Insert(const std::uint32_t* ids, std::uint64_t hash, std::uint32_t index);
@@ -76,6 +79,7 @@ class FarTileWriter {
   std::vector<int> pendingFactors_;
   std::vector<std::size_t> pendingStarts_;
   std::vector<const Thumbnail*> pendingThumbnails_;
+  std::vector<std::uint8_t> flushBuffer_;
   terrain::OutputFile file_{1 << 20};
   bool failed_ = false;
 };

@@ -151,6 +151,10 @@ class Generator {
   terrain::LevelReader level2_;
   ThumbnailSource thumbnails_;
   int blocks2_ = 0;
+  // With more than one thread, blocks are encoded by the workers (also those that turn
+  // out to be shared) and the files are written while the next blocks are stored; with
+  // one, only new blocks are encoded and writes wait for nothing.
+  bool parallel_ = RequestedThreads() != 1;
 };
 
 void Generator::ReportFile(std::string_view prefix, const std::string& path, int error) {
@@ -188,7 +192,8 @@ bool Generator::Store(terrain::LevelWriter& writer, const terrain::BlockImage& i
     services_.Notify(FormatText(kLevelTooLarge, path));
     return false;
   }
-  if (!writer.PutEncodedBlock(stored, digest, layout_)) {
+  const bool put = stored ? writer.PutEncodedBlock(stored, digest, layout_) : writer.PutDigestedBlock(image, digest, layout_);
+  if (!put) {
     ReportFile(kCantWriteFile, path, errno);
     return false;
   }
@@ -199,6 +204,7 @@ bool Generator::Store(terrain::LevelWriter& writer, const terrain::BlockImage& i
 const std::uint8_t* Generator::StoredForm(std::vector<terrain::BlockImage>& images, std::vector<std::uint8_t>& stored,
                                           std::size_t i) const {
   if (layout_ == terrain::PostLayout::Nine) return images[i].data();
+  if (stored.size() < (i + 1) * terrain::BlockBytes(layout_)) return nullptr;  // encoded when stored
   return stored.data() + i * terrain::BlockBytes(layout_);
 }
 
@@ -240,6 +246,7 @@ bool Generator::RefinePass(const LevelPass& pass) {
   const int n = f * blocks2_;
   const std::string path = LevelFile(settings_.theaterDir, pass.level);
   terrain::LevelWriter writer;
+  writer.SetBackgroundWrites(parallel_);
   if (!OpenWriter(writer, path)) return false;
   services_.BeginProgress(pass.generateTitle, n);
   const NormalTable table(n * terrain::kBlockSide);
@@ -250,7 +257,7 @@ bool Generator::RefinePass(const LevelPass& pass) {
     const std::size_t base = static_cast<std::size_t>(first) * static_cast<std::size_t>(n);
     band.images.resize(count);
     band.digests.resize(count);
-    band.stored.resize(layout_ == terrain::PostLayout::Seven ? count * terrain::BlockBytes(layout_) : 0);
+    band.stored.resize(parallel_ && layout_ == terrain::PostLayout::Seven ? count * terrain::BlockBytes(layout_) : 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t i = range.begin(); i != range.end(); ++i) {
         const std::size_t b = base + i;
@@ -311,6 +318,7 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
   const std::size_t keyIds = CoarseKeyIds(f);
   const std::string path = LevelFile(settings_.theaterDir, pass.level);
   terrain::LevelWriter writer;
+  writer.SetBackgroundWrites(parallel_);
   if (!OpenWriter(writer, path)) return false;
   services_.BeginProgress(pass.generateTitle, stepPerBlock ? n * n : n);
   const NormalTable table(n * terrain::kBlockSide);
@@ -367,7 +375,7 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
     }
     // The digest is that of the block as made; its normals follow.
     band.digests.resize(done);
-    band.stored.resize(layout_ == terrain::PostLayout::Seven ? band.images.size() * terrain::BlockBytes(layout_) : 0);
+    band.stored.resize(parallel_ && layout_ == terrain::PostLayout::Seven ? band.images.size() * terrain::BlockBytes(layout_) : 0);
     tbb::parallel_for(std::size_t{0}, done, [&](std::size_t i) {
       band.digests[i] = terrain::DigestBlock(band.images[i]);
       ApplyNormals(band.normals[i], band.images[i]);
@@ -408,6 +416,7 @@ int Generator::Run() {
 
   const std::string rawPath = TextureFile(settings_.theaterDir, "farTiles.raw");
   FarTileWriter farTiles(thumbnails_, settings_.layout7);
+  farTiles.SetBackgroundWrites(parallel_);
   if (!farTiles.Create(rawPath)) {
     ReportFile(kCantCreateFile, rawPath, errno);
     return 0;

@@ -192,15 +192,19 @@ TEST(GenerateLevels, WritesEveryLevelAtItsSizeWithSharedBlocksAndTheFarTileCount
 }
 
 TEST(GenerateLevels, GivesTheSameBytesWithOneThreadAndWithMany) {
-  std::map<std::string, std::vector<std::uint8_t>> results[2];
-  for (int run = 0; run < 2; ++run) {
-    ThreadsFromEnvironment threads(run == 0 ? "1" : nullptr);
-    Theater t(32, 9, 11);
-    t.settings.tuning.bandBytes = 64 * 1024;
-    ASSERT_EQ(t.Generate(), 1);
-    results[run] = t.Files();
+  for (int layout : {7, 9}) {
+    std::map<std::string, std::vector<std::uint8_t>> results[3];
+    const char* threads[] = {"1", "3", nullptr};
+    for (int run = 0; run < 3; ++run) {
+      ThreadsFromEnvironment limit(threads[run]);
+      Theater t(32, layout, 11);
+      t.settings.tuning.bandBytes = 64 * 1024;
+      ASSERT_EQ(t.Generate(), 1);
+      results[run] = t.Files();
+    }
+    EXPECT_TRUE(results[0] == results[1]) << layout;
+    EXPECT_TRUE(results[0] == results[2]) << layout;
   }
-  EXPECT_TRUE(results[0] == results[1]);
 }
 
 TEST(GenerateLevels, ProgressNamesEveryPassWithItsRange) {

@@ -46,9 +46,13 @@ NormalBytes ComputeNormalBytes(std::int32_t a, std::int32_t b, int postsPerSide)
   return {FloorByte(azimuth * kScale / (kPi + kPi)), FloorByte(tilt * kScale / (kPi * 0.5))};
 }
 
-NormalTable::NormalTable(int postsPerSide)
-    : postsPerSide_(postsPerSide),
-      table_(std::make_unique<std::atomic<std::uint32_t>[]>(static_cast<std::size_t>(4 * kReach * kReach))) {}
+NormalTable::NormalTable(int postsPerSide) : postsPerSide_(postsPerSide) {
+  const std::int32_t side = 2 * kReach;
+  table_.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+  for (std::int32_t i = 0; i < side; ++i)
+    for (std::int32_t j = 0; j < side; ++j)
+      table_[static_cast<std::size_t>(i * side + j)] = ComputeNormalBytes(i - kReach, j - kReach, postsPerSide_);
+}
 
 bool ComputePostNormal(terrain::LevelReader& level, int x, int y) {
   terrain::TerrainPost post;
@@ -79,10 +83,28 @@ void SequentialNormalPass(terrain::LevelReader& level, BuildServices* services) 
   }
 }
 
+namespace {
+// True when every elevation a normal of the block reads is the same (sea, flat land).
+bool Uniform(const ElevationWindow& window) {
+  constexpr int S = terrain::kBlockSide;
+  const std::int32_t e = window[1][1];
+  for (int c = 1; c <= S; ++c)
+    if (window[0][c] != e || window[S + 1][c] != e) return false;
+  for (int r = 1; r <= S; ++r)
+    for (int c = 0; c < S + 2; ++c)
+      if (window[r][c] != e) return false;
+  return true;
+}
+}  // namespace
+
 void WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, BlockNormals& out) {
   constexpr int S = terrain::kBlockSide;
   const int side = table.PostsPerSide();
   const NormalBytes flat = table(0, 0);
+  if (Uniform(window)) {  // every difference is 0, on the level's edges and inside
+    out.fill(flat);
+    return;
+  }
   for (int r = 0; r < S; ++r) {
     const int y = by * S + r;
     const bool edgeRow = y == 0 || y == side - 1;

@@ -3,8 +3,6 @@
 // neighbours: in place in a level file, or for a block held in memory.
 
 #include <array>
-#include <atomic>
-#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,31 +26,23 @@ struct NormalBytes {
 /// asin(nc), both scaled by 255.99 with pi = 3.14159265359.
 NormalBytes ComputeNormalBytes(std::int32_t a, std::int32_t b, int postsPerSide);
 
-/// ComputeNormalBytes for one level, remembered for small differences: each (a, b) with
-/// |a|, |b| within reach is evaluated with the formula the first time it is asked for and
-/// served from the table afterwards, so results are the formula's bit for bit. Threads
-/// may share a table.
+/// ComputeNormalBytes for one level, served from a table for small differences (filled
+/// with the formula itself, so that results are the formula's bit for bit) and computed
+/// outside it. Read-only once made, so threads may share it.
 class NormalTable {
  public:
-  static constexpr std::int32_t kReach = 128;  ///< a and b in [-kReach, kReach) are remembered
+  static constexpr std::int32_t kReach = 64;  ///< a and b in [-kReach, kReach) come from the table
   explicit NormalTable(int postsPerSide);
   NormalBytes operator()(std::int32_t a, std::int32_t b) const {
-    if (a < -kReach || a >= kReach || b < -kReach || b >= kReach) return ComputeNormalBytes(a, b, postsPerSide_);
-    std::atomic<std::uint32_t>& slot = table_[static_cast<std::size_t>((a + kReach) * 2 * kReach + (b + kReach))];
-    std::uint32_t value = slot.load(std::memory_order_relaxed);
-    if (value == 0) {
-      const NormalBytes computed = ComputeNormalBytes(a, b, postsPerSide_);
-      value = kFilled | computed.heading | (static_cast<std::uint32_t>(computed.tilt) << 8);
-      slot.store(value, std::memory_order_relaxed);  // every thread would store the same value
-    }
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    const auto i = static_cast<std::uint32_t>(a + kReach), j = static_cast<std::uint32_t>(b + kReach);
+    if (i >= 2 * kReach || j >= 2 * kReach) return ComputeNormalBytes(a, b, postsPerSide_);
+    return table_[i * 2 * kReach + j];
   }
   int PostsPerSide() const { return postsPerSide_; }
 
  private:
-  static constexpr std::uint32_t kFilled = 1u << 16;
   int postsPerSide_;
-  std::unique_ptr<std::atomic<std::uint32_t>[]> table_;
+  std::vector<NormalBytes> table_;
 };
 
 /// Unsigned elevations of a block (rows and columns 1 to 16) with a one-post border of its

@@ -97,6 +97,22 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
       }
     }
 
+  // One elevation and one post throughout (sea, flat land): every refined post is that
+  // post at that elevation, steps and bumps being all 0.
+  bool uniform = true;
+  for (int j = 0; j <= span && uniform; ++j)
+    for (int i = 0; i <= span && uniform; ++i)
+      uniform = elevation[j][i] == elevation[0][0] &&
+                (i == span || j == span || std::memcmp(source[j][i], source[0][0], terrain::kPostBytes9) == 0);
+  if (uniform && !(cancelRequested && cancelRequested())) {
+    std::uint8_t post[terrain::kPostBytes9];
+    std::memcpy(post, source[0][0], sizeof post);
+    terrain::WriteU16LE(post + 4, static_cast<std::uint16_t>(elevation[0][0]));
+    for (int p = 0; p < terrain::kPostsPerBlock; ++p)
+      std::memcpy(out.data() + static_cast<std::size_t>(p) * terrain::kPostBytes9, post, sizeof post);
+    return true;
+  }
+
   for (int j = 0; j < span; ++j) {
     for (int i = 0; i < span; ++i) {
       if (cancelRequested && cancelRequested()) return false;
@@ -104,10 +120,17 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
       const std::int32_t e01 = elevation[j + 1][i], e11 = elevation[j + 1][i + 1];
       for (int k = 0; k < F; ++k) {
         std::uint8_t* p = out.data() + static_cast<std::size_t>(terrain::PostIndex(i * F, j * F + k)) * terrain::kPostBytes9;
+        // As Refined<F>, with the row's edge values worked out once.
+        const std::int32_t left = e00 + (k * (e01 - e00)) / F;
+        const std::int32_t right = e10 + (k * (e11 - e10)) / F;
         for (int m = 0; m < F; ++m, p += terrain::kPostBytes9) {
+          std::int32_t value;
+          if (m == 0)
+            value = F == 4 ? PerturbStep(e00, e01, k, 4) : e00 + ((e01 - e00) * k) / 2;
+          else
+            value = F == 2 ? PerturbStep(left, right, m, 2) : left + ((right - left) * m) / 4;
           std::memcpy(p, source[j][i], terrain::kPostBytes9);
-          // Stored as its low 16 bits.
-          terrain::WriteU16LE(p + 4, static_cast<std::uint16_t>(Refined<F>(e00, e10, e01, e11, k, m) & 0xFFFF));
+          terrain::WriteU16LE(p + 4, static_cast<std::uint16_t>(value & 0xFFFF));  // its low 16 bits
         }
       }
     }

@@ -22,6 +22,9 @@ class LevelWriter {
   /// FailedPath() then names the file that could not be created.
   bool Open(const std::string& levelPath);
   const std::string& FailedPath() const { return failedPath_; }
+  /// From the next Open on, the post-block file is written by a thread of its own
+  /// (OutputFile::SetBackground); a failed write may then show only in a later call.
+  void SetBackgroundWrites(bool on) { blocks_.SetBackground(on); }
   /// Stores one block: its offset goes to the offset file; its posts go to the post-block
   /// file unless a block with the same digest was stored before. False on a short write.
   bool PutBlock(const BlockImage& image, PostLayout layout);

@@ -4,31 +4,109 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace terrain {
+
+namespace {
+// Writes all of `data`; false (errno tells why) on an error or a write that made no progress.
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;  // disk full, size limit, I/O error
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+// The writing thread of a background file: takes one full buffer at a time.
+struct OutputFile::Background {
+  explicit Background(int file) : fd(file), thread([this] { Run(); }) {}
+  ~Background() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return busy || stop; });
+      if (!busy) return;
+      lock.unlock();
+      const bool ok = failed || WriteAll(fd, pending.data(), pending.size());
+      const int code = errno;
+      lock.lock();
+      if (!ok && !failed) {
+        failed = true;
+        error = code;
+      }
+      pending.clear();
+      busy = false;
+      changed.notify_all();
+    }
+  }
+  // Waits until the buffer handed over last is written; false when any write failed.
+  bool Idle(std::unique_lock<std::mutex>& lock) {
+    changed.wait(lock, [this] { return !busy; });
+    if (failed) errno = error;
+    return !failed;
+  }
+
+  int fd;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::uint8_t> pending;
+  bool busy = false, stop = false, failed = false;
+  int error = 0;
+  std::thread thread;  // last: starts once the rest is set up
+};
+
+OutputFile::OutputFile(std::size_t bufferSize) : capacity_(bufferSize) {}
+
+OutputFile::~OutputFile() { Close(); }
 
 bool OutputFile::Create(const std::string& path) {
   Close();
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   failed_ = false;
+  error_ = 0;
   buffer_.clear();
   buffer_.reserve(capacity_);
+  if (fd_ >= 0 && background_) worker_ = std::make_unique<Background>(fd_);
   return fd_ >= 0;
 }
 
 bool OutputFile::Flush() {
-  const std::uint8_t* p = buffer_.data();
-  std::size_t left = buffer_.size();
-  while (left > 0 && !failed_) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;  // disk full, size limit, I/O error
-      break;
+  if (worker_) {
+    std::unique_lock<std::mutex> lock(worker_->mutex);
+    if (!failed_ && !worker_->Idle(lock)) {
+      failed_ = true;
+      error_ = errno;
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    if (!failed_ && !buffer_.empty()) {
+      std::swap(worker_->pending, buffer_);
+      worker_->busy = true;
+      worker_->changed.notify_all();
+    }
+    buffer_.clear();
+    buffer_.reserve(capacity_);
+    return !failed_;
+  }
+  if (!failed_ && !WriteAll(fd_, buffer_.data(), buffer_.size())) {
+    failed_ = true;
+    error_ = errno;
   }
   buffer_.clear();
   return !failed_;
@@ -49,8 +127,22 @@ bool OutputFile::Write(const void* data, std::size_t size) {
 bool OutputFile::Close() {
   if (fd_ < 0) return true;
   bool ok = Flush();
-  ok = ::close(fd_) == 0 && ok;
+  int error = ok ? 0 : error_;
+  if (worker_) {
+    std::unique_lock<std::mutex> lock(worker_->mutex);
+    if (!worker_->Idle(lock) && ok) {
+      ok = false;
+      error = errno;
+    }
+    lock.unlock();
+    worker_.reset();
+  }
+  if (::close(fd_) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   fd_ = -1;
+  if (!ok) errno = error;
   return ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,14 @@ namespace terrain {
 
 class OutputFile {
  public:
-  explicit OutputFile(std::size_t bufferSize = 256 * 1024) : capacity_(bufferSize) {}
-  ~OutputFile() { Close(); }
+  explicit OutputFile(std::size_t bufferSize = 256 * 1024);
+  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  /// From the next Create on, full buffers are written by a thread of the file's own while
+  /// the caller fills the next one; a failed write then shows in a later Write or in Close.
+  void SetBackground(bool on) { background_ = on; }
   /// Creates or truncates `path`. False (errno tells why) when it cannot be created.
   bool Create(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
@@ -26,9 +30,13 @@ class OutputFile {
 
  private:
   bool Flush();
+  struct Background;
 
   int fd_ = -1;
+  bool background_ = false;
+  std::unique_ptr<Background> worker_;
   bool failed_ = false;
+  int error_ = 0;  // errno of the first failed write
   std::size_t capacity_;
   std::vector<std::uint8_t> buffer_;
 };

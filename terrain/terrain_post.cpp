@@ -1,5 +1,6 @@
 #include "terrain/terrain_post.h"
 
+#include <bit>
 #include <cstring>
 
 #include "terrain/byte_order.h"
@@ -46,7 +47,21 @@ void EncodeBlock(const BlockImage& image, PostLayout layout, std::uint8_t* out) 
     return;
   }
   // 7-byte layout: drop bytes 2-3 (texture id bits 16-31) of every 9-byte record.
-  for (int i = 0; i < kPostsPerBlock; ++i) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Each post moved as one 8-byte word whose two spare bytes the next post overwrites;
+    // the last post takes the plain way so that nothing is written past the block.
+    for (; i + 1 < kPostsPerBlock; ++i) {
+      const std::uint8_t* in = image.data() + static_cast<std::size_t>(i) * kPostBytes9;
+      std::uint8_t* o = out + static_cast<std::size_t>(i) * kPostBytes7;
+      std::uint64_t word;
+      std::memcpy(&word, in, sizeof word);
+      word = (word & 0xFFFFu) | ((word >> 32) << 16);  // bytes 0, 1, 4, 5, 6, 7
+      std::memcpy(o, &word, sizeof word);
+      o[6] = in[8];
+    }
+  }
+  for (; i < kPostsPerBlock; ++i) {
     const std::uint8_t* in = image.data() + static_cast<std::size_t>(i) * kPostBytes9;
     std::uint8_t* o = out + static_cast<std::size_t>(i) * kPostBytes7;
     o[0] = in[0];
