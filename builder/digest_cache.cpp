@@ -19,11 +19,11 @@ struct Entry {
   terrain::BlockDigest digest;
 };
 
-// Any quick hash serves: a match is confirmed byte for byte.
+// Any quick hash serves: a match is confirmed byte for byte. It reads one 32-byte
+// stretch in four, which tells repeated blocks from the rest well enough.
 std::uint64_t QuickHash(const terrain::BlockImage& image) {
-  // Four independent lanes over 32-byte strides keep the multiplier busy.
   std::uint64_t lane[4] = {1, 2, 3, 4};
-  for (std::size_t i = 0; i < image.size(); i += 32)
+  for (std::size_t i = 0; i + 32 <= image.size(); i += 128)
     for (int l = 0; l < 4; ++l) {
       std::uint64_t word;
       std::memcpy(&word, image.data() + i + 8 * l, sizeof word);

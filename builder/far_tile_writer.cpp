@@ -20,22 +20,31 @@ std::uint64_t Mix(std::uint64_t h) {
 }
 }  // namespace
 
-void AssembleFarTile(const Thumbnail* const* thumbnails, int f, std::uint8_t* tile) {
-  const int side = 32 / f;
-  for (int k = 0; k < f * f; ++k) {
+namespace {
+template <int F>
+void AssembleSquares(const Thumbnail* const* thumbnails, std::uint8_t* tile) {
+  constexpr int side = 32 / F, stride = F / 2;
+  for (int k = 0; k < F * F; ++k) {
     const Thumbnail& thumbnail = thumbnails[k] ? *thumbnails[k] : kDefaultThumbnail;
-    const int top = ((f - 1 - k / f) * 32) / f;
-    const int left = ((k % f) * 32) / f;
+    const int top = ((F - 1 - k / F) * 32) / F;
+    const int left = ((k % F) * 32) / F;
     for (int r = 0; r < side; ++r) {
       std::uint8_t* row = tile + (top + r) * 32 + left;
-      const std::uint8_t* source = thumbnail.data() + (r * f / 2) * 16;
-      if (f == 2) {
+      const std::uint8_t* source = thumbnail.data() + (r * stride) * 16;
+      if constexpr (F == 2) {
         std::memcpy(row, source, 16);  // the whole thumbnail row
-        continue;
+      } else {
+        for (int c = 0; c < side; ++c) row[c] = source[c * stride];
       }
-      for (int c = 0; c < side; ++c) row[c] = source[c * f / 2];
     }
   }
+}
+}  // namespace
+
+void AssembleFarTile(const Thumbnail* const* thumbnails, int f, std::uint8_t* tile) {
+  if (f == 2) AssembleSquares<2>(thumbnails, tile);
+  else if (f == 4) AssembleSquares<4>(thumbnails, tile);
+  else if (f == 8) AssembleSquares<8>(thumbnails, tile);
 }
 
 std::uint64_t HashFarTileKey(const std::uint32_t* ids, std::size_t n) {

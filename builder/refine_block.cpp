@@ -16,8 +16,10 @@ int SourceX(int bx, int f) { return (bx % f) * S / f + (bx / f) * S; }
 
 }  // namespace
 
-std::int32_t PerturbStep(std::int32_t a, std::int32_t b, std::int32_t k, std::int32_t f) {
-  const std::int32_t d = ((b - a) * k) / f;
+namespace {
+
+// Step d of a linear run from a, raised by the bump of d as a signed 16-bit value.
+inline std::int32_t Bumped(std::int32_t a, std::int32_t d) {
   const auto s = static_cast<std::int16_t>(static_cast<std::uint16_t>(d & 0xFFFF));
   const std::int32_t magnitude = std::abs(static_cast<std::int32_t>(s));
   const std::int32_t linear = a + d;
@@ -46,14 +48,25 @@ std::int32_t PerturbStep(std::int32_t a, std::int32_t b, std::int32_t k, std::in
   return static_cast<std::int32_t>(std::fabs(std::trunc(static_cast<double>(linear) + std::fabs(p))));
 }
 
+template <int F>
+inline std::int32_t Perturb(std::int32_t a, std::int32_t b, std::int32_t k) {
+  return Bumped(a, ((b - a) * k) / F);
+}
+
+}  // namespace
+
+std::int32_t PerturbStep(std::int32_t a, std::int32_t b, std::int32_t k, std::int32_t f) {
+  return Bumped(a, ((b - a) * k) / f);
+}
+
 namespace {
 
 template <int F>
 inline std::int32_t Refined(std::int32_t e00, std::int32_t e10, std::int32_t e01, std::int32_t e11, int k, int m) {
-  if (m == 0) return F == 4 ? PerturbStep(e00, e01, k, 4) : e00 + ((e01 - e00) * k) / 2;
+  if (m == 0) return F == 4 ? Perturb<4>(e00, e01, k) : e00 + ((e01 - e00) * k) / 2;
   const std::int32_t left = e00 + (k * (e01 - e00)) / F;
   const std::int32_t right = e10 + (k * (e11 - e10)) / F;
-  return F == 2 ? PerturbStep(left, right, m, 2) : left + ((right - left) * m) / 4;
+  return F == 2 ? Perturb<2>(left, right, m) : left + ((right - left) * m) / 4;
 }
 
 // Address of level-2 post (x, y), or nullptr outside level 2.
@@ -126,9 +139,9 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
         for (int m = 0; m < F; ++m, p += terrain::kPostBytes9) {
           std::int32_t value;
           if (m == 0)
-            value = F == 4 ? PerturbStep(e00, e01, k, 4) : e00 + ((e01 - e00) * k) / 2;
+            value = F == 4 ? Perturb<4>(e00, e01, k) : e00 + ((e01 - e00) * k) / 2;
           else
-            value = F == 2 ? PerturbStep(left, right, m, 2) : left + ((right - left) * m) / 4;
+            value = F == 2 ? Perturb<2>(left, right, m) : left + ((right - left) * m) / 4;
           std::memcpy(p, source[j][i], terrain::kPostBytes9);
           terrain::WriteU16LE(p + 4, static_cast<std::uint16_t>(value & 0xFFFF));  // its low 16 bits
         }
