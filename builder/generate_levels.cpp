@@ -436,7 +436,7 @@ int Generator::Run() {
 
 int GenerateLevels(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
                    BuildServices& services) {
-  ThreadLimit limit;
+  ThreadLimit limit(1);  // a core for the writing threads, which carry the longest chain
   Generator generator(settings, catalogue, archive, services);
   return generator.Run();
 }

@@ -1,6 +1,9 @@
 #include "builder/thread_limit.h"
 
 #include <tbb/global_control.h>
+#include <tbb/info.h>
+
+#include <algorithm>
 
 #include <charconv>
 #include <cstdlib>
@@ -23,8 +26,13 @@ std::optional<int> RequestedThreads() {
   return value;
 }
 
-ThreadLimit::ThreadLimit() {
-  if (auto threads = RequestedThreads()) control_ = std::make_unique<Control>(*threads);
+ThreadLimit::ThreadLimit(int spare) {
+  if (auto threads = RequestedThreads()) {
+    control_ = std::make_unique<Control>(*threads);
+    return;
+  }
+  const int cores = tbb::info::default_concurrency();
+  if (spare > 0 && cores >= 4) control_ = std::make_unique<Control>(std::max(1, cores - spare));
 }
 
 ThreadLimit::~ThreadLimit() = default;

@@ -10,10 +10,12 @@ namespace builder {
 /// The thread count THEATER_THREADS asks for, if it names a positive number.
 std::optional<int> RequestedThreads();
 
-/// Applies RequestedThreads() while it lives.
+/// Applies RequestedThreads() while it lives. Without a request, `spare` cores are left
+/// to threads of the caller's own (such as a file's writing thread) on machines of four
+/// cores or more.
 class ThreadLimit {
  public:
-  ThreadLimit();
+  explicit ThreadLimit(int spare = 0);
   ~ThreadLimit();
   ThreadLimit(const ThreadLimit&) = delete;
   ThreadLimit& operator=(const ThreadLimit&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
+#include <tbb/info.h>
 
 #include <cstdlib>
 
@@ -24,8 +25,18 @@ TEST(ThreadLimit, ReadsAPositiveThreadCountAndIgnoresTheRest) {
     ThreadLimit limit;
     EXPECT_EQ(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism), 1u);
   }
-  EXPECT_GT(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism), 0u);
+  ::setenv("THEATER_THREADS", "2", 1);
+  {
+    ThreadLimit limit(1);  // a request is taken as it is
+    EXPECT_EQ(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism), 2u);
+  }
   ::unsetenv("THEATER_THREADS");
+  const int cores = tbb::info::default_concurrency();
+  {
+    ThreadLimit limit(1);
+    EXPECT_EQ(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
+              static_cast<std::size_t>(cores >= 4 ? cores - 1 : cores));
+  }
 }
 
 }  // namespace builder
