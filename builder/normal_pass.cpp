@@ -105,17 +105,23 @@ void WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTa
     out.fill(flat);
     return;
   }
+  // Posts on the level's outer rows and columns are level ground; the others take their
+  // four neighbours' differences.
+  const int firstColumn = bx == 0 ? 1 : 0;
+  const int endColumn = bx * S + S == side ? S - 1 : S;
   for (int r = 0; r < S; ++r) {
+    NormalBytes* row = out.data() + terrain::PostIndex(0, r);
     const int y = by * S + r;
-    const bool edgeRow = y == 0 || y == side - 1;
+    if (y == 0 || y == side - 1) {
+      std::fill(row, row + S, flat);
+      continue;
+    }
     const auto& above = window[r];
     const auto& here = window[r + 1];
     const auto& below = window[r + 2];
-    for (int c = 0; c < S; ++c) {
-      const int x = bx * S + c;
-      out[static_cast<std::size_t>(terrain::PostIndex(c, r))] =
-          edgeRow || x == 0 || x == side - 1 ? flat : table(above[c + 1] - below[c + 1], here[c] - here[c + 2]);
-    }
+    row[0] = flat;
+    row[S - 1] = flat;
+    for (int c = firstColumn; c < endColumn; ++c) row[c] = table(above[c + 1] - below[c + 1], here[c] - here[c + 2]);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -28,8 +29,11 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 }  // namespace
 
-// The writing thread of a background file: takes one full buffer at a time.
+// The writing thread of a background file: writes the full buffers handed to it in order,
+// up to kQueued of them waiting, so that the caller runs ahead of the disk.
 struct OutputFile::Background {
+  static constexpr std::size_t kQueued = 8;
+
   explicit Background(int file) : fd(file), thread([this] { Run(); }) {}
   ~Background() {
     {
@@ -42,24 +46,46 @@ struct OutputFile::Background {
   void Run() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return busy || stop; });
-      if (!busy) return;
+      changed.wait(lock, [this] { return !queue.empty() || stop; });
+      if (queue.empty()) return;
+      std::vector<std::uint8_t> buffer = std::move(queue.front());
+      queue.pop_front();
+      const bool skip = failed;
       lock.unlock();
-      const bool ok = failed || WriteAll(fd, pending.data(), pending.size());
+      const bool ok = skip || WriteAll(fd, buffer.data(), buffer.size());
       const int code = errno;
       lock.lock();
       if (!ok && !failed) {
         failed = true;
         error = code;
       }
-      pending.clear();
-      busy = false;
+      buffer.clear();
+      spare.push_back(std::move(buffer));
+      --inFlight;
       changed.notify_all();
     }
   }
-  // Waits until the buffer handed over last is written; false when any write failed.
+  // Hands `buffer` over (waiting while the queue is full) and gives back an empty one.
+  bool Hand(std::vector<std::uint8_t>& buffer) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return inFlight < kQueued; });
+    if (failed) {
+      errno = error;
+      return false;
+    }
+    queue.push_back(std::move(buffer));
+    ++inFlight;
+    buffer.clear();
+    if (!spare.empty()) {
+      buffer = std::move(spare.back());
+      spare.pop_back();
+    }
+    changed.notify_all();
+    return true;
+  }
+  // Waits until every buffer handed over is written; false when any write failed.
   bool Idle(std::unique_lock<std::mutex>& lock) {
-    changed.wait(lock, [this] { return !busy; });
+    changed.wait(lock, [this] { return inFlight == 0; });
     if (failed) errno = error;
     return !failed;
   }
@@ -67,8 +93,10 @@ struct OutputFile::Background {
   int fd;
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::uint8_t> pending;
-  bool busy = false, stop = false, failed = false;
+  std::deque<std::vector<std::uint8_t>> queue;
+  std::vector<std::vector<std::uint8_t>> spare;
+  std::size_t inFlight = 0;  // handed over and not yet written
+  bool stop = false, failed = false;
   int error = 0;
   std::thread thread;  // last: starts once the rest is set up
 };
@@ -90,15 +118,9 @@ bool OutputFile::Create(const std::string& path) {
 
 bool OutputFile::Flush() {
   if (worker_) {
-    std::unique_lock<std::mutex> lock(worker_->mutex);
-    if (!failed_ && !worker_->Idle(lock)) {
+    if (!failed_ && !buffer_.empty() && !worker_->Hand(buffer_)) {
       failed_ = true;
       error_ = errno;
-    }
-    if (!failed_ && !buffer_.empty()) {
-      std::swap(worker_->pending, buffer_);
-      worker_->busy = true;
-      worker_->changed.notify_all();
     }
     buffer_.clear();
     buffer_.reserve(capacity_);
