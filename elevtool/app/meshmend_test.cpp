@@ -543,19 +543,21 @@ TEST_F(Meshmend, CtrlCInAMultiLevelElevRunGoesOnWithTheNextLevel) {
   for (int level : {4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
 }
 
-// The second Ctrl-C ends the program at once, in the middle of the next level's job.
+// The second Ctrl-C ends the program at once, in the middle of the next level's job. The
+// first comes at the largest level and the second as level 1 begins, so that the whole of
+// level 1's work lies between the second signal and the first stage this test forbids:
+// a slow reader of the progress lines cannot make it pass or fail by chance.
 TEST_F(Meshmend, ASecondCtrlCEndsTheProgram) {
   MakeTheater(32);
   WriteWhiteBmp(dir / "map.bmp", 2048);
   RunOptions options;
   options.env = {"THEATER_THREADS=1"};
-  options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 1), Stage(texts::kStageBuildMatrix, 2)});
+  options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 0), Stage(texts::kStageBuildMatrix, 1)});
   RunResult run = RunWith({"~Elev=-3", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")}, options);
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_EQ(LevelsNotReplaced(0, 0, kWhiteFeet), std::vector<int>{});
-  for (int level = 1; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
+  for (int level = 0; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
   std::vector<std::string> stages = Stages(run.err);
-  EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageReplace, 2)), stages.end()) << run.err;
+  EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageBuildMatrix, 2)), stages.end()) << run.err;
 }
 
 // Discovery: the registry's current theater under the installation directory, through
