@@ -20,16 +20,26 @@ void CollectCoarseBlock(int bx, int by, int f, const terrain::LevelReader& level
   const std::size_t postBytes = terrain::PostBytes(layout);
   const int blocks2 = level2.BlocksPerSide();
   for (int r = 0; r < terrain::kBlockSide; ++r) {
+    const int y = f * (terrain::kBlockSide * by + r);
+    int cachedColumn = -1;  // level-2 block column whose copy `block` is
+    const std::uint8_t* block = nullptr;
     for (int c = 0; c < terrain::kBlockSide; ++c) {
       const int index = terrain::PostIndex(c, r);
       const int x = f * (terrain::kBlockSide * bx + c);
-      const int y = f * (terrain::kBlockSide * by + r);
+      // f divides 16 and x, y are multiples of f, so the group lies in one level-2 block.
+      if (x / terrain::kBlockSide != cachedColumn) {
+        cachedColumn = x / terrain::kBlockSide;
+        const bool inside = x < level2.PostsPerSide() && y < level2.PostsPerSide();
+        block = inside ? level2.Block((y / terrain::kBlockSide) * blocks2 + cachedColumn) : nullptr;
+      }
+      // The coarse post is the group's first level-2 post, whole.
       terrain::TerrainPost post;
-      level2.ReadPost(x, y, post);
+      const std::uint8_t* first =
+          block ? block + static_cast<std::size_t>(terrain::PostIndex(x % terrain::kBlockSide, y % terrain::kBlockSide)) * postBytes
+                : nullptr;
+      if (first != nullptr) post = terrain::DecodePost(first, layout);
       terrain::SetPost(out, index, post);
       std::uint32_t* key = keys.data() + static_cast<std::size_t>(index) * n;
-      // f divides 16 and x, y are multiples of f, so the group lies in one level-2 block.
-      const std::uint8_t* block = level2.Block((y / terrain::kBlockSide) * blocks2 + x / terrain::kBlockSide);
       for (int dy = 0; dy < f; ++dy)
         for (int dx = 0; dx < f; ++dx) {
           std::uint32_t id = 0;

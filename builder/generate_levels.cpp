@@ -135,7 +135,7 @@ class Generator {
   bool CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles);
   bool OpenWriter(terrain::LevelWriter& writer, const std::string& path);
   bool Store(terrain::LevelWriter& writer, const terrain::BlockImage& image, const std::uint8_t* stored,
-             const terrain::BlockDigest& digest, const std::string& path, NormalPatches& patches);
+             const terrain::BlockDigest& digest, bool levelGround, const std::string& path, NormalPatches& patches);
   // The stored form of block `i` of a band: its image itself in the 9-byte layout.
   const std::uint8_t* StoredForm(std::vector<terrain::BlockImage>& images, std::vector<std::uint8_t>& stored,
                                  std::size_t i) const;
@@ -184,7 +184,8 @@ bool Generator::OpenWriter(terrain::LevelWriter& writer, const std::string& path
 // the block as made, before its normals. A block stored before at an earlier position
 // gets this position's normals once the level is complete.
 bool Generator::Store(terrain::LevelWriter& writer, const terrain::BlockImage& image, const std::uint8_t* stored,
-                      const terrain::BlockDigest& digest, const std::string& path, NormalPatches& patches) {
+                      const terrain::BlockDigest& digest, bool levelGround, const std::string& path,
+                      NormalPatches& patches) {
   // Offsets are 32-bit: a level that outgrows them cannot be stored, not even partly right.
   const auto blockBytes = static_cast<std::uint32_t>(terrain::BlockBytes(layout_));
   const std::uint32_t before = writer.RunningOffset();
@@ -197,7 +198,15 @@ bool Generator::Store(terrain::LevelWriter& writer, const terrain::BlockImage& i
     ReportFile(kCantWriteFile, path, errno);
     return false;
   }
-  if (writer.RunningOffset() == before) patches.Record(*writer.Table().Find(digest), image);
+  if (writer.RunningOffset() != before) {
+    patches.SetLevelGround(before / blockBytes, levelGround);
+    return true;
+  }
+  const std::uint32_t offset = *writer.Table().Find(digest);
+  const std::size_t ordinal = offset / blockBytes;
+  if (levelGround && patches.LevelGround(ordinal)) return true;  // the same normals already
+  patches.Record(offset, image);
+  patches.SetLevelGround(ordinal, levelGround);
   return true;
 }
 
@@ -237,6 +246,7 @@ bool Generator::FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::L
 struct RefineBand {
   std::vector<terrain::BlockImage> images;
   std::vector<terrain::BlockDigest> digests;
+  std::vector<std::uint8_t> levelGround;  // per block: every normal that of level ground
   std::vector<std::uint8_t> stored;  // 7-byte layout: the blocks as written
   Halo halo;
 };
@@ -257,6 +267,7 @@ bool Generator::RefinePass(const LevelPass& pass) {
     const std::size_t base = static_cast<std::size_t>(first) * static_cast<std::size_t>(n);
     band.images.resize(count);
     band.digests.resize(count);
+    band.levelGround.resize(count);
     band.stored.resize(parallel_ && layout_ == terrain::PostLayout::Seven ? count * terrain::BlockBytes(layout_) : 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t i = range.begin(); i != range.end(); ++i) {
@@ -273,13 +284,11 @@ bool Generator::RefinePass(const LevelPass& pass) {
     // their neighbours while those get their normals.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
       ElevationWindow window;
-      BlockNormals normals;
       for (std::size_t i = range.begin(); i != range.end(); ++i) {
         const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
         const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
         BandWindow(band.images, band.halo, n, first, last, bx, by, window);
-        WindowNormals(window, bx, by, table, normals);
-        ApplyNormals(normals, band.images[i]);
+        band.levelGround[i] = WindowNormals(window, bx, by, table, band.images[i]);
         Encode(band.images, band.stored, i);
       }
     });
@@ -289,7 +298,8 @@ bool Generator::RefinePass(const LevelPass& pass) {
     for (int row = first; row < last; ++row) {
       for (int column = 0; column < n; ++column, ++i) {
         if (services_.CancelRequested()) return false;
-        if (!Store(writer, band.images[i], StoredForm(band.images, band.stored, i), band.digests[i], path, patches))
+        if (!Store(writer, band.images[i], StoredForm(band.images, band.stored, i), band.digests[i],
+                   band.levelGround[i] != 0, path, patches))
           return false;
       }
       services_.StepProgress();
@@ -305,8 +315,8 @@ struct CoarseBand {
   std::vector<terrain::BlockImage> images;
   std::vector<std::uint32_t> keys;
   std::vector<std::uint64_t> hashes;
-  std::vector<BlockNormals> normals;
   std::vector<terrain::BlockDigest> digests;
+  std::vector<std::uint8_t> levelGround;
   std::vector<std::uint8_t> stored;
   Halo halo;
 };
@@ -330,7 +340,6 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
     band.images.resize(count);
     band.keys.resize(count * keyIds);
     band.hashes.resize(count * terrain::kPostsPerBlock);
-    band.normals.resize(count);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 4), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t i = range.begin(); i != range.end(); ++i) {
         const std::size_t b = base + i;
@@ -344,15 +353,6 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
         terrain::TerrainPost post;
         const bool inside = level2_.ReadPost(f * (terrain::kBlockSide * bx + c), f * (terrain::kBlockSide * by + row), post);
         out[c] = inside ? static_cast<std::uint16_t>(post.elevation) : 0;
-      }
-    });
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
-      ElevationWindow window;
-      for (std::size_t i = range.begin(); i != range.end(); ++i) {
-        const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
-        const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
-        BandWindow(band.images, band.halo, n, first, last, bx, by, window);
-        WindowNormals(window, bx, by, table, band.normals[i]);
       }
     });
   };
@@ -373,16 +373,24 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
       }
       if (!cancelled && !stepPerBlock) services_.StepProgress();
     }
-    // The digest is that of the block as made; its normals follow.
+    // The digest is that of the block as made; its normals follow. A block's normals read
+    // only its neighbours' elevations, which the far tiles leave alone.
     band.digests.resize(done);
+    band.levelGround.resize(done);
     band.stored.resize(parallel_ && layout_ == terrain::PostLayout::Seven ? band.images.size() * terrain::BlockBytes(layout_) : 0);
+    const std::size_t base = static_cast<std::size_t>(first) * static_cast<std::size_t>(n);
     tbb::parallel_for(std::size_t{0}, done, [&](std::size_t i) {
       band.digests[i] = terrain::DigestBlock(band.images[i]);
-      ApplyNormals(band.normals[i], band.images[i]);
+      const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
+      const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
+      ElevationWindow window;
+      BandWindow(band.images, band.halo, n, first, last, bx, by, window);
+      band.levelGround[i] = WindowNormals(window, bx, by, table, band.images[i]);
       Encode(band.images, band.stored, i);
     });
     for (std::size_t i = 0; i < done; ++i)
-      if (!Store(writer, band.images[i], StoredForm(band.images, band.stored, i), band.digests[i], path, patches))
+      if (!Store(writer, band.images[i], StoredForm(band.images, band.stored, i), band.digests[i],
+                 band.levelGround[i] != 0, path, patches))
         return false;
     if (!farTiles.Flush()) {
       ReportFile(kCantWriteFile, TextureFile(settings_.theaterDir, "farTiles.raw"), errno);
@@ -390,7 +398,7 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
     }
     return !cancelled;
   };
-  const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest) + sizeof(BlockNormals) +
+  const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest) +
                                keyIds * sizeof(std::uint32_t) + terrain::kPostsPerBlock * sizeof(std::uint64_t);
   if (!RunBands<CoarseBand>(n, BandRows(settings_.tuning.bandBytes, n, perBlock), compute, commit)) return false;
   return FinishLevel(pass, n, writer, path, patches);

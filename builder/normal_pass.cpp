@@ -97,40 +97,49 @@ bool Uniform(const ElevationWindow& window) {
 }
 }  // namespace
 
-void WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, BlockNormals& out) {
+namespace {
+// Normals of a block from its window, each handed to put(post index, bytes) row by row.
+template <class Put>
+bool NormalsOf(const ElevationWindow& window, int bx, int by, const NormalTable& table, Put put) {
   constexpr int S = terrain::kBlockSide;
   const int side = table.PostsPerSide();
   const NormalBytes flat = table(0, 0);
   if (Uniform(window)) {  // every difference is 0, on the level's edges and inside
-    out.fill(flat);
-    return;
+    for (int i = 0; i < terrain::kPostsPerBlock; ++i) put(i, flat);
+    return true;
   }
   // Posts on the level's outer rows and columns are level ground; the others take their
   // four neighbours' differences.
   const int firstColumn = bx == 0 ? 1 : 0;
   const int endColumn = bx * S + S == side ? S - 1 : S;
   for (int r = 0; r < S; ++r) {
-    NormalBytes* row = out.data() + terrain::PostIndex(0, r);
+    const int row = terrain::PostIndex(0, r);
     const int y = by * S + r;
     if (y == 0 || y == side - 1) {
-      std::fill(row, row + S, flat);
+      for (int c = 0; c < S; ++c) put(row + c, flat);
       continue;
     }
     const auto& above = window[r];
     const auto& here = window[r + 1];
     const auto& below = window[r + 2];
-    row[0] = flat;
-    row[S - 1] = flat;
-    for (int c = firstColumn; c < endColumn; ++c) row[c] = table(above[c + 1] - below[c + 1], here[c] - here[c + 2]);
+    if (firstColumn == 1) put(row, flat);
+    for (int c = firstColumn; c < endColumn; ++c) put(row + c, table(above[c + 1] - below[c + 1], here[c] - here[c + 2]));
+    if (endColumn == S - 1) put(row + S - 1, flat);
   }
+  return false;
+}
+}  // namespace
+
+bool WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, BlockNormals& out) {
+  return NormalsOf(window, bx, by, table, [&](int i, NormalBytes n) { out[static_cast<std::size_t>(i)] = n; });
 }
 
-void ApplyNormals(const BlockNormals& normals, terrain::BlockImage& image) {
-  for (int i = 0; i < terrain::kPostsPerBlock; ++i) {
+bool WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, terrain::BlockImage& image) {
+  return NormalsOf(window, bx, by, table, [&](int i, NormalBytes n) {
     std::uint8_t* p = image.data() + static_cast<std::size_t>(i) * terrain::kPostBytes9;
-    p[7] = normals[static_cast<std::size_t>(i)].heading;
-    p[8] = normals[static_cast<std::size_t>(i)].tilt;
-  }
+    p[7] = n.heading;
+    p[8] = n.tilt;
+  });
 }
 
 namespace {

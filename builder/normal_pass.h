@@ -53,16 +53,18 @@ using ElevationWindow = std::array<std::array<std::int32_t, terrain::kBlockSide 
 using BlockNormals = std::array<NormalBytes, terrain::kPostsPerBlock>;
 
 /// Normals of the posts of block (bx, by) from its window; posts on the level's outer
-/// rows and columns get those of level ground.
-void WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, BlockNormals& out);
+/// rows and columns get those of level ground. True when the window is of one elevation,
+/// so that every post got the normal of level ground.
+bool WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, BlockNormals& out);
+/// The same, written straight into the normal bytes of a block image (which may be the
+/// image the window was read from: only elevations are read, only normals written).
+bool WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, terrain::BlockImage& image);
 
 /// Unsigned elevation of post `index` of a block image.
 inline std::int32_t ImageElevation(const terrain::BlockImage& image, int index) {
   const std::uint8_t* p = image.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9 + 4;
   return p[0] | (p[1] << 8);
 }
-/// Writes `normals` into the normal bytes of a block image.
-void ApplyNormals(const BlockNormals& normals, terrain::BlockImage& image);
 
 /// Recomputes the normal bytes of post (x, y) of a writable reader: a = b = 0 on the
 /// level's outer rows and columns. False when the post cannot be read or written.

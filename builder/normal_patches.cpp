@@ -27,6 +27,14 @@ void NormalPatches::Record(std::uint32_t offset, const terrain::BlockImage& imag
   }
 }
 
+void NormalPatches::SetLevelGround(std::size_t ordinal, bool levelGround) {
+  if (ordinal >= levelGround_.size()) {
+    if (!levelGround) return;
+    levelGround_.resize(std::max(ordinal + 1, 2 * levelGround_.size()), false);
+  }
+  levelGround_[ordinal] = levelGround;
+}
+
 namespace {
 bool ReadAll(int fd, std::uint8_t* data, std::size_t size, off_t at) {
   while (size > 0) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "terrain/terrain_post.h"
 
@@ -23,6 +24,11 @@ class NormalPatches {
 
   /// The stored block at `offset` now ends with the normal bytes of `image`.
   void Record(std::uint32_t offset, const terrain::BlockImage& image);
+  /// Tells whether the block stored as number `ordinal` (its offset / block size) now ends
+  /// as level ground throughout. A block that does, shared by a position where it is level
+  /// ground too, needs nothing recorded.
+  void SetLevelGround(std::size_t ordinal, bool levelGround);
+  bool LevelGround(std::size_t ordinal) const { return ordinal < levelGround_.size() && levelGround_[ordinal]; }
   bool Overflowed() const { return overflowed_; }
   std::size_t Size() const { return patches_.size(); }
   /// Writes the kept normals into the closed level file at `levelPath`. False (errno
@@ -33,6 +39,7 @@ class NormalPatches {
   std::size_t limit_;
   bool overflowed_ = false;
   std::unordered_map<std::uint32_t, std::array<std::uint8_t, 2 * terrain::kPostsPerBlock>> patches_;
+  std::vector<bool> levelGround_;
 };
 
 }  // namespace builder

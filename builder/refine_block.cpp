@@ -92,9 +92,24 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
   // neighbours (elevation 0 outside level 2); each group's post with its texture raised.
   std::int32_t elevation[span + 1][span + 1];
   std::uint8_t source[span][span][terrain::kPostBytes9];
+  // The square lies in one level-2 block; its extra column and row may reach the blocks to
+  // the right and below, so the posts come from at most four stored copies.
+  const std::size_t postBytes = terrain::PostBytes(level2.Layout());
+  const int posts2 = level2.PostsPerSide(), blocks2 = level2.BlocksPerSide();
+  const std::uint8_t* copies[2][2];
+  for (int dj = 0; dj < 2; ++dj)
+    for (int di = 0; di < 2; ++di) {
+      const int x = sx0 / S * S + di * S, y = sy0 / S * S + dj * S;
+      copies[dj][di] = x < posts2 && y < posts2 ? level2.Block((y / S) * blocks2 + x / S) : nullptr;
+    }
+  auto postAt = [&](int x, int y) -> const std::uint8_t* {
+    if (x >= posts2 || y >= posts2) return nullptr;
+    const std::uint8_t* copy = copies[y / S != sy0 / S][x / S != sx0 / S];
+    return copy ? copy + static_cast<std::size_t>(terrain::PostIndex(x % S, y % S)) * postBytes : nullptr;
+  };
   for (int j = 0; j <= span; ++j)
     for (int i = 0; i <= span; ++i) {
-      const std::uint8_t* post = Level2Post(level2, sx0 + i, sy0 + j);
+      const std::uint8_t* post = postAt(sx0 + i, sy0 + j);
       elevation[j][i] = ElevationOf(post, layout);
       if (i < span && j < span) {
         std::uint8_t* nine = source[j][i];
