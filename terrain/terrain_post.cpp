@@ -5,7 +5,36 @@
 
 #include "terrain/byte_order.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace terrain {
+
+namespace {
+#if defined(__x86_64__)
+// 7-byte encoding of two posts per step with byte shuffles: one load gives the first
+// post's bytes 0-1 and 4-8, a second, two bytes on, the second post's. Each 16-byte store
+// runs 2 bytes into the next pair, which that pair overwrites; the last two posts are left
+// to the caller so that nothing is written past the block. Returns the posts done.
+__attribute__((target("ssse3"))) int EncodeSevenPairs(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i first = _mm_setr_epi8(0, 1, 4, 5, 6, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i second = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, 7, 8, 11, 12, 13, 14, 15, -1, -1);
+  int i = 0;
+  for (; i + 2 < kPostsPerBlock; i += 2) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 9 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 9 * i + 2));
+    const __m128i pair = _mm_or_si128(_mm_shuffle_epi8(a, first), _mm_shuffle_epi8(b, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 7 * i), pair);
+  }
+  return i;
+}
+bool HaveSsse3() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
+}  // namespace
 
 TerrainPost DecodePost(const std::uint8_t* p, PostLayout layout) {
   TerrainPost post;
@@ -48,6 +77,9 @@ void EncodeBlock(const BlockImage& image, PostLayout layout, std::uint8_t* out) 
   }
   // 7-byte layout: drop bytes 2-3 (texture id bits 16-31) of every 9-byte record.
   int i = 0;
+#if defined(__x86_64__)
+  if (HaveSsse3()) i = EncodeSevenPairs(image.data(), out);
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Each post moved as one 8-byte word whose two spare bytes the next post overwrites;
     // the last post takes the plain way so that nothing is written past the block.
