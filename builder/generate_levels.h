@@ -13,7 +13,7 @@ namespace builder {
 
 /// Limits of the working storage of a run. The files written do not depend on them.
 struct BuildTuning {
-  std::size_t bandBytes = 8u << 20;        ///< storage for one band of block rows being made
+  std::size_t bandBytes = 2u << 20;        ///< storage for one band of block rows being made
   std::size_t normalPatchBlocks = 65536;   ///< shared blocks whose final normals are held back
 };
 
