@@ -112,16 +112,19 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
       const std::uint8_t* post = postAt(sx0 + i, sy0 + j);
       elevation[j][i] = ElevationOf(post, layout);
       if (i < span && j < span) {
+        // The post in the 9-byte layout, its texture id raised (a 7-byte id zero-extended).
         std::uint8_t* nine = source[j][i];
-        std::memset(nine, 0, terrain::kPostBytes9);
-        if (post != nullptr && layout == terrain::PostLayout::Nine) {
-          std::memcpy(nine, post, terrain::kPostBytes9);
-        } else if (post != nullptr) {  // 7-byte post: 16-bit texture id, zero-extended
-          nine[0] = post[0];
-          nine[1] = post[1];
+        std::uint32_t texture = 0;
+        if (post == nullptr) {
+          std::memset(nine + 4, 0, 5);
+        } else if (layout == terrain::PostLayout::Nine) {
+          texture = terrain::ReadU32LE(post);
+          std::memcpy(nine + 4, post + 4, 5);
+        } else {
+          texture = terrain::ReadU16LE(post);
           std::memcpy(nine + 4, post + 2, 5);
         }
-        terrain::WriteU32LE(nine, terrain::ReadU32LE(nine) + RefinedTextureOffset(F));
+        terrain::WriteU32LE(nine, texture + RefinedTextureOffset(F));
       }
     }
 
@@ -136,8 +139,15 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
     std::uint8_t post[terrain::kPostBytes9];
     std::memcpy(post, source[0][0], sizeof post);
     terrain::WriteU16LE(post + 4, static_cast<std::uint16_t>(elevation[0][0]));
-    for (int p = 0; p < terrain::kPostsPerBlock; ++p)
-      std::memcpy(out.data() + static_cast<std::size_t>(p) * terrain::kPostBytes9, post, sizeof post);
+    // The post in two registers, so that the copies are plain stores.
+    std::uint64_t head;
+    std::memcpy(&head, post, sizeof head);
+    const std::uint8_t tail = post[8];
+    std::uint8_t* to = out.data();
+    for (int p = 0; p < terrain::kPostsPerBlock; ++p, to += terrain::kPostBytes9) {
+      std::memcpy(to, &head, sizeof head);
+      to[8] = tail;
+    }
     return true;
   }
 
