@@ -200,6 +200,25 @@ TEST_F(Lodforge, AutoRunBuildsEveryLevelAndEndsByItself) {
   }
 }
 
+// Paths have no length limit of their own and are never format strings: a theater deeper
+// than 1024 bytes, with a "%" in its name, builds, and a missing file is named in full.
+TEST_F(Lodforge, LongPathsWithPercentSignsAreUsedWhole) {
+  fs::path deep = temp.Path();
+  for (char c : std::string("abcde")) deep /= std::string(240, c) + "%s%d";
+  const std::string dir = MakeFixture((deep / "theater").string(), 2);
+  ASSERT_GT(dir.size(), 1024u);
+
+  ProgramRun built = RunLodforge({"/auto", dir}, prefix);
+  EXPECT_EQ(built.exitCode, 0) << built.err;
+  ExpectLevel(dir, 0, 8, 9);
+  ExpectLevel(dir, 3, 1, 9);
+
+  fs::remove(dir + "/texture/texture.bin");
+  ProgramRun missing = RunLodforge({"/auto", dir}, prefix);
+  EXPECT_EQ(missing.exitCode, 1) << missing.err;
+  EXPECT_TRUE(missing.Says(Substitute(kNoTextureBin, dir + "/texture/texture.bin"))) << missing.err;
+}
+
 TEST_F(Lodforge, EachMissingInputEndsWithItsMessageAndExitCodeOne) {
   struct MissingCase {
     std::vector<std::string> remove;
