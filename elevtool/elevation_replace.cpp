@@ -43,7 +43,16 @@ GridSampling PlanSampling(const ElevationGrid& grid, const CoverageSet& coverage
   if (coverage.records.size() == 1) {
     width = grid.columns;
     height = grid.rows;
-    g.stepAcross = g.stepDown = static_cast<double>(grid.columns) / postsAcross;
+    const bool spansTheater = box.south == extent.originLatitude && box.north == extent.northLatitude &&
+                              box.west == extent.originLongitude && box.east == extent.eastLongitude;
+    if (spansTheater) {
+      // A BMP or a saved file: the grid is the theater.
+      g.stepAcross = g.stepDown = static_cast<double>(grid.columns) / postsAcross;
+    } else {
+      // A one-cell DED: the grid spans its cell, so the posts take the theater's share of it.
+      g.stepAcross = grid.columns * (static_cast<double>(extent.longitudeExtent) / (box.east - box.west)) / postsAcross;
+      g.stepDown = grid.rows * (static_cast<double>(extent.latitudeExtent) / (box.north - box.south)) / postsDown;
+    }
   } else {
     width = Trunc((static_cast<double>(box.east) - box.west) * (s - 1));
     height = Trunc((static_cast<double>(box.north) - box.south) * (s - 1));

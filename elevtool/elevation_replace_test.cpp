@@ -89,6 +89,19 @@ TEST(ReplaceElevations, SingleOneDegreeCellIsAddressedByItsRealWidth) {
       EXPECT_EQ(m.Elevations()[m.Index(x, y)], MetresToFeet(y + x % 3)) << x << "," << y;
 }
 
+TEST(ReplaceElevations, TheaterInsideOneDegreeCellTakesItsShareOfTheGrid) {
+  // A quarter-degree theater inside the one-degree cell 35N 124E: post (x, y) lies on
+  // cell column 600 + x and row 300 + y of the 1200 x 1200 grid.
+  TheaterExtent e = Extent(35.25f, 124.5f, 0.25f, 0.25f);
+  ElevationGrid g = Grid(1200, 1200, [](int r, int c) { return static_cast<std::int16_t>(c + 2 * r); });
+  CoverageSet c = CoverageSet::Single({35, 36, 124, 125}, 1201, 1201);
+  LevelMatrix m = Flat(300, 0);
+  ASSERT_TRUE(Replace(m, g, c, e));
+  for (int y : {0, 1, 150, 299})
+    for (int x : {0, 7, 299})
+      EXPECT_EQ(m.Elevations()[m.Index(x, y)], MetresToFeet(600 + x + 2 * (300 + y))) << x << "," << y;
+}
+
 /// The averaging as written: every cell of the window tested one by one.
 std::int16_t ReferenceValue(const ElevationGrid& g, const GridSampling& s, int x, int y) {
   long long c = std::min<long long>(static_cast<long long>(std::trunc(x * s.stepAcross + 0.5)), s.width - 1);

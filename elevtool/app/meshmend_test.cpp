@@ -427,25 +427,30 @@ TEST_F(Meshmend, UpdateSpreadsASavedFileOverAllLevels) {
 }
 
 TEST_F(Meshmend, ElevFromADedReplacesOneLevel) {
-  MakeTheater(8);
-  elev_fixtures::DedOptions ded;
-  ded.south = 35;
-  ded.west = 124;
-  ded.longitudeCells = 2;  // cells the grid assembles around the theater
-  ded.pattern = elev_fixtures::DedPattern::Constant;
-  ded.constant = 100;
-  std::string error;
-  ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "area.ded", &error)) << error;
-  RunResult run = RunWith({"~Elev=2", "~" + (dir / "area.ded")});
-  EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(texts::kDescribeElev), std::string::npos) << run.err;
-  std::vector<std::string> expected{std::string(texts::kDedStage), Stage(texts::kStageBuildMatrix, 2),
-                                    Stage(texts::kStageReplace, 2), Stage(texts::kStageNormals, 2),
-                                    Stage(texts::kStageSaveLevel, 2)};
-  EXPECT_EQ(Stages(run.err), expected) << run.err;
-  EXPECT_EQ(LevelsNotReplaced(2, 2, kHundredMetresFeet), std::vector<int>{});
-  for (int level : {0, 1, 3, 4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+  // The theater lies inside the cell at 35N 124E: read alone, and as one of two cells
+  // the grid assembles around it.
+  for (int cells : {1, 2}) {
+    SCOPED_TRACE(cells);
+    MakeTheater(8);
+    elev_fixtures::DedOptions ded;
+    ded.south = 35;
+    ded.west = 124;
+    ded.longitudeCells = cells;
+    ded.pattern = elev_fixtures::DedPattern::Constant;
+    ded.constant = 100;
+    std::string error;
+    ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "area.ded", &error)) << error;
+    RunResult run = RunWith({"~Elev=2", "~" + (dir / "area.ded")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(texts::kDescribeElev), std::string::npos) << run.err;
+    std::vector<std::string> expected{std::string(texts::kDedStage), Stage(texts::kStageBuildMatrix, 2),
+                                      Stage(texts::kStageReplace, 2), Stage(texts::kStageNormals, 2),
+                                      Stage(texts::kStageSaveLevel, 2)};
+    EXPECT_EQ(Stages(run.err), expected) << run.err;
+    EXPECT_EQ(LevelsNotReplaced(2, 2, kHundredMetresFeet), std::vector<int>{});
+    for (int level : {0, 1, 3, 4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+  }
 }
 
 TEST_F(Meshmend, ElevFromABmpWritesThePreviewIntoTheCurrentDirectory) {
