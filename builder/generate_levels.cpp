@@ -143,7 +143,7 @@ class Generator {
   bool FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::LevelWriter& writer, const std::string& path,
                    const NormalPatches& patches);
   void ReportFile(std::string_view prefix, const std::string& path, int error);
-  void PatchPalette(std::uint32_t farTileCount);
+  bool PatchPalette(std::uint32_t farTileCount);
 
   const BuildSettings& settings_;
   BuildServices& services_;
@@ -404,14 +404,23 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
   return FinishLevel(pass, n, writer, path, patches);
 }
 
-void Generator::PatchPalette(std::uint32_t farTileCount) {
+bool Generator::PatchPalette(std::uint32_t farTileCount) {
   // Only an existing palette is patched; the builder never makes one.
-  std::FILE* palette = std::fopen(TextureFile(settings_.theaterDir, "farTiles.pal").c_str(), "r+b");
-  if (palette == nullptr) return;
+  const std::string path = TextureFile(settings_.theaterDir, "farTiles.pal");
+  std::FILE* palette = std::fopen(path.c_str(), "r+b");
+  if (palette == nullptr) return true;
   std::uint8_t bytes[8] = {};
   terrain::WriteU32LE(bytes, farTileCount);
-  if (std::fseek(palette, kPaletteBytes, SEEK_SET) == 0) std::fwrite(bytes, 1, sizeof bytes, palette);
-  std::fclose(palette);
+  bool written = std::fseek(palette, kPaletteBytes, SEEK_SET) == 0 &&
+                 std::fwrite(bytes, 1, sizeof bytes, palette) == sizeof bytes;
+  int error = errno;
+  // The count is buffered: a full disk may only show when the file is closed.
+  if (std::fclose(palette) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) ReportFile(kCantWriteFile, path, error);
+  return written;
 }
 
 int Generator::Run() {
@@ -436,8 +445,7 @@ int Generator::Run() {
     ReportFile(kCantWriteFile, rawPath, errno);
     return 0;
   }
-  PatchPalette(farTiles.Count());
-  return 1;
+  return PatchPalette(farTiles.Count()) ? 1 : 0;
 }
 
 }  // namespace

@@ -376,6 +376,19 @@ TEST(GenerateLevels, OutputThatCannotBeWrittenFailsTheRunNamingTheFile) {
   }
 }
 
+TEST(GenerateLevels, APaletteThatCannotBePatchedFailsTheRunNamingIt) {
+  Theater t(8, 7);
+  const std::string pal = t.Path("texture/farTiles.pal");
+  fs::remove(pal);
+  fs::create_symlink("/dev/full", pal);
+  EXPECT_EQ(t.Generate(), 0);
+  ASSERT_EQ(t.s.messages.shown.size(), 1u);
+  EXPECT_EQ(t.s.messages.shown[0].text.rfind("Can't write file", 0), 0u) << t.s.messages.shown[0].text;
+  EXPECT_NE(t.s.messages.shown[0].text.find(pal), std::string::npos);
+  EXPECT_FALSE(t.s.services.quitRequested);
+  EXPECT_TRUE(t.Exists("terrain/theater.o5"));  // the levels themselves are complete
+}
+
 TEST(GenerateLevels, TheFarTileCountPatchNeverCreatesThePalette) {
   Theater missing(8, 7);
   fs::remove(missing.Path("texture/farTiles.pal"));
