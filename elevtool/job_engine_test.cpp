@@ -267,7 +267,7 @@ TEST(JobEngine, ReplaceGivesTheUsersPairTheTheatersElevations) {
 
 TEST(JobEngine, UpdateSpreadsASavedFileOverAllLevels) {
   TheaterRun run;
-  // A saved level-0 file: 321 ft everywhere, as runs and literals.
+  // A saved level-0 file: 321 ft everywhere, all literals (runs are the reader's own tests).
   const std::size_t posts0 = 32 * 16 * 32 * 16;
   std::vector<std::uint8_t> bytes(2 * posts0);
   for (std::size_t i = 0; i < posts0; ++i) terrain::WriteI16LE(bytes.data() + 2 * i, 321);

@@ -3,8 +3,8 @@
 // the theater directory, and the progress dialog LODInstallerDlg inside it, with the Abort
 // button, the stage and counter texts, the description, the progress bar (blue on light
 // blue), the two frames, the title text and a credit line.
-// Every method here runs on the window thread; QtDialogProgress (qt_dialog_progress.h)
-// carries the worker's updates over.
+// Every method here runs on the window thread; the worker's updates reach it through the
+// engine's queue, which the front end (qt_front_end.cpp) pumps.
 
 #include <QWidget>
 #include <functional>
