@@ -28,6 +28,61 @@ std::optional<std::string> WineRegistry::ReadString(std::string_view key, std::s
 
 namespace {
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The UTF-16 unit of a "\xHHHH" escape (one to four hex digits) at line[i], which is
+// past the "x"; moves i past the digits. Nothing when no digit follows.
+std::optional<char32_t> HexUnit(std::string_view line, size_t& i) {
+  char32_t unit = 0;
+  size_t digits = 0;
+  for (; digits < 4 && i < line.size(); ++digits, ++i) {
+    char h = line[i];
+    int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+    if (v < 0) break;
+    unit = unit * 16 + static_cast<char32_t>(v);
+  }
+  if (digits == 0) return std::nullopt;
+  return unit;
+}
+
+// Wine writes characters outside ASCII as UTF-16 units in "\x" escapes; native paths
+// want them as UTF-8. A unit after "\x" at line[i] (past the "x") is decoded, with the
+// low half of a surrogate pair when one follows; i ends on the escape's last character.
+bool DecodeHexEscape(std::string_view line, size_t& i, std::string& out) {
+  size_t at = i + 1;
+  std::optional<char32_t> unit = HexUnit(line, at);
+  if (!unit) return false;
+  char32_t c = *unit;
+  if (c >= 0xD800 && c <= 0xDBFF && at + 1 < line.size() && line[at] == '\\' && line[at + 1] == 'x') {
+    size_t low = at + 2;
+    std::optional<char32_t> second = HexUnit(line, low);
+    if (second && *second >= 0xDC00 && *second <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (*second - 0xDC00);
+      at = low;
+    }
+  }
+  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // half a pair stands for nothing
+  AppendUtf8(out, c);
+  i = at - 1;
+  return true;
+}
+
 // Undoes the escapes of a quoted registry string starting after its opening quote.
 // Returns the text and sets `end` past the closing quote; nothing when unterminated.
 std::optional<std::string> Unquote(std::string_view line, size_t start, size_t& end) {
@@ -40,6 +95,7 @@ std::optional<std::string> Unquote(std::string_view line, size_t start, size_t& 
     }
     if (c == '\\' && i + 1 < line.size()) {
       char next = line[++i];
+      if (next == 'x' && DecodeHexEscape(line, i, out)) continue;
       switch (next) {
         case 'n': out.push_back('\n'); break;
         case 'r': out.push_back('\r'); break;

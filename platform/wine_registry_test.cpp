@@ -18,6 +18,7 @@ const char* kSystemReg = R"(WINE REGISTRY Version 2
 "baseDir"="C:\\Games\\Vantor"
 "theaterDir"="C:\\Games\\Vantor\\Theaters\\Quoted \"Isle\""
 "count"=dword:00000004
+"userDir"="C:\\Jeux vid\xe9o\\\x65e5\x672c \xd83d\xde00 \xd800x \x"
 @="default text"
 
 [Software\\Wow6432Node\\Tallowmere\\Corvanta] 1700000001
@@ -35,6 +36,9 @@ TEST(WineRegistry, FindsStringsWithoutRegardToCase) {
       {"SOFTWARE\\brightvale\\VANTOR\\4.0", "BASEDIR", "C:\\Games\\Vantor"},
       {"\\Software\\Brightvale\\Vantor\\4.0\\", "theaterDir", "C:\\Games\\Vantor\\Theaters\\Quoted \"Isle\""},
       {"Software\\Brightvale\\Vantor\\4.0", "", "default text"},
+      // Units outside ASCII become UTF-8; half a surrogate pair becomes U+FFFD.
+      {"Software\\Brightvale\\Vantor\\4.0", "userDir",
+       "C:\\Jeux vid\xC3\xA9" "o\\\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD" "x x"},
       {"Software\\Brightvale\\Vantor\\4.0", "count", std::nullopt},    // not a string
       {"Software\\Brightvale\\Vantor\\4.0", "missing", std::nullopt},  // no such value
       {"Software\\Brightvale\\Vantor", "baseDir", std::nullopt},       // parent key only
