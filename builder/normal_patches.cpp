@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/full_io.h"
+
 namespace builder {
 
 void NormalPatches::Record(std::uint32_t offset, const terrain::BlockImage& image) {
@@ -35,30 +37,6 @@ void NormalPatches::SetLevelGround(std::size_t ordinal, bool levelGround) {
   levelGround_[ordinal] = levelGround;
 }
 
-namespace {
-bool ReadAll(int fd, std::uint8_t* data, std::size_t size, off_t at) {
-  while (size > 0) {
-    ssize_t n = ::pread(fd, data, size, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;  // the block lies past the end: the file changed under us
-      return false;
-    }
-    data += n, size -= static_cast<std::size_t>(n), at += n;
-  }
-  return true;
-}
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n, size -= static_cast<std::size_t>(n), at += n;
-  }
-  return true;
-}
-}  // namespace
-
 bool NormalPatches::Apply(const std::string& levelPath, terrain::PostLayout layout) const {
   if (patches_.empty()) return true;
   const int fd = ::open(levelPath.c_str(), O_RDWR | O_CLOEXEC);
@@ -73,12 +51,13 @@ bool NormalPatches::Apply(const std::string& levelPath, terrain::PostLayout layo
   bool ok = true;
   for (std::uint32_t offset : offsets) {
     const auto& normals = patches_.at(offset);
-    if (!ReadAll(fd, block, blockBytes, offset)) { ok = false; break; }
+    // A block past the end means the file changed under us (errno EIO).
+    if (platform::ReadFullAt(fd, block, blockBytes, offset) != blockBytes) { ok = false; break; }
     for (std::size_t i = 0; i < terrain::kPostsPerBlock; ++i) {
       block[i * postBytes + heading] = normals[2 * i];
       block[i * postBytes + heading + 1] = normals[2 * i + 1];
     }
-    if (!WriteAll(fd, block, blockBytes, offset)) { ok = false; break; }
+    if (!platform::WriteFullAt(fd, block, blockBytes, offset)) { ok = false; break; }
   }
   const int error = errno;
   if (::close(fd) != 0 && ok) return false;

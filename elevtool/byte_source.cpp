@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/full_io.h"
+
 namespace elevtool {
 
 FileSource::~FileSource() { Close(); }
@@ -33,15 +35,7 @@ void FileSource::Close() {
 
 std::size_t FileSource::ReadAt(std::uint64_t offset, void* dest, std::size_t size) {
   if (fd_ < 0) return 0;
-  std::size_t done = 0;
-  auto* out = static_cast<std::uint8_t*>(dest);
-  while (done < size) {
-    ssize_t got = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  return platform::ReadFullAt(fd_, dest, size, offset);
 }
 
 std::size_t MemorySource::ReadAt(std::uint64_t offset, void* dest, std::size_t size) {

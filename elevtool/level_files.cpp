@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/full_io.h"
 #include "terrain/level_paths.h"
 
 namespace elevtool {
@@ -70,29 +71,11 @@ std::optional<TerrainFile::Stamp> StampOfPath(const std::string& path) {
 }
 
 bool TerrainFile::ReadAt(std::uint64_t offset, void* data, std::size_t size) const {
-  auto* out = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t got = ::pread(fd_, out, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
+  return platform::ReadFullAt(fd_, data, size, offset) == size;
 }
 
 bool TerrainFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) const {
-  const auto* in = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t put = ::pwrite(fd_, in, size, static_cast<off_t>(offset));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    in += put;
-    size -= static_cast<std::size_t>(put);
-    offset += static_cast<std::uint64_t>(put);
-  }
-  return true;
+  return platform::WriteFullAt(fd_, data, size, offset);
 }
 
 void SetTheaterLevelPaths(LevelFiles& files, const std::string& theaterDir, int level) {

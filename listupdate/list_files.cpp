@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/full_io.h"
+
 namespace listupdate {
 
 namespace {
@@ -75,15 +77,7 @@ FileResult DiskListFiles::WriteSynced(const std::string& path, std::string_view 
   if (haveModel) mode = model.st_mode & 07777;
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd.get() < 0) return Errno();
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Errno();
-    }
-    done += static_cast<size_t>(n);
-  }
+  if (!platform::WriteFull(fd.get(), bytes.data(), bytes.size())) return Errno();
   // Owner and mode of the old list are taken over on the open file, so the umask does not
   // narrow them. Only root may give a file to another user; otherwise the new list stays
   // the runner's, as any rewrite would leave it.

@@ -10,24 +10,9 @@
 #include <mutex>
 #include <thread>
 
-namespace terrain {
+#include "platform/full_io.h"
 
-namespace {
-// Writes all of `data`; false (errno tells why) on an error or a write that made no progress.
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;  // disk full, size limit, I/O error
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-}  // namespace
+namespace terrain {
 
 // The writing thread of a background file: writes the full buffers handed to it in order,
 // up to kQueued of them waiting, so that the caller runs ahead of the disk.
@@ -52,7 +37,7 @@ struct OutputFile::Background {
       queue.pop_front();
       const bool skip = failed;
       lock.unlock();
-      const bool ok = skip || WriteAll(fd, buffer.data(), buffer.size());
+      const bool ok = skip || platform::WriteFull(fd, buffer.data(), buffer.size());
       const int code = errno;
       lock.lock();
       if (!ok && !failed) {
@@ -126,7 +111,7 @@ bool OutputFile::Flush() {
     buffer_.reserve(capacity_);
     return !failed_;
   }
-  if (!failed_ && !WriteAll(fd_, buffer_.data(), buffer_.size())) {
+  if (!failed_ && !platform::WriteFull(fd_, buffer_.data(), buffer_.size())) {
     failed_ = true;
     error_ = errno;
   }
