@@ -6,6 +6,7 @@
 #include <string>
 
 #include "elevtool/elevtool_texts.h"
+#include "platform/text_util.h"
 
 namespace elevtool {
 namespace {
@@ -13,15 +14,8 @@ namespace {
 using std::string_view;
 constexpr auto npos = string_view::npos;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Keywords match by prefix and without regard to case; what follows them plays no part.
-bool StartsWithIgnoreCase(string_view text, string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (Lower(text[i]) != Lower(word[i])) return false;
-  return true;
-}
+using platform::StartsWithIgnoreCase;
 
 // Steps over at most two characters, each a blank or a double quote, stopping at the
 // first that is neither.

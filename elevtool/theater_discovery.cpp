@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/text_util.h"
 #include "platform/wine_registry.h"
 
 namespace elevtool {
@@ -13,15 +14,8 @@ namespace {
 
 using std::string_view;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Names compare by their first letters only: a longer name that begins with the word counts.
-bool BeginsWith(string_view text, string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (Lower(text[i]) != Lower(word[i])) return false;
-  return true;
-}
+bool BeginsWith(string_view text, string_view word) { return platform::StartsWithIgnoreCase(text, word); }
 
 std::string Key(bool laterEdition, string_view subKey) {
   std::string key(laterEdition ? kLaterEditionBaseKey : kBaseKey);
