@@ -437,7 +437,6 @@ void JobEngine::JobUpdate() {
   }
   SetLevelSizes(n);
   const long long posts = theater_.geometry.levelPosts;
-  const long long blocks = theater_.geometry.levelBlocks;
   if (n == 0) {
     Stage(services_.progress, texts::kStageBuildSaved, 0, posts * posts);
     const auto side = static_cast<float>(posts);
@@ -469,18 +468,26 @@ void JobEngine::JobUpdate() {
     return;
   }
   // Levels 1 to 5 keep the layout and extent that level 0 read from the header.
-  SetTheaterLevelPaths(files_, theater_.theaterDir, n);
-  if (!OpenLevel(files_, false)) return;
-  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks * blocks);
-  if (!LoadInto(levelMatrix_)) return;
-  Stage(services_.progress, texts::kStageReplace, n, posts * posts);
-  ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
-  if (!ReplaceElevations(levelMatrix_, inputs, services_.progress, stop_)) {
+  std::optional<bool> replaced = LoadAndReplace(n);
+  if (!replaced) return;
+  if (!*replaced) {
     PostFinish();
     return;
   }
   Stage(services_.progress, texts::kStageNormals, n, posts * posts);
   StartWorker();
+}
+
+std::optional<bool> JobEngine::LoadAndReplace(int n) {
+  const long long posts = theater_.geometry.levelPosts;
+  const long long blocks = theater_.geometry.levelBlocks;
+  SetTheaterLevelPaths(files_, theater_.theaterDir, n);
+  if (!OpenLevel(files_, false)) return std::nullopt;
+  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks * blocks);
+  if (!LoadInto(levelMatrix_)) return std::nullopt;
+  Stage(services_.progress, texts::kStageReplace, n, posts * posts);
+  ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
+  return ReplaceElevations(levelMatrix_, inputs, services_.progress, stop_);
 }
 
 void JobEngine::JobElevation() {
@@ -501,7 +508,6 @@ void JobEngine::JobElevation() {
     extent_ = ComputeTheaterExtent(map_.feet, settings_.originLatitude, settings_.originLongitude);
   }
   const long long posts = theater_.geometry.levelPosts;
-  const long long blocks = theater_.geometry.levelBlocks;
 
   ImportServices imports{services_.messages, services_.progress, stop_};
   ImportResult built = ImportResult::Built;
@@ -528,17 +534,12 @@ void JobEngine::JobElevation() {
     PostFinish();
     return;
   }
-  SetTheaterLevelPaths(files_, theater_.theaterDir, n);
-  if (!OpenLevel(files_, false)) return;
-  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks * blocks);
-  if (!LoadInto(levelMatrix_)) return;
-  Stage(services_.progress, texts::kStageReplace, n, posts * posts);
-  ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
-  bool replaced = ReplaceElevations(levelMatrix_, inputs, services_.progress, stop_);
-  if (replaced && dedStamp && settings_.multiLevel && n < settings_.lastLevel)
+  std::optional<bool> replaced = LoadAndReplace(n);
+  if (!replaced) return;
+  if (*replaced && dedStamp && settings_.multiLevel && n < settings_.lastLevel)
     dedCache_ = DedCache{settings_.mapFile, *dedStamp, std::move(coverage_), std::move(grid_)};
   grid_.Release();
-  if (!replaced) {
+  if (!*replaced) {
     PostFinish();
     return;
   }

@@ -119,6 +119,10 @@ class JobEngine {
   bool ReadMapForSizes();
   bool CheckLevel2Size();
   bool LoadInto(LevelMatrix& target);
+  /// Opens level `n`, loads it into the matrix and replaces its elevations from the grid.
+  /// Nothing when the level could not be opened or loaded (the job has ended), else
+  /// whether the replacement ran to its end.
+  std::optional<bool> LoadAndReplace(int n);
   void StartWorker();
   void RunWorker(WorkerTask task);
   void WorkerEnded(WorkerOutcome& outcome);
