@@ -19,26 +19,9 @@ fi
 BUILD=$(cd "$1" && pwd)
 MAKE_THEATER=$BUILD/tools/make-theater
 DRIVER=$BUILD/bench/builder/generate_bench
-RUNS=${RUNS:-3}
 CORES=$(nproc)
-
-for i in $(seq 1 120); do  # the theater generator may still be on its way
-  [ -x "$MAKE_THEATER" ] && break
-  [ "$i" -eq 1 ] && echo "waiting for $MAKE_THEATER ..." >&2
-  sleep 5
-done
-for tool in "$MAKE_THEATER" "$DRIVER"; do
-  [ -x "$tool" ] || { echo "run.sh: $tool is missing (build the bench targets first)" >&2; exit 1; }
-done
-HAVE_GDAL=1
-command -v gdaldem >/dev/null || HAVE_GDAL=0
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/builder-bench.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-
-now() { echo "${EPOCHREALTIME/,/.}"; }
-calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
-verdict() { awk "BEGIN { print ($1) ? \"PASS\" : \"MISS\" }"; }
+. "$(dirname "$0")/../lib.sh"
+bench_setup builder "$BUILD" "$MAKE_THEATER" "$DRIVER"
 
 outputs() {  # the files a build writes
   local t=$1

@@ -19,19 +19,9 @@ BUILD=$(cd "$1" && pwd)
 MAKE_THEATER=$BUILD/tools/make-theater
 MAKE_DED=$BUILD/tools/elev/make-ded
 DRIVER=$BUILD/bench/elevtool/elevtool_bench
-RUNS=${RUNS:-3}
-for tool in "$MAKE_THEATER" "$MAKE_DED" "$DRIVER"; do
-  [ -x "$tool" ] || { echo "run.sh: $tool is missing (build the bench targets first)" >&2; exit 1; }
-done
-HAVE_GDAL=1
-command -v gdaldem >/dev/null || HAVE_GDAL=0
+. "$(dirname "$0")/../lib.sh"
+bench_setup elevtool "$BUILD" "$MAKE_THEATER" "$MAKE_DED" "$DRIVER"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/elevtool-bench.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-
-now() { echo "${EPOCHREALTIME/,/.}"; }
-calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
-verdict() { awk "BEGIN { print ($1) ? \"PASS\" : \"MISS\" }"; }
 min() { awk "BEGIN { print ($1 < $2) ? $1 : $2 }"; }
 
 # best RUNS COMMAND... -> the driver line ("seconds S peak_rss_mib R ...") with the least S
