@@ -1,6 +1,11 @@
 #include "platform/qt_backend.h"
 
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QString>
 
@@ -39,6 +44,24 @@ std::optional<std::string> QtFolderChooser::Choose(std::string_view title, std::
   QString dir = QFileDialog::getExistingDirectory(parent_, Q(title), Q(start));
   if (dir.isEmpty()) return std::nullopt;
   return dir.toStdString();
+}
+
+QIcon DrawnProgramIcon(const QColor& frame, const std::function<void(QPainter&, double side)>& draw) {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64}) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s * 0.15, s * 0.15);
+    painter.fillPath(rounded, frame);
+    draw(painter, s);
+    painter.end();
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
 }
 
 }  // namespace platform

@@ -1,9 +1,14 @@
 #pragma once
 // Qt 6 back ends of the message and folder interfaces. Need a QApplication.
 
+#include <functional>
+
 #include "platform/folder_chooser.h"
 #include "platform/messages.h"
 
+class QColor;
+class QIcon;
+class QPainter;
 class QWidget;
 
 namespace platform {
@@ -29,5 +34,9 @@ class QtFolderChooser final : public FolderChooser {
  private:
   QWidget* parent_;
 };
+
+/// A program icon drawn in code at the usual sizes: a rounded square of `frame`, then
+/// `draw(painter, side)` over it, antialiased.
+QIcon DrawnProgramIcon(const QColor& frame, const std::function<void(QPainter&, double side)>& draw);
 
 }  // namespace platform

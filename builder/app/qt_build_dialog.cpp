@@ -108,16 +108,7 @@ void BusyAnimation::paintEvent(QPaintEvent*) {
 }
 
 QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64}) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s * 0.15, s * 0.15);
-    painter.fillPath(frame, QColor(0x4a, 0x90, 0xd9));
+  return platform::DrawnProgramIcon(QColor(0x4a, 0x90, 0xd9), [](QPainter& painter, double s) {
     // Three stacked strata, finest at the bottom: the levels a theater is built from.
     const QColor strata[] = {QColor(0x3c, 0x7a, 0x3c), QColor(0x6b, 0x8e, 0x3a), QColor(0x8b, 0x6b, 0x3e)};
     for (int i = 0; i < 3; ++i) {
@@ -132,10 +123,7 @@ QIcon ProgramIcon() {
     ridge.lineTo(s * 0.88, s * 0.6);
     ridge.closeSubpath();
     painter.fillPath(ridge, QColor(0xf0, 0xf0, 0xf0));
-    painter.end();
-    icon.addPixmap(QPixmap::fromImage(image));
-  }
-  return icon;
+  });
 }
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {

@@ -12,6 +12,7 @@
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/elevtool_texts.h"
+#include "platform/qt_backend.h"
 
 namespace meshmend {
 
@@ -145,16 +146,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64}) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s * 0.15, s * 0.15);
-    painter.fillPath(frame, QColor(0x2f, 0x5d, 0x8a));
+  return platform::DrawnProgramIcon(QColor(0x2f, 0x5d, 0x8a), [](QPainter& painter, double s) {
     // A ridge over a grid of posts, with one post lifted: a mended mesh.
     painter.setPen(QPen(QColor(0xd8, 0xe6, 0xf0), std::max(1.0, s / 32)));
     for (int i = 1; i < 4; ++i) {
@@ -173,10 +165,7 @@ QIcon ProgramIcon() {
     painter.setBrush(QColor(0xff, 0xc8, 0x3c));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(s * 0.4, s * 0.35), s * 0.07, s * 0.07);
-    painter.end();
-    icon.addPixmap(QPixmap::fromImage(image));
-  }
-  return icon;
+  });
 }
 
 }  // namespace meshmend
