@@ -62,7 +62,7 @@ std::optional<char32_t> HexUnit(std::string_view line, size_t& i) {
 }
 
 // Wine writes characters outside ASCII as UTF-16 units in "\x" escapes; native paths
-// want them as UTF-8. A unit after "\x" at line[i] (past the "x") is decoded, with the
+// want them as UTF-8. With line[i] on the "x", decodes the unit after it, joined with the
 // low half of a surrogate pair when one follows; i ends on the escape's last character.
 bool DecodeHexEscape(std::string_view line, size_t& i, std::string& out) {
   size_t at = i + 1;
