@@ -19,6 +19,7 @@
 #include "builder/thread_limit.h"
 #include "builder/thumbnail.h"
 #include "platform/last_error_report.h"
+#include "platform/thread_request.h"
 #include "terrain/block_digest.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_reader.h"
@@ -154,7 +155,7 @@ class Generator {
   // With more than one thread, blocks are encoded by the workers (also those that turn
   // out to be shared) and the files are written while the next blocks are stored; with
   // one, only new blocks are encoded and writes wait for nothing.
-  bool parallel_ = RequestedThreads() != 1;
+  bool parallel_ = platform::RequestedThreads() != 1;
 };
 
 void Generator::ReportFile(std::string_view prefix, const std::string& path, int error) {

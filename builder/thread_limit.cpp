@@ -5,9 +5,7 @@
 
 #include <algorithm>
 
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
+#include "platform/thread_request.h"
 
 namespace builder {
 
@@ -16,18 +14,8 @@ struct ThreadLimit::Control {
   tbb::global_control control;
 };
 
-std::optional<int> RequestedThreads() {
-  const char* text = std::getenv("THEATER_THREADS");
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  int value = 0;
-  const char* end = text + std::strlen(text);
-  auto [at, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || at != end || value < 1) return std::nullopt;
-  return value;
-}
-
 ThreadLimit::ThreadLimit(int spare) {
-  if (auto threads = RequestedThreads()) {
+  if (auto threads = platform::RequestedThreads()) {
     control_ = std::make_unique<Control>(*threads);
     return;
   }

@@ -3,14 +3,10 @@
 // thread); unset, empty or not a positive number leaves every core in use.
 
 #include <memory>
-#include <optional>
 
 namespace builder {
 
-/// The thread count THEATER_THREADS asks for, if it names a positive number.
-std::optional<int> RequestedThreads();
-
-/// Applies RequestedThreads() while it lives. Without a request, `spare` cores are left
+/// Applies platform::RequestedThreads() while it lives. Without a request, `spare` cores are left
 /// to threads of the caller's own (such as a file's writing thread) on machines of four
 /// cores or more.
 class ThreadLimit {

@@ -4,19 +4,15 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
-#include <cstdlib>
-#include <string>
+#include "platform/thread_request.h"
 
 namespace elevtool {
 
 int ParallelThreads() {
   static const int threads = [] {
-    const char* text = std::getenv("THEATER_THREADS");
-    if (text != nullptr) {
-      char* end = nullptr;
-      long value = std::strtol(text, &end, 10);
-      if (end != text && *end == '\0' && value > 0 && value <= 4096) return static_cast<int>(value);
-    }
+    // Past a few thousand the request is taken as a typo rather than as an arena size.
+    std::optional<int> requested = platform::RequestedThreads();
+    if (requested && *requested <= 4096) return *requested;
     return tbb::this_task_arena::max_concurrency();
   }();
   return threads;

@@ -60,9 +60,10 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
+    // The caller's thread limit passes on unless the test sets its own.
     bool ours = false;
-    for (const char* name : {"WINEPREFIX=", "THEATER_UI=", "QT_QPA_PLATFORM=", "THEATER_THREADS="})
-      ours = ours || entry.rfind(name, 0) == 0;
+    for (const char* name : {"WINEPREFIX=", "THEATER_UI=", "QT_QPA_PLATFORM="}) ours = ours || entry.rfind(name, 0) == 0;
+    for (const std::string& own : options.env) ours = ours || entry.rfind(own.substr(0, own.find('=') + 1), 0) == 0;
     if (!ours) env.emplace_back(entry);
   }
   env.push_back("WINEPREFIX=" + options.prefix);
