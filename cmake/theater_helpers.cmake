@@ -1,5 +1,6 @@
 # theater_add_tests(NAME name SOURCES a_test.cpp ... LIBS lib ...)
-# One GoogleTest executable per subsystem, its cases registered with CTest.
+# One GoogleTest executable per subsystem, its cases registered with CTest and labelled
+# with the executable's name (so `ctest -L name` runs one of them).
 function(theater_add_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -7,6 +8,8 @@ function(theater_add_tests)
   target_compile_definitions(${T_NAME} PRIVATE
     THEATER_BINARY_DIR="${CMAKE_BINARY_DIR}"
     THEATER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # One value per property: discovery writes list values as separate arguments.
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;THEATER_UI=console")
+    PROPERTIES LABELS ${T_NAME} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "THEATER_UI=set:console")
 endfunction()
