@@ -55,6 +55,7 @@ ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& 
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
     if (entry.rfind("THEATER_UI=", 0) == 0 || entry.rfind("WINEPREFIX=", 0) == 0) continue;
+    if (extraEnv.count(std::string(entry.substr(0, entry.find('=')))) != 0) continue;
     env.emplace_back(entry);
   }
   env.push_back("THEATER_UI=console");
@@ -336,21 +337,25 @@ TEST_F(Lodforge, AWriteThatFailsEndsTheBuildNamingTheFile) {
     const std::string reference = make(temp / ("reference" + std::to_string(n)));
     args.push_back(reference);
     ASSERT_EQ(RunLodforge(args, prefix).exitCode, 0);
-    const std::string dir = make(temp / ("t" + std::to_string(n++)));
-    args.back() = dir;
-    if (!c.fullLink.empty()) fs::create_symlink("/dev/full", dir + "/" + c.fullLink);
-    std::map<std::string, std::vector<std::uint8_t>> before;
-    for (const std::string& name : c.unchanged) before[name] = ReadBytes(dir + "/" + name);
+    // Both ways of writing: by threads of the files' own, and sequentially.
+    for (const char* threads : {"", "1"}) {
+      SCOPED_TRACE(std::string("THEATER_THREADS=") + threads);
+      const std::string dir = make(temp / ("t" + std::to_string(n++)));
+      args.back() = dir;
+      if (!c.fullLink.empty()) fs::create_symlink("/dev/full", dir + "/" + c.fullLink);
+      std::map<std::string, std::vector<std::uint8_t>> before;
+      for (const std::string& name : c.unchanged) before[name] = ReadBytes(dir + "/" + name);
 
-    ProgramRun run = RunLodforge(args, prefix, nullptr, {}, std::nullopt, c.limit);
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    ExpectInOrder(run.err, {std::string(kProgramName) + ": " + std::string(builder::kCantWriteFile) + "\n" +
-                                std::strerror(c.error) + "\n" + dir + "/" + c.failing + "\n",
-                            kFailedText});
-    EXPECT_EQ(Exists(dir + "/terrain/theater.l5"), c.lastLevelMade) << run.err;
-    for (const std::string& name : c.whole)
-      EXPECT_EQ(ReadBytes(dir + "/" + name), ReadBytes(reference + "/" + name)) << name;
-    for (const std::string& name : c.unchanged) EXPECT_EQ(ReadBytes(dir + "/" + name), before[name]) << name;
+      ProgramRun run = RunLodforge(args, prefix, nullptr, {{"THEATER_THREADS", threads}}, std::nullopt, c.limit);
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      ExpectInOrder(run.err, {std::string(kProgramName) + ": " + std::string(builder::kCantWriteFile) + "\n" +
+                                  std::strerror(c.error) + "\n" + dir + "/" + c.failing + "\n",
+                              kFailedText});
+      EXPECT_EQ(Exists(dir + "/terrain/theater.l5"), c.lastLevelMade) << run.err;
+      for (const std::string& name : c.whole)
+        EXPECT_EQ(ReadBytes(dir + "/" + name), ReadBytes(reference + "/" + name)) << name;
+      for (const std::string& name : c.unchanged) EXPECT_EQ(ReadBytes(dir + "/" + name), before[name]) << name;
+    }
   }
 }
 
