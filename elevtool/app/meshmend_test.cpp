@@ -540,7 +540,8 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
   ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "area.ded", &error)) << error;
   WriteWhiteBmp(dir / "map.bmp", 128);
   const std::string saved = dir / "saved.dat";
-  const std::vector<std::string> elevSave{"~ElevSave=0", "0", "3000", "35.25", "124.5", "~" + (dir / "area.ded"), "~" + saved};
+  const std::vector<std::string> elevSave{"~ElevSave=0", "0", "3000", "35.25", "124.5", "~" + (dir / "area.ded"),
+                                          "~" + saved};
   const std::vector<std::string> bmp{"~Elev=2", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")};
   const std::string tooLarge = std::strerror(EFBIG);
   const std::string preview(texts::kPreviewFile);
@@ -548,6 +549,8 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
     return std::vector<std::string>{Box(texts::kLevelWrite, {LevelPath(level), tooLarge}), Box(texts::kL2EndOfFile),
                                     Box(texts::kL2Error)};
   };
+  std::vector<std::string> previewAndLevel = levelBoxes(2);
+  previewAndLevel.insert(previewAndLevel.begin(), Box(texts::kPreviewWrite, {preview, tooLarge}));
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -557,13 +560,12 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
     std::vector<int> unchanged;      // theater levels as they were
     std::vector<int> replaced;       // levels given the BMP's elevations
   } cases[] = {
-      {"saved file, no byte fits", elevSave, 0, false, {Box(texts::kSavedFileWrite, {saved, tooLarge})}, {0, 1, 2, 3, 4, 5}, {}},
+      {"saved file, no byte fits", elevSave, 0, false, {Box(texts::kSavedFileWrite, {saved, tooLarge})},
+       {0, 1, 2, 3, 4, 5}, {}},
       {"inside the saved file", elevSave, 100001, false, {Box(texts::kSavedFileWrite, {saved, tooLarge})},
        {0, 1, 2, 3, 4, 5}, {}},
       {"inside level 0 of a normals run", {}, 100000, false, levelBoxes(0), {1, 2, 3, 4, 5}, {}},
-      {"preview and level, no byte fits", bmp, 0, false,
-       {Box(texts::kPreviewWrite, {preview, tooLarge}), levelBoxes(2)[0], levelBoxes(2)[1], levelBoxes(2)[2]},
-       {0, 1, 2, 3, 4, 5}, {}},
+      {"preview and level, no byte fits", bmp, 0, false, previewAndLevel, {0, 1, 2, 3, 4, 5}, {}},
       {"preview on a full device", bmp, std::nullopt, true,
        {Box(texts::kPreviewWrite, {preview, std::strerror(ENOSPC)})}, {0, 1, 3, 4, 5}, {2}},
   };
@@ -588,7 +590,7 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
     }
     for (int level : c.unchanged) EXPECT_TRUE(Unchanged(level)) << level;
     for (int level : c.replaced) EXPECT_EQ(LevelsNotReplaced(level, level, kWhiteFeet), std::vector<int>{});
-    if (c.args.empty()) {
+    if (c.args.empty()) {  // the normals run ends with the level it could not save
       std::vector<std::string> stages = Stages(run.err);
       EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageBuildMatrix, 1)), stages.end()) << run.err;
     }
