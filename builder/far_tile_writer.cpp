@@ -2,6 +2,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace builder {
@@ -98,6 +99,7 @@ FarTileWriter::FarTileWriter(ThumbnailSource& thumbnails, bool layout7)
 
 bool FarTileWriter::Create(const std::string& path) {
   failed_ = false;
+  error_ = 0;
   return file_.Create(path);
 }
 
@@ -144,18 +146,27 @@ bool FarTileWriter::Flush() {
         AssembleFarTile(pendingThumbnails_.data() + pendingStarts_[t], pendingFactors_[t],
                         bytes.data() + t * kFarTileBytes);
     });
-    if (!file_.Write(bytes.data(), bytes.size())) failed_ = true;
+    if (!file_.Write(bytes.data(), bytes.size())) Fail();
     pendingFactors_.clear();
     pendingStarts_.clear();
     pendingThumbnails_.clear();
   }
+  if (failed_) errno = error_;
   return !failed_;
 }
 
 bool FarTileWriter::Close() {
   bool ok = Flush();
-  if (file_.IsOpen() && !file_.Close()) failed_ = true;
+  if (file_.IsOpen() && !file_.Close()) Fail();
+  if (failed_) errno = error_;
   return ok && !failed_;
+}
+
+void FarTileWriter::Fail() {
+  // The first failure is the one told: the tiles made since then say nothing new.
+  if (failed_) return;
+  failed_ = true;
+  error_ = errno;
 }
 
 }  // namespace builder

@@ -50,9 +50,10 @@ class FarTileWriter {
   std::int64_t Lookup(std::span<const std::uint32_t> ids) const;
   /// Far tiles made so far (records of farTiles.raw once flushed).
   std::uint32_t Count() const { return count_; }
-  /// Writes the queued tiles to the file. False once any write has failed.
+  /// Writes the queued tiles to the file. False once any write has failed, also one made
+  /// while tiles were queued; errno then tells why the first one failed.
   bool Flush();
-  /// Flushes and closes the file. False when that or any earlier write failed.
+  /// Flushes and closes the file. False (errno as Flush) when that or any earlier write failed.
   bool Close();
   bool Failed() const { return failed_; }
 
@@ -80,8 +81,11 @@ class FarTileWriter {
   std::vector<std::size_t> pendingStarts_;
   std::vector<const Thumbnail*> pendingThumbnails_;
   std::vector<std::uint8_t> flushBuffer_;
+  void Fail();
+
   terrain::OutputFile file_{1 << 20};
   bool failed_ = false;
+  int error_ = 0;  // errno of the first failed write
 };
 
 }  // namespace builder

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "builder/builder_test_support.h"
 
 namespace builder {
@@ -129,6 +131,28 @@ TEST(FarTileWriter, AFailedWriteIsReported) {
   writer.FarTileFor(std::vector<std::uint32_t>{1, 2, 3, 4}, 2);
   EXPECT_FALSE(writer.Flush() && writer.Close());
   EXPECT_TRUE(writer.Failed());
+}
+
+// Enough new tiles write themselves out as they are made; a failure there is told by the
+// next Flush and by Close with its errno, however much ran in between.
+TEST(FarTileWriter, AFailureWhileTilesAreMadeKeepsItsReason) {
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background);
+    Writer w(false);
+    w.writer.SetBackgroundWrites(background);
+    ASSERT_TRUE(w.writer.Create("/dev/full"));
+    std::vector<std::uint32_t> key = {0, 0, 0, 0};
+    for (std::uint32_t i = 0; i < 3 * 4096; ++i) {
+      key[0] = i;
+      w.writer.FarTileFor(key, 2);
+    }
+    errno = 0;
+    EXPECT_FALSE(w.writer.Flush());
+    EXPECT_EQ(errno, ENOSPC);
+    errno = 0;
+    EXPECT_FALSE(w.writer.Close());
+    EXPECT_EQ(errno, ENOSPC);
+  }
 }
 
 }  // namespace builder

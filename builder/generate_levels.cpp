@@ -196,7 +196,7 @@ bool Generator::Store(terrain::LevelWriter& writer, const terrain::BlockImage& i
   }
   const bool put = stored ? writer.PutEncodedBlock(stored, digest, layout_) : writer.PutDigestedBlock(image, digest, layout_);
   if (!put) {
-    ReportFile(kCantWriteFile, path, errno);
+    ReportFile(kCantWriteFile, writer.FailedPath(), errno);
     return false;
   }
   if (writer.RunningOffset() != before) {
@@ -229,7 +229,7 @@ void Generator::Encode(std::vector<terrain::BlockImage>& images, std::vector<std
 bool Generator::FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::LevelWriter& writer,
                             const std::string& path, const NormalPatches& patches) {
   if (!writer.Close()) {
-    ReportFile(kCantWriteFile, path, errno);
+    ReportFile(kCantWriteFile, writer.FailedPath(), errno);
     return false;
   }
   services_.BeginProgress(pass.normalsTitle, blocksPerSide);

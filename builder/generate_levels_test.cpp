@@ -353,6 +353,7 @@ TEST(GenerateLevels, OutputThatCannotBeWrittenFailsTheRunNamingTheFile) {
       {"level file cannot be created", "terrain/theater.l0", false, "Can't create file", {1}, false},
       {"offset file cannot be created", "terrain/theater.o3", false, "Can't create file", {1, 0}, false},
       {"level file runs full", "terrain/theater.l1", true, "Can't write file", {}, false},
+      {"offset file runs full", "terrain/theater.o1", true, "Can't write file", {}, false},
       {"far tiles cannot be created", "texture/farTiles.raw", false, "Can't create file", {1, 0}, false},
       {"far tiles run full", "texture/farTiles.raw", true, "Can't write file", {1, 0}, true},
   };

@@ -1,11 +1,13 @@
 #include "elevtool/bmp_import.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <new>
 #include <string>
 
 #include "elevtool/elevtool_texts.h"
+#include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 #include "terrain/mapped_file.h"
 #include "terrain/output_file.h"
@@ -128,16 +130,18 @@ bool WritePreview(const ElevationGrid& grid, const std::string& path) {
   terrain::OutputFile out;
   if (!out.Create(path)) return false;
   std::vector<std::uint8_t> line;
-  for (std::int32_t row = 0; row < grid.rows; row += kPreviewStep) {
+  bool ok = true;
+  for (std::int32_t row = 0; row < grid.rows && ok; row += kPreviewStep) {
     line.clear();
     for (std::int32_t column = 0; column < grid.columns; column += kPreviewStep) {
       std::uint8_t value[2];
       terrain::WriteI16LE(value, grid.At(row, column));
       line.insert(line.end(), value, value + 2);
     }
-    if (!out.Write(line.data(), line.size())) return false;
+    ok = out.Write(line.data(), line.size());
   }
-  return out.Close();
+  // Close gives the errno of the first failed write, whether it was there or earlier.
+  return out.Close() && ok;
 }
 
 ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,
@@ -171,7 +175,9 @@ ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, co
   image.reset();
   coverage.records[0].rows = static_cast<float>(levelPosts);
   coverage.records[0].columns = static_cast<float>(levelPosts);
-  WritePreview(grid, previewPath);  // optional: a preview that cannot be written is skipped
+  // Optional: the import goes on without a preview that cannot be written.
+  if (!WritePreview(grid, previewPath))
+    texts::ShowBox(services.messages, texts::kPreviewWrite, {previewPath, platform::SystemErrorText(errno)});
   return ImportResult::Built;
 }
 

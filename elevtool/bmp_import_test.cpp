@@ -188,7 +188,13 @@ TEST(BmpImport, PreviewThatCannotBeWrittenDoesNotStopTheImport) {
   ElevationGrid grid;
   EXPECT_EQ(ImportBmp(path, 3000, kTheater, 16, dir / "no/such/dir/TestMap.dat", job.Services(), coverage, grid),
             ImportResult::Built);
-  EXPECT_TRUE(job.messages.shown.empty());
+  EXPECT_EQ(grid.rows, 16);
+  // Said once, as a warning naming the file and why.
+  ASSERT_EQ(job.messages.shown.size(), 1u);
+  EXPECT_EQ(job.messages.shown[0].caption, "Preview not written");
+  EXPECT_EQ(job.messages.shown[0].text,
+            "Cannot write the preview " + (dir / "no/such/dir/TestMap.dat") + ": No such file or directory.");
+  EXPECT_EQ(job.messages.shown[0].icon, platform::MessageIcon::Warning);
 }
 
 TEST(BmpImport, ImageWithoutFileHeaderIsAccepted) {

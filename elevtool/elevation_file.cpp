@@ -1,6 +1,7 @@
 #include "elevtool/elevation_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -30,7 +31,10 @@ ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix
                                       platform::Progress& progress) {
   ElevationFileWrite result;
   terrain::OutputFile out;
-  if (!out.Create(path)) return result;
+  if (!out.Create(path)) {
+    result.error = errno;
+    return result;
+  }
   const std::int16_t* elevations = matrix.Elevations();
   std::vector<std::uint8_t> chunk;
   constexpr std::size_t kChunkPosts = 100 * 1024;
@@ -53,7 +57,9 @@ ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix
     }
   }
   ok = ok && out.Write(chunk.data(), chunk.size());
+  // Close gives the errno of the first failed write, whether it was there or earlier.
   result.written = out.Close() && ok;
+  if (!result.written) result.error = errno;
   return result;
 }
 

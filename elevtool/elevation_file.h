@@ -21,6 +21,7 @@ inline constexpr std::int16_t kLowestSavedElevation = -500;
 /// How a write went.
 struct ElevationFileWrite {
   bool written = false;      ///< false: the file could not be created or written whole
+  int error = 0;             ///< errno of the failure when not written
   std::size_t clamped = 0;   ///< elevations below -500 ft saved as -500 ft
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
@@ -99,6 +101,24 @@ TEST(WriteElevationFile, WritesEveryPostAndReadsBackClampingWhatWouldBecomeARun)
     ASSERT_EQ(grid.values[i], std::max<std::int16_t>(m.Elevations()[i], -500)) << i;
 
   EXPECT_FALSE(WriteElevationFile(dir / "no/such/dir/saved.dat", m, progress).written);
+}
+
+TEST(WriteElevationFile, AFailureTellsItsReason) {
+  LevelMatrix m;
+  ASSERT_TRUE(m.Allocate(512, 512));  // more than one chunk of posts
+  TempDir dir;
+  platform::NullProgress progress;
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{dir / "no/such/dir/saved.dat", ENOENT}, {"/dev/full", ENOSPC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    ElevationFileWrite w = WriteElevationFile(c.path, m, progress);
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(w.error, c.error);
+  }
 }
 
 TEST(CopyReplacementElevations, CopiesOnlyElevations) {

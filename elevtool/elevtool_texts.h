@@ -109,6 +109,10 @@ inline constexpr Box kNotBmp{"Only 24-bit BMP Supported", "Not a 24-bit BMP: %s.
 inline constexpr std::string_view kBmpStage = "Building BMP Matrix - Tiles:";
 /// The preview of every BMP build, written into the current directory.
 inline constexpr std::string_view kPreviewFile = "TestMap.dat";
+/// The run goes on without a preview that cannot be written: "%s" the path, then the
+/// system's reason.
+inline constexpr Box kPreviewWrite{"Preview not written", "Cannot write the preview %s: %s.",
+                                   platform::MessageIcon::Warning};
 
 // ---- Jobs, terrain access, replacement, data files -------------------------------------
 
@@ -139,6 +143,9 @@ inline constexpr Box kO2EndOfFile{"O2 Read Error", "O2 end of file reached", pla
 inline constexpr Box kL2EndOfFile{"Error", "L2 end of file reached", platform::MessageIcon::Error};
 inline constexpr Box kO2Error{"O2 Read Error", "O2 error", platform::MessageIcon::Error};
 inline constexpr Box kL2Error{"L2 Read Error", "L2 error", platform::MessageIcon::Error};
+/// A level save whose write fails (disk full, file-size limit) says which file and why
+/// before the two boxes of any failed save: "%s" the path, then the system's reason.
+inline constexpr Box kLevelWrite{"Error writing the level file", "Cannot write %s: %s.", platform::MessageIcon::Error};
 /// A level too large for this machine's memory is refused instead of crashing the run.
 inline constexpr Box kLevelOutOfMemory{"Out of memory", "Not enough memory to hold the level in %s.",
                                        platform::MessageIcon::Error};
@@ -172,7 +179,8 @@ inline constexpr Box kSavedFileOpen{"Error opening the saved data file", "Cannot
 inline constexpr Box kSavedFileShort{"Saved data file too short",
                                      "%s ends after %d of the %d elevations of the level.",
                                      platform::MessageIcon::Error};
-inline constexpr Box kSavedFileWrite{"Error writing the saved data file", "Cannot write %s.",
+/// "%s" the path, then the system's reason.
+inline constexpr Box kSavedFileWrite{"Error writing the saved data file", "Cannot write %s: %s.",
                                      platform::MessageIcon::Error};
 /// Values below -500 ft would read back as runs of zeros; they are saved as -500 ft.
 inline constexpr Box kSavedFileClamped{"Elevations clamped",

@@ -13,6 +13,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/level_io.h"
 #include "elevtool/normals.h"
+#include "platform/last_error_report.h"
 #include "terrain/level_paths.h"
 
 namespace elevtool {
@@ -547,7 +548,8 @@ void JobEngine::JobElevation() {
     Stage(services_.progress, texts::kStageSaveElevations, 0, posts * posts);
     ElevationFileWrite saved = WriteElevationFile(settings_.userFile, levelMatrix_, services_.progress);
     if (!saved.written)
-      texts::ShowBox(services_.messages, texts::kSavedFileWrite, {settings_.userFile});
+      texts::ShowBox(services_.messages, texts::kSavedFileWrite,
+                     {settings_.userFile, platform::SystemErrorText(saved.error)});
     else if (saved.clamped > 0)
       texts::ShowBox(services_.messages, texts::kSavedFileClamped, {std::to_string(saved.clamped), settings_.userFile});
     settings_.multiLevel = false;

@@ -20,7 +20,8 @@ class LevelImage {
   /// Reads bytes [0, size) of `file` (in parallel pieces); false when the memory cannot
   /// be had or the file ends first.
   bool Read(const TerrainFile& file, std::uint64_t size);
-  /// Writes bytes [begin, end) back to `file`; false on an error or a short write.
+  /// Writes bytes [begin, end) back to `file`; false (errno tells why) on an error or a
+  /// short write.
   bool Write(const TerrainFile& file, std::uint64_t begin, std::uint64_t end) const;
   /// True when the image holds bytes [0, size) of `file` as the file still is.
   bool Matches(const TerrainFile& file, std::uint64_t size) const;

@@ -1,11 +1,13 @@
 #include "elevtool/level_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/parallel.h"
+#include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 
 namespace elevtool {
@@ -235,7 +237,12 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     EncodeBlock(matrix, shape.layout, static_cast<int>(b % across), static_cast<int>(b / across),
                 image.Data() + entries[b]);
   };
-  auto flush = [&] { return limit == 0 || image.Write(files.level, begin0, end0); };
+  // A write that fails names the file and the reason before the boxes of any failed save.
+  auto flush = [&] {
+    if (limit == 0 || image.Write(files.level, begin0, end0)) return true;
+    texts::ShowBox(messages, texts::kLevelWrite, {files.levelPath, platform::SystemErrorText(errno)});
+    return false;
+  };
   for (const RowGroup& group : RowGroups(shape.blocksDown)) {
     const std::size_t begin = static_cast<std::size_t>(group.first) * across;
     const std::size_t end = static_cast<std::size_t>(group.last + 1) * across;

@@ -146,6 +146,21 @@ TEST_F(ListEditing, AFailureLeavesTheOldListInPlace) {
   }
 }
 
+// A directory by the temporary file's name is not ours to remove: the edit fails with the
+// system's reason and leaves both the list and the directory as they were.
+TEST_F(ListEditing, ATemporaryNameTakenByADirectoryFailsTheEdit) {
+  WriteFile(List(), "Korea\r\n");
+  std::filesystem::create_directory(Temp());
+  WriteFile(Temp() + "/kept", "x");
+  EXPECT_FALSE(process_theater_list(State("+", "Isle"), disk, messages));
+  EXPECT_FALSE(clean_theater_list(State("+", "Isle"), disk, messages));
+  EXPECT_EQ(ReadFile(List()), "Korea\r\n");
+  EXPECT_EQ(ReadFile(Temp() + "/kept"), "x");
+  ASSERT_EQ(messages.shown.size(), 2u);
+  for (const auto& box : messages.shown)
+    EXPECT_EQ(box.text, "The new theater list " + Temp() + " cannot be written: Is a directory");
+}
+
 TEST_F(ListEditing, ListThatCannotBeReadChangesNothing) {
   UpdaterState state = State("+", "Isle");
   EXPECT_FALSE(process_theater_list(state, disk, messages));

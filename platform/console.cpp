@@ -6,6 +6,7 @@
 #include <atomic>
 #include <iostream>
 
+#include "platform/process_signals.h"
 
 namespace platform {
 
@@ -33,11 +34,7 @@ extern "C" void OnInterrupt(int) {
 void ConsoleInterrupt::Install(int secondExitCode) {
   secondExit = secondExitCode;
   if (installed.exchange(true)) return;
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+  SetSignalHandler(SIGINT, OnInterrupt);
 }
 
 bool ConsoleInterrupt::Requested() { return interruptCount.load() > 0; }

@@ -10,25 +10,32 @@ namespace terrain {
 bool LevelWriter::Open(const std::string& levelPath) {
   Close();
   failedPath_.clear();
-  if (!blocks_.Create(levelPath)) {
-    failedPath_ = levelPath;
-    return false;
-  }
-  if (!offsets_.Create(OffsetPathFor(levelPath))) {
-    const int error = errno;
-    failedPath_ = OffsetPathFor(levelPath);
+  levelPath_ = levelPath;
+  offsetPath_ = OffsetPathFor(levelPath);
+  if (!blocks_.Create(levelPath_)) return Fail(levelPath_);
+  if (!offsets_.Create(offsetPath_)) {
+    Fail(offsetPath_);
     blocks_.Close();
-    errno = error;
+    errno = failedError_;
     return false;
   }
   runningOffset_ = 0;
   return true;
 }
 
+bool LevelWriter::Fail(const std::string& path) {
+  if (failedPath_.empty()) {
+    failedError_ = errno;
+    failedPath_ = path;
+  }
+  errno = failedError_;
+  return false;
+}
+
 bool LevelWriter::WriteOffset(std::uint32_t offset) {
   std::uint8_t bytes[4];
   WriteU32LE(bytes, offset);
-  return offsets_.Write(bytes, 4);
+  return offsets_.Write(bytes, 4) || Fail(offsetPath_);
 }
 
 bool LevelWriter::PutBlock(const BlockImage& image, PostLayout layout) {
@@ -53,15 +60,17 @@ bool LevelWriter::PutEncodedBlock(const std::uint8_t* stored, const BlockDigest&
 }
 
 bool LevelWriter::StoreNew(const std::uint8_t* stored, std::size_t size) {
-  if (!blocks_.Write(stored, size)) return false;
+  if (!blocks_.Write(stored, size)) return Fail(levelPath_);
   if (!WriteOffset(runningOffset_)) return false;
   runningOffset_ += static_cast<std::uint32_t>(size);
   return true;
 }
 
 bool LevelWriter::Close() {
-  bool ok = blocks_.Close();
-  return offsets_.Close() && ok;
+  bool ok = blocks_.Close() || Fail(levelPath_);
+  ok = (offsets_.Close() || Fail(offsetPath_)) && ok;
+  if (!ok) errno = failedError_;
+  return ok;
 }
 
 }  // namespace terrain

@@ -21,6 +21,9 @@ class LevelWriter {
   /// Creates (or truncates) `levelPath` and its offset file. No message on failure;
   /// FailedPath() then names the file that could not be created.
   bool Open(const std::string& levelPath);
+  /// The file of the first failure since Open: the one that could not be created, or the
+  /// one whose write failed (either file's write can fail a PutBlock or Close). Every
+  /// call that fails leaves errno as that failure set it.
   const std::string& FailedPath() const { return failedPath_; }
   /// From the next Open on, the post-block file is written by a thread of its own
   /// (OutputFile::SetBackground); a failed write may then show only in a later call.
@@ -44,12 +47,16 @@ class LevelWriter {
  private:
   bool WriteOffset(std::uint32_t offset);
   bool StoreNew(const std::uint8_t* stored, std::size_t size);
+  /// Records the first failure (`path` and errno) and returns false with its errno.
+  bool Fail(const std::string& path);
 
   OutputFile blocks_;
   OutputFile offsets_{64 * 1024};
   std::uint32_t runningOffset_ = 0;
   BlockDigestTable table_;
+  std::string levelPath_, offsetPath_;
   std::string failedPath_;
+  int failedError_ = 0;
 };
 
 }  // namespace terrain

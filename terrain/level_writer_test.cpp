@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
 
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
@@ -91,6 +93,43 @@ TEST(LevelWriter, OpenFailsWhenEitherFileCannotBeCreated) {
   EXPECT_FALSE(writer.PutBlock(FilledBlock(1, 1), PostLayout::Nine));
   EXPECT_FALSE(writer.Open(dir / "missing/theater.l1"));
   EXPECT_EQ(writer.FailedPath(), dir / "missing/theater.l1");
+}
+
+// Either file can run full, in a PutBlock (its buffer is written) or in Close; the writer
+// names the one that did, with its errno.
+TEST(LevelWriter, AFailedWriteNamesItsFile) {
+  const struct {
+    const char* full;
+    bool distinct;  // every block new (post-block file grows) or all the same (offsets grow)
+    int blocks;
+    bool failsInPut;
+  } cases[] = {
+      {"theater.l1", true, 3, false},
+      {"theater.l1", true, 200, true},
+      {"theater.o1", false, 10, false},
+      {"theater.o1", false, 20000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.full) + " " + std::to_string(c.blocks));
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.Path() / c.full);
+    LevelWriter writer;
+    ASSERT_TRUE(writer.Open(dir / "theater.l1"));
+    bool put = true;
+    for (int i = 0; i < c.blocks && put; ++i) {
+      errno = 0;
+      put = writer.PutBlock(FilledBlock(c.distinct ? static_cast<std::uint32_t>(i) : 0, 0), PostLayout::Nine);
+    }
+    EXPECT_EQ(!put, c.failsInPut);
+    if (!put) {
+      EXPECT_EQ(errno, ENOSPC);
+      EXPECT_EQ(writer.FailedPath(), dir / c.full);
+    }
+    errno = 0;
+    EXPECT_FALSE(writer.Close());  // after a failed PutBlock too
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(writer.FailedPath(), dir / c.full);
+  }
 }
 
 TEST(LevelWriter, PreEncodedBlocksGiveTheSameFiles) {

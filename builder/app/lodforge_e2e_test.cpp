@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/build_texts.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
 #include "tools/theater_fixture.h"
@@ -42,15 +44,18 @@ struct ProgramRun {
 
 // Runs lodforge with stdin from /dev/null (or, given `terminalInput`, from a terminal that
 // has been typed that text), the console front end and a private Wine prefix.
-// `onErrLine` sees each stderr line as it comes and may signal the child.
+// `onErrLine` sees each stderr line as it comes and may signal the child; `fileSizeLimit`
+// is the size no file the program writes may reach (ulimit -f).
 ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& winePrefix,
                        const std::function<void(const std::string&, pid_t)>& onErrLine = nullptr,
                        const std::map<std::string, std::string>& extraEnv = {},
-                       const std::optional<std::string>& terminalInput = std::nullopt) {
+                       const std::optional<std::string>& terminalInput = std::nullopt,
+                       std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
     if (entry.rfind("THEATER_UI=", 0) == 0 || entry.rfind("WINEPREFIX=", 0) == 0) continue;
+    if (extraEnv.count(std::string(entry.substr(0, entry.find('=')))) != 0) continue;
     env.emplace_back(entry);
   }
   env.push_back("THEATER_UI=console");
@@ -75,15 +80,25 @@ ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& 
   } else {
     input = open("/dev/null", O_RDONLY);
   }
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(input, STDIN_FILENO);
-    if (terminal >= 0) close(terminal);
-    dup2(outPipe[1], STDOUT_FILENO);
-    dup2(errPipe[1], STDERR_FILENO);
+  pid_t pid = -1;
+  {
+    testing_support::FileSizeLimit limit(fileSizeLimit);
+    if (limit.Ok()) pid = fork();
+    if (pid == 0) {
+      dup2(input, STDIN_FILENO);
+      if (terminal >= 0) close(terminal);
+      dup2(outPipe[1], STDOUT_FILENO);
+      dup2(errPipe[1], STDERR_FILENO);
+      close(outPipe[0]), close(errPipe[0]), close(outPipe[1]), close(errPipe[1]), close(input);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << kLodforge;
     close(outPipe[0]), close(errPipe[0]), close(outPipe[1]), close(errPipe[1]), close(input);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    if (terminal >= 0) close(terminal);
+    return run;
   }
   close(input), close(outPipe[1]), close(errPipe[1]);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
@@ -265,6 +280,83 @@ TEST_F(Lodforge, AGenerationFailureWithNobodyToCancelIsNotASuccess) {
   ProgramRun run = RunLodforge({"/auto", dir}, prefix);
   EXPECT_TRUE(run.Says(kFailedText)) << run.err;
   EXPECT_EQ(run.exitCode, 1) << run.err;
+}
+
+// A write that fails, past the file-size limit (ulimit -f) or on a full device, ends the
+// build: the box names the file and the system's reason, "Failed..." shows, the exit
+// code is 1 and nothing after it is built; files finished before it are those of a build
+// without the fault.
+TEST_F(Lodforge, AWriteThatFailsEndsTheBuildNamingTheFile) {
+  struct WriteCase {
+    const char* what;
+    int blocks;
+    bool oneStoredBlock;  // every level-2 position names the same block: offsets outgrow levels
+    std::vector<std::string> options;
+    std::optional<std::uint64_t> limit;
+    std::string fullLink;  // made a link to /dev/full
+    std::string failing;
+    int error;
+    std::vector<std::string> whole;      // as a build without the fault leaves them
+    std::vector<std::string> unchanged;  // as they were before the run
+    bool lastLevelMade;                  // the failure shows after level 5 is written
+  };
+  const std::string l1 = "terrain/theater.l1", o1 = "terrain/theater.o1", pal = "texture/farTiles.pal";
+  const WriteCase cases[] = {
+      {"no byte fits", 8, false, {}, 0, "", l1, EFBIG, {}, {pal}, false},
+      {"inside level 1", 8, false, {}, 100000, "", l1, EFBIG, {}, {pal}, false},
+      {"inside level 0", 8, false, {}, 1000000, "", "terrain/theater.l0", EFBIG, {l1, o1}, {pal}, false},
+      // The far tiles of a small theater fit one buffer, written as the file is closed.
+      {"inside the far tiles", 8, false, {"/l3only"}, 500000, "", "texture/farTiles.raw", EFBIG,
+       {"terrain/theater.l3", "terrain/theater.o5"}, {pal}, true},
+      {"inside an offset table", 64, true, {"/l01only"}, 100000, "", "terrain/theater.o0", EFBIG, {l1, o1}, {pal},
+       false},
+      {"an offset table on a full device", 8, false, {}, std::nullopt, o1, o1, ENOSPC, {}, {pal}, false},
+      // A 1-block theater has empty coarse levels and far tiles, so only the count's
+      // patch at byte 1024 of the palette reaches the limit.
+      {"at the palette patch", 1, false, {"/l3only"}, 1024, "", pal, EFBIG,
+       {"terrain/theater.l3", "terrain/theater.o5", "texture/farTiles.raw"}, {pal}, true},
+      {"halfway through the palette patch", 1, false, {"/l3only"}, 1028, "", pal, EFBIG, {"terrain/theater.l5"}, {},
+       true},
+  };
+  int n = 0;
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto make = [&](const std::string& dir) {
+      MakeFixture(dir, c.blocks);
+      if (c.oneStoredBlock) {
+        std::vector<std::uint8_t> level2 = ReadBytes(dir + "/terrain/theater.l2");
+        level2.resize(256 * 9);
+        testing_support::WriteBytes(dir + "/terrain/theater.l2", level2);
+        testing_support::WriteBytes(dir + "/terrain/theater.o2",
+                                    std::vector<std::uint8_t>(4u * static_cast<unsigned>(c.blocks * c.blocks), 0));
+      }
+      return dir;
+    };
+    std::vector<std::string> args = c.options;
+    args.insert(args.begin(), "/auto");
+    const std::string reference = make(temp / ("reference" + std::to_string(n)));
+    args.push_back(reference);
+    ASSERT_EQ(RunLodforge(args, prefix).exitCode, 0);
+    // Both ways of writing: by threads of the files' own, and sequentially.
+    for (const char* threads : {"", "1"}) {
+      SCOPED_TRACE(std::string("THEATER_THREADS=") + threads);
+      const std::string dir = make(temp / ("t" + std::to_string(n++)));
+      args.back() = dir;
+      if (!c.fullLink.empty()) fs::create_symlink("/dev/full", dir + "/" + c.fullLink);
+      std::map<std::string, std::vector<std::uint8_t>> before;
+      for (const std::string& name : c.unchanged) before[name] = ReadBytes(dir + "/" + name);
+
+      ProgramRun run = RunLodforge(args, prefix, nullptr, {{"THEATER_THREADS", threads}}, std::nullopt, c.limit);
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      ExpectInOrder(run.err, {std::string(kProgramName) + ": " + std::string(builder::kCantWriteFile) + "\n" +
+                                  std::strerror(c.error) + "\n" + dir + "/" + c.failing + "\n",
+                              kFailedText});
+      EXPECT_EQ(Exists(dir + "/terrain/theater.l5"), c.lastLevelMade) << run.err;
+      for (const std::string& name : c.whole)
+        EXPECT_EQ(ReadBytes(dir + "/" + name), ReadBytes(reference + "/" + name)) << name;
+      for (const std::string& name : c.unchanged) EXPECT_EQ(ReadBytes(dir + "/" + name), before[name]) << name;
+    }
+  }
 }
 
 TEST_F(Lodforge, RestrictingOptionsChooseThePasses) {

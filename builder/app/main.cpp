@@ -7,6 +7,7 @@
 #include "builder/app/builder_command_line.h"
 #include "builder/app/console_dialog.h"
 #include "builder/app/lodforge_options.h"
+#include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
 
@@ -18,6 +19,7 @@ constexpr bool kQtBuilt = false;
 #endif
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   lodforge::BuilderCommandLine line = lodforge::ParseBuilderCommandLine(args);
   if (auto done = lodforge::HandleOwnOptions(line, stdout, stderr)) return *done;

@@ -8,6 +8,7 @@
 #include "elevtool/app/command_line_join.h"
 #include "elevtool/app/console_front_end.h"
 #include "elevtool/app/startup.h"
+#include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
 
@@ -19,6 +20,7 @@ constexpr bool kQtBuilt = false;
 #endif
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   // Taken before Qt removes the options it knows from argv.
   const std::string line = meshmend::JoinCommandLine(argc, argv);
   if (meshmend::IsHelpRequest(line)) {

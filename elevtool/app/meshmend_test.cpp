@@ -9,16 +9,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/normals.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/level_reader.h"
 #include "tools/elev/elev_fixture.h"
@@ -49,6 +52,8 @@ struct RunOptions {
   std::vector<std::string> env;       ///< more NAME=value entries
   /// Called for each line the program writes to stderr, as it comes.
   std::function<void(pid_t, const std::string&)> onLine;
+  /// The size no file the program writes may reach (ulimit -f).
+  std::optional<std::uint64_t> fileSizeLimit;
 };
 
 std::string FileText(const std::string& path) {
@@ -94,7 +99,11 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
   posix_spawn_file_actions_addclose(&actions, errPipe[0]);
   posix_spawn_file_actions_addclose(&actions, errPipe[1]);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), envp.data());
+  int spawned = -1;
+  {
+    testing_support::FileSizeLimit limit(options.fileSizeLimit);
+    if (limit.Ok()) spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), envp.data());
+  }
   posix_spawn_file_actions_destroy(&actions);
   close(errPipe[1]);
   RunResult result;
@@ -516,6 +525,77 @@ TEST_F(Meshmend, AMissingLevelFileEndsTheRunThere) {
   for (int level = 0; level <= 2; ++level) EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(level))), 0) << level;
   for (int level : {4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
   EXPECT_EQ(Stages(run.err).back(), Stage(texts::kStageSaveLevel, 2));
+}
+
+// A write that fails, past the file-size limit (ulimit -f) or on a full device, is told in
+// a box naming the file and the system's reason. A failed level save ends the run before
+// the next level; the preview is no part of the run's result, so the run goes on without it.
+TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
+  MakeTheater(8);
+  elev_fixtures::DedOptions ded;
+  ded.south = 35;
+  ded.west = 124;
+  ded.pattern = elev_fixtures::DedPattern::Constant;
+  ded.constant = 100;
+  std::string error;
+  ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "area.ded", &error)) << error;
+  WriteWhiteBmp(dir / "map.bmp", 128);
+  const std::string saved = dir / "saved.dat";
+  const std::vector<std::string> elevSave{"~ElevSave=0", "0", "3000", "35.25", "124.5", "~" + (dir / "area.ded"),
+                                          "~" + saved};
+  const std::vector<std::string> bmp{"~Elev=2", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")};
+  const std::string tooLarge = std::strerror(EFBIG);
+  const std::string preview(texts::kPreviewFile);
+  auto levelBoxes = [&](int level) {
+    return std::vector<std::string>{Box(texts::kLevelWrite, {LevelPath(level), tooLarge}), Box(texts::kL2EndOfFile),
+                                    Box(texts::kL2Error)};
+  };
+  std::vector<std::string> previewAndLevel = levelBoxes(2);
+  previewAndLevel.insert(previewAndLevel.begin(), Box(texts::kPreviewWrite, {preview, tooLarge}));
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::optional<std::uint64_t> limit;
+    bool previewOnFullDevice;
+    std::vector<std::string> boxes;  // in this order
+    std::vector<int> unchanged;      // theater levels as they were
+    std::vector<int> replaced;       // levels given the BMP's elevations
+  } cases[] = {
+      {"saved file, no byte fits", elevSave, 0, false, {Box(texts::kSavedFileWrite, {saved, tooLarge})},
+       {0, 1, 2, 3, 4, 5}, {}},
+      {"inside the saved file", elevSave, 100001, false, {Box(texts::kSavedFileWrite, {saved, tooLarge})},
+       {0, 1, 2, 3, 4, 5}, {}},
+      {"inside level 0 of a normals run", {}, 100000, false, levelBoxes(0), {1, 2, 3, 4, 5}, {}},
+      {"preview and level, no byte fits", bmp, 0, false, previewAndLevel, {0, 1, 2, 3, 4, 5}, {}},
+      {"preview on a full device", bmp, std::nullopt, true,
+       {Box(texts::kPreviewWrite, {preview, std::strerror(ENOSPC)})}, {0, 1, 3, 4, 5}, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int level = 0; level <= 5; ++level)
+      fs::copy_file(OriginalPath(level), LevelPath(level), fs::copy_options::overwrite_existing);
+    fs::remove(saved);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    if (c.previewOnFullDevice) fs::create_symlink("/dev/full", work + "/" + preview);
+    RunOptions options;
+    options.fileSizeLimit = c.limit;
+    RunResult run = RunWith(c.args, options);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::size_t at = 0;
+    for (const std::string& box : c.boxes) {
+      std::size_t found = run.err.find(box + "\n", at);
+      EXPECT_NE(found, std::string::npos) << "missing or out of order: " << box << "\n" << run.err;
+      if (found == std::string::npos) break;
+      at = found + box.size();
+    }
+    for (int level : c.unchanged) EXPECT_TRUE(Unchanged(level)) << level;
+    for (int level : c.replaced) EXPECT_EQ(LevelsNotReplaced(level, level, kWhiteFeet), std::vector<int>{});
+    if (c.args.empty()) {  // the normals run ends with the level it could not save
+      std::vector<std::string> stages = Stages(run.err);
+      EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageBuildMatrix, 1)), stages.end()) << run.err;
+    }
+  }
 }
 
 // Ctrl-C is Abort. It is pressed while level 1 loads; the loop sees it as the worker

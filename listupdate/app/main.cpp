@@ -7,6 +7,7 @@
 #include "listupdate/form1.h"
 #include "listupdate/list_files.h"
 #include "platform/console.h"
+#include "platform/process_signals.h"
 #include "platform/wine_registry.h"
 
 #ifdef THEATER_HAVE_QT
@@ -17,6 +18,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   // Taken before a QApplication could remove options it knows from argv.
   std::string commandLine = listupdate::JoinCommandLine(argc, argv);
   if (listupdate::IsHelpRequest(commandLine)) {

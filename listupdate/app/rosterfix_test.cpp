@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
 extern char** environ;
@@ -45,9 +51,11 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the binary with `args`, the prefix as $WINEPREFIX and the front end `ui`.
+// Runs the binary with `args`, the prefix as $WINEPREFIX and the front end `ui`;
+// `fileSizeLimit` is the size no file the program writes may reach (ulimit -f). Its
+// stderr comes through a pipe, which no such limit cuts.
 RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std::vector<std::string>& args,
-                       const char* ui = "console") {
+                       const char* ui = "console", std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
@@ -70,24 +78,44 @@ RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std:
   for (std::string& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  std::string outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
+  RunResult result;
+  int errPipe[2];
+  if (pipe(errPipe) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return result;
+  }
+  std::string outPath = dir / "stdout.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  RunResult result;
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  posix_spawn_file_actions_addclose(&actions, errPipe[1]);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int spawned = -1;
+  {
+    testing_support::FileSizeLimit limit(fileSizeLimit);
+    if (limit.Ok()) spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  }
   posix_spawn_file_actions_destroy(&actions);
+  close(errPipe[1]);
   if (spawned != 0) {
+    close(errPipe[0]);
     ADD_FAILURE() << "cannot start " << program;
     return result;
   }
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(errPipe[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.err.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(errPipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
   return result;
 }
 
@@ -161,6 +189,48 @@ TEST_F(Rosterfix, MissingListIsReportedWithItsPath) {
   EXPECT_EQ(run.err, "Error: The theater list " + v4List + " cannot be read: No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(v4List));
   EXPECT_FALSE(std::filesystem::exists(prefix + "/dosdevices/c:/Games/Vantor/theater.tmp"));
+}
+
+// A write of the new list that fails (here past the file-size limit, ulimit -f) ends the
+// run with exit code 1 and a message naming the file; theater.lst stays whole and no
+// temporary file is left beside it.
+TEST_F(Rosterfix, AWriteThatFailsLeavesAWholeList) {
+  const std::string crOnly = "aaa\rbbb\rccc\rddd\r";
+  const struct {
+    const char* what;
+    std::string before;
+    std::vector<std::string> args;
+    std::uint64_t limit;
+    bool fails;
+    std::string after;
+  } cases[] = {
+      {"no byte fits", "Korea\r\nBalkans\r\n", {"V4", "+", "My", "Theater"}, 0, true, "Korea\r\nBalkans\r\n"},
+      {"cut inside an added line", "Korea\r\nBalkans\r\n", {"V4", "+", "My", "Theater"}, 20, true,
+       "Korea\r\nBalkans\r\n"},
+      {"cut before a removal's end", "Korea\r\nBalkans\r\n", {"V4", "-", "Korea"}, 5, true, "Korea\r\nBalkans\r\n"},
+      // The added list is 31 bytes, its cleaned form 28: a limit they just fit lets both through.
+      {"a list that just fits", "Korea\r\nBalkans\r\n", {"V4", "+", "My", "Theater"}, 31, false,
+       "Korea\r\nBalkans\r\nMy Theater\r\n"},
+      // The edit and the clean-up are two replacements: here the added list (25 bytes) fits
+      // and the cleaned one, whose lone CRs become CR LF (26), does not. The list keeps the
+      // whole first one.
+      {"the clean-up after an edit", crOnly, {"V4", "+", "Isle"}, 25, true, crOnly + "Isle\r\n\r\r\n"},
+  };
+  const std::string installDir = prefix + "/dosdevices/c:/Games/Vantor";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFixture();
+    WriteFile(v4List, c.before);
+    RunResult run = RunRosterfix(dir, prefix, c.args, "console", c.limit);
+    EXPECT_EQ(run.exitCode, c.fails ? 1 : 0);
+    EXPECT_EQ(run.err, c.fails ? "Error: The new theater list " + installDir + "/theater.tmp cannot be written: " +
+                                     std::strerror(EFBIG) + "\n"
+                               : "");
+    EXPECT_EQ(ReadFile(v4List), c.after);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(installDir)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"theater.lst"});
+  }
 }
 
 // The Qt front end (when built) opens no box on a run that succeeds and ends by itself.
