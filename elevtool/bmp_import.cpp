@@ -1,13 +1,13 @@
 #include "elevtool/bmp_import.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <new>
 #include <string>
 
 #include "elevtool/elevtool_texts.h"
-#include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 #include "terrain/mapped_file.h"
 #include "terrain/output_file.h"
@@ -129,6 +129,11 @@ ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std:
 bool WritePreview(const ElevationGrid& grid, const std::string& path) {
   terrain::OutputFile out;
   if (!out.Create(path)) return false;
+  // A cut preview would pass for the whole grid: none is left instead.
+  auto removeCut = [&] {
+    ::unlink(path.c_str());
+    return false;
+  };
   std::vector<std::uint8_t> line;
   bool ok = true;
   for (std::int32_t row = 0; row < grid.rows && ok; row += kPreviewStep) {
@@ -140,8 +145,8 @@ bool WritePreview(const ElevationGrid& grid, const std::string& path) {
     }
     ok = out.Write(line.data(), line.size());
   }
-  // Close gives the errno of the first failed write, whether it was there or earlier.
-  return out.Close() && ok;
+  if (!out.Close() || !ok) return removeCut();
+  return true;
 }
 
 ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,
@@ -175,9 +180,7 @@ ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, co
   image.reset();
   coverage.records[0].rows = static_cast<float>(levelPosts);
   coverage.records[0].columns = static_cast<float>(levelPosts);
-  // Optional: the import goes on without a preview that cannot be written.
-  if (!WritePreview(grid, previewPath))
-    texts::ShowBox(services.messages, texts::kPreviewWrite, {previewPath, platform::SystemErrorText(errno)});
+  WritePreview(grid, previewPath);  // optional: without a preview the import still goes on
   return ImportResult::Built;
 }
 

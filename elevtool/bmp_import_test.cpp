@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,10 @@ TEST(BmpImport, PreviewTakesEveryFifthRowAndColumn) {
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) values.push_back(terrain::ReadI16LE(&bytes[i]));
   EXPECT_EQ(values, (std::vector<std::int16_t>{-300, -295, 200, 205, 700, 705}));
   EXPECT_FALSE(WritePreview(grid, dir / "missing-dir/p.dat"));
+  // A preview cut by a full device is not left to pass for a whole one.
+  std::filesystem::create_symlink("/dev/full", dir / "full.dat");
+  EXPECT_FALSE(WritePreview(grid, dir / "full.dat"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "full.dat")));
 }
 
 TEST(BmpImport, PreviewThatCannotBeWrittenDoesNotStopTheImport) {
@@ -189,12 +194,7 @@ TEST(BmpImport, PreviewThatCannotBeWrittenDoesNotStopTheImport) {
   EXPECT_EQ(ImportBmp(path, 3000, kTheater, 16, dir / "no/such/dir/TestMap.dat", job.Services(), coverage, grid),
             ImportResult::Built);
   EXPECT_EQ(grid.rows, 16);
-  // Said once, as a warning naming the file and why.
-  ASSERT_EQ(job.messages.shown.size(), 1u);
-  EXPECT_EQ(job.messages.shown[0].caption, "Preview not written");
-  EXPECT_EQ(job.messages.shown[0].text,
-            "Cannot write the preview " + (dir / "no/such/dir/TestMap.dat") + ": No such file or directory.");
-  EXPECT_EQ(job.messages.shown[0].icon, platform::MessageIcon::Warning);
+  EXPECT_TRUE(job.messages.shown.empty());
 }
 
 TEST(BmpImport, ImageWithoutFileHeaderIsAccepted) {

@@ -109,10 +109,6 @@ inline constexpr Box kNotBmp{"Only 24-bit BMP Supported", "Not a 24-bit BMP: %s.
 inline constexpr std::string_view kBmpStage = "Building BMP Matrix - Tiles:";
 /// The preview of every BMP build, written into the current directory.
 inline constexpr std::string_view kPreviewFile = "TestMap.dat";
-/// The run goes on without a preview that cannot be written: "%s" the path, then the
-/// system's reason.
-inline constexpr Box kPreviewWrite{"Preview not written", "Cannot write the preview %s: %s.",
-                                   platform::MessageIcon::Warning};
 
 // ---- Jobs, terrain access, replacement, data files -------------------------------------
 

@@ -529,7 +529,8 @@ TEST_F(Meshmend, AMissingLevelFileEndsTheRunThere) {
 
 // A write that fails, past the file-size limit (ulimit -f) or on a full device, is told in
 // a box naming the file and the system's reason. A failed level save ends the run before
-// the next level; the preview is no part of the run's result, so the run goes on without it.
+// the next level. The preview is no part of the run's result: one that cannot be written
+// is left out without a word and the run goes on, but no cut preview is left behind.
 TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
   MakeTheater(8);
   elev_fixtures::DedOptions ded;
@@ -550,8 +551,6 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
     return std::vector<std::string>{Box(texts::kLevelWrite, {LevelPath(level), tooLarge}), Box(texts::kL2EndOfFile),
                                     Box(texts::kL2Error)};
   };
-  std::vector<std::string> previewAndLevel = levelBoxes(2);
-  previewAndLevel.insert(previewAndLevel.begin(), Box(texts::kPreviewWrite, {preview, tooLarge}));
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -566,9 +565,8 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
       {"inside the saved file", elevSave, 100001, false, {Box(texts::kSavedFileWrite, {saved, tooLarge})},
        {0, 1, 2, 3, 4, 5}, {}},
       {"inside level 0 of a normals run", {}, 100000, false, levelBoxes(0), {1, 2, 3, 4, 5}, {}},
-      {"preview and level, no byte fits", bmp, 0, false, previewAndLevel, {0, 1, 2, 3, 4, 5}, {}},
-      {"preview on a full device", bmp, std::nullopt, true,
-       {Box(texts::kPreviewWrite, {preview, std::strerror(ENOSPC)})}, {0, 1, 3, 4, 5}, {2}},
+      {"preview and level, no byte fits", bmp, 0, false, levelBoxes(2), {0, 1, 2, 3, 4, 5}, {}},
+      {"preview on a full device", bmp, std::nullopt, true, {}, {0, 1, 3, 4, 5}, {2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -588,6 +586,9 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
       EXPECT_NE(found, std::string::npos) << "missing or out of order: " << box << "\n" << run.err;
       if (found == std::string::npos) break;
       at = found + box.size();
+    }
+    if (c.args == bmp) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(work + "/" + preview)));
     }
     for (int level : c.unchanged) EXPECT_TRUE(Unchanged(level)) << level;
     for (int level : c.replaced) EXPECT_EQ(LevelsNotReplaced(level, level, kWhiteFeet), std::vector<int>{});
