@@ -322,6 +322,16 @@ std::vector<FuzzSeed> RegistrySeeds() {
   return {{"system.reg", Text(systemReg)}, {"wrapped.reg", Text(wrapped)}};
 }
 
+std::vector<FuzzSeed> DiscoverySeeds() {
+  using namespace std::string_literals;
+  return {
+      {"terraindir.tdf", Text("name Fuzz Theater\nterraindir terrdata\\fuzz\nother x\n"s)},
+      {"crlf.tdf", Text("TerrainDir terrdata\\Fuzz Theater\r\n"s)},
+      {"no_break.tdf", Text("terraindir C:\\elsewhere"s)},
+      {"no_blank.tdf", Text("texturedir x\nterraindir\n"s)},
+  };
+}
+
 std::vector<FuzzSeed> RosterfixSeeds() {
   // The command line, a NUL, then theater.lst.
   using namespace std::string_literals;
@@ -361,6 +371,7 @@ bool MakeFuzzSeeds(std::vector<FuzzSeedSet>& sets, std::string* error) {
       {"meshmend_bmp", BmpSeeds()},
       {"meshmend_command_line", CommandLineSeeds()},
       {"meshmend_ded", DedSeeds()},
+      {"meshmend_discovery", DiscoverySeeds()},
       {"meshmend_elevation_file", saved},
       {"meshmend_level", MeshmendLevelSeeds(s)},
       {"meshmend_theater_map", TheaterMapSeeds(s)},
