@@ -2,7 +2,8 @@
 // Fuzz input as files, for the readers that open a path (and some that derive one path
 // from another, so /proc/self/fd names will not do): a directory of this process's own,
 // removed at exit, whose files are rewritten for every input. Prefers /dev/shm, so the
-// files never reach a disk.
+// files never reach a disk. The name holds the process id, so that whoever started a
+// target that died at a fault can remove what it left.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,7 +58,7 @@ class InputFiles {
     std::string base = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
                            ? "/dev/shm"
                            : std::filesystem::temp_directory_path(ec).string();
-    std::string pattern = base + "/theater-fuzz-XXXXXX";
+    std::string pattern = base + "/theater-fuzz-" + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     dir_ = pattern;
   }
