@@ -17,6 +17,10 @@ constexpr std::size_t kAreaBytes = 16;  // four 32-bit fields
 constexpr std::size_t kPathBytes = 24;  // six 32-bit fields
 constexpr std::size_t kSetHeadBytes = 5;
 constexpr std::size_t kTileHeadBytes = kNameBytes + 8;
+// Archive members are read in pieces of this size into a buffer that starts with room for
+// at most kMemberReserve bytes.
+constexpr std::size_t kMemberPiece = 16 * 1024;
+constexpr std::size_t kMemberReserve = 1 << 20;
 
 // Sequential reads over the file's bytes; every read either gets all it asks for or fails.
 class Cursor {
@@ -170,21 +174,24 @@ bool TextureArchive::ReadArchiveMember(std::string_view name, std::vector<std::u
   if (unzGetCurrentFileInfo(zip, &info, storedName, sizeof storedName, nullptr, 0, nullptr, 0) != UNZ_OK)
     return false;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+  // The stored size is only the archive's claim: the buffer grows with the bytes that
+  // arrive, so a header claiming gigabytes for a few bytes costs nothing, and a member
+  // whose data ends short of the claim is unreadable.
   bool ok = true;
   try {
-    data.resize(info.uncompressed_size);
+    data.reserve(std::min<std::size_t>(info.uncompressed_size, kMemberReserve));
+    std::uint8_t piece[kMemberPiece];
+    for (int got; ok && (got = unzReadCurrentFile(zip, piece, sizeof piece)) != 0;) {
+      if (got < 0 || data.size() + static_cast<std::size_t>(got) > info.uncompressed_size) ok = false;
+      else data.insert(data.end(), piece, piece + got);
+    }
   } catch (const std::bad_alloc&) {
-    ok = false;  // a size no buffer can hold: the member is unreadable
+    ok = false;  // more than any buffer can hold: the member is unreadable
   }
-  // Read in pieces: one call takes at most an unsigned int's worth and returns an int.
-  std::size_t done = 0;
-  while (ok && done < data.size()) {
-    std::size_t want = std::min<std::size_t>(data.size() - done, 1u << 30);
-    int got = unzReadCurrentFile(zip, data.data() + done, static_cast<unsigned>(want));
-    if (got <= 0) ok = false;
-    else done += static_cast<std::size_t>(got);
-  }
-  unzCloseCurrentFile(zip);
+  ok = ok && data.size() == info.uncompressed_size;
+  // Closing checks the CRC of a member read whole: a claim short of the data or damaged
+  // bytes show only there.
+  if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
   if (!ok) {
     data.clear();
     data.shrink_to_fit();

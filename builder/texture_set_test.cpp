@@ -1,6 +1,9 @@
 #include "builder/texture_set.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <set>
@@ -45,6 +48,52 @@ std::vector<std::uint8_t> TextureBin(std::int32_t totalTiles, const std::vector<
     }
   }
   return bytes;
+}
+
+// The zip `bytes` with the first member's fields at `local` (in its local header) and
+// `central` (in its central directory entry) set to `value`.
+std::vector<std::uint8_t> WithFirstMemberField(std::vector<std::uint8_t> bytes, std::size_t local,
+                                               std::size_t central, std::uint32_t value) {
+  terrain::WriteU32LE(bytes.data() + local, value);
+  for (std::size_t at = 0; at + 4 <= bytes.size(); ++at)
+    if (terrain::ReadU32LE(bytes.data() + at) == 0x02014b50u) {
+      terrain::WriteU32LE(bytes.data() + at + central, value);
+      break;
+    }
+  return bytes;
+}
+
+// What reading `name` from the archive at `path` gave, read in a child process so that its
+// peak memory can be told apart from the rest of the tests'.
+struct ChildRead {
+  bool ok = true;
+  bool empty = false;
+  long peakGrowthKib = -1;
+};
+ChildRead ReadMemberInChild(const std::string& path, const std::string& name) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    TextureArchive archive;
+    std::vector<std::uint8_t> data{1};
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    bool ok = archive.OpenArchive(path) && archive.ReadArchiveMember(name, data);
+    ::getrusage(RUSAGE_SELF, &after);
+    long report[3] = {ok, data.empty(), after.ru_maxrss - before.ru_maxrss};
+    ssize_t written = ::write(fds[1], report, sizeof report);
+    ::_exit(written == sizeof report ? 0 : 1);
+  }
+  ::close(fds[1]);
+  long report[3] = {};
+  ChildRead result;
+  if (pid > 0 && ::read(fds[0], report, sizeof report) == sizeof report)
+    result = {report[0] != 0, report[1] != 0, report[2]};
+  ::close(fds[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  return result;
 }
 
 std::vector<std::pair<std::int32_t, std::string>> Rows(const TextureCatalogue& catalogue) {
@@ -235,6 +284,38 @@ TEST(TextureArchive, ReopeningReadsFromTheSecondArchiveOnly) {
   EXPECT_FALSE(archive.OpenArchive(dir / "not.zip"));
   EXPECT_FALSE(archive.IsOpen());
   EXPECT_FALSE(archive.ReadArchiveMember("B.pcx", data));
+}
+
+TEST(TextureArchive, AMemberWhoseHeaderDisagreesWithItsDataIsUnreadableAndCostsNoClaimedMemory) {
+  TempDir dir;
+  ASSERT_TRUE(builder_test::WriteZip(dir / "good.zip", {{"TFIRST.pcx", {1, 2, 3, 4, 5, 6}}, {"TNEXT.pcx", {7, 8}}}));
+  const std::vector<std::uint8_t> good = testing_support::ReadBytes(dir / "good.zip");
+  constexpr std::size_t kLocalCrc = 14, kCentralCrc = 16, kLocalSize = 22, kCentralSize = 24;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> zip;
+  } cases[] = {
+      {"claims 4 GiB", WithFirstMemberField(good, kLocalSize, kCentralSize, 0xFFFFFFF0u)},
+      {"claims 2 bytes of 6", WithFirstMemberField(good, kLocalSize, kCentralSize, 2)},
+      {"wrong CRC", WithFirstMemberField(good, kLocalCrc, kCentralCrc, 0x01234567u)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "texture.zip", c.zip);
+    ChildRead read = ReadMemberInChild(dir / "texture.zip", "TFIRST.pcx");
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.empty);
+    EXPECT_GE(read.peakGrowthKib, 0);
+    EXPECT_LT(read.peakGrowthKib, 64 * 1024);  // far below the claim
+    TextureArchive archive;
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(archive.OpenArchive(dir / "texture.zip"));
+    EXPECT_FALSE(archive.ReadArchiveMember("TFIRST.pcx", data));
+    EXPECT_TRUE(archive.ReadArchiveMember("TNEXT.pcx", data));  // the archive stays usable
+    EXPECT_EQ(data, (std::vector<std::uint8_t>{7, 8}));
+  }
+  ChildRead whole = ReadMemberInChild(dir / "good.zip", "TFIRST.pcx");
+  EXPECT_TRUE(whole.ok && !whole.empty);
 }
 
 }  // namespace builder

@@ -1,0 +1,123 @@
+// Feeds a level pair to LevelReader. Byte 0 bit 0 opens it writable; bytes 1-2 are the
+// length of theater.o2, which follows, and the rest is theater.l2. Every block and post
+// is read in both layouts and checked against the input bytes themselves.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+
+#include "fuzz/fuzz_files.h"
+#include "terrain/byte_order.h"
+#include "terrain/level_reader.h"
+#include "terrain/terrain_post.h"
+
+namespace {
+
+using terrain::PostLayout;
+using terrain::TerrainPost;
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// Above this many blocks a side, only two posts of each block are read, to keep runs quick.
+constexpr int kEveryPostSide = 4;
+
+// Where the input says block b is stored, or nothing when the copy is not wholly in the file.
+std::optional<std::uint64_t> StoredAt(std::span<const std::uint8_t> offsets, std::size_t postBytes, int b,
+                                      PostLayout layout) {
+  std::uint64_t at = terrain::ReadU32LE(offsets.data() + 4 * static_cast<std::size_t>(b));
+  if (at + terrain::BlockBytes(layout) > postBytes) return std::nullopt;
+  return at;
+}
+
+void CheckLayout(terrain::LevelReader& reader, const fuzz_support::TwoFiles& in, PostLayout layout) {
+  reader.SetLayout(layout);
+  const int side = reader.BlocksPerSide();
+  const int blocks = side * side;
+  const std::size_t postBytes = terrain::PostBytes(layout);
+  std::optional<int> firstBad;
+  for (int b = 0; b < blocks; ++b) {
+    std::optional<std::uint64_t> at = StoredAt(in.first, in.second.size(), b, layout);
+    const std::uint8_t* block = reader.Block(b);
+    Check((block != nullptr) == at.has_value());
+    if (!at) {
+      if (!firstBad) firstBad = b;
+      continue;
+    }
+    Check(std::memcmp(block, in.second.data() + *at, terrain::BlockBytes(layout)) == 0);
+    const int bx = b % side, by = b / side;
+    for (int p = 0; p < terrain::kPostsPerBlock; ++p) {
+      if (side > kEveryPostSide && p != 0 && p != terrain::kPostsPerBlock - 1) continue;
+      const int x = terrain::kBlockSide * bx + p % terrain::kBlockSide;
+      const int y = terrain::kBlockSide * by + p / terrain::kBlockSide;
+      TerrainPost post;
+      Check(reader.ReadPost(x, y, post));
+      Check(post == terrain::DecodePost(in.second.data() + *at + static_cast<std::size_t>(p) * postBytes, layout));
+    }
+  }
+  Check(reader.FirstBadBlock() == firstBad);
+  Check(reader.Block(-1) == nullptr && reader.Block(blocks) == nullptr);
+  const int posts = reader.PostsPerSide();
+  const TerrainPost untouched{0xDEADBEEF, -7, 1, 2, 3};
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {posts, 0}, {0, posts}, {posts - 1, -1}}) {
+    TerrainPost post = untouched;
+    Check(!reader.ReadPost(x, y, post));
+    Check(post == untouched);
+  }
+}
+
+// On a writable reader a post written reads back as written (the 7-byte layout keeps 16
+// bits of the texture id); a read-only one refuses every write.
+void CheckWrites(terrain::LevelReader& reader, PostLayout layout) {
+  reader.SetLayout(layout);
+  const int posts = reader.PostsPerSide();
+  const int step = posts > 64 ? posts / 8 : 5;
+  for (int y = 0; y < posts; y += step) {
+    for (int x = 0; x < posts; x += step) {
+      TerrainPost written{0x12345u + static_cast<std::uint32_t>(x), static_cast<std::int16_t>(y - x), 4, 5, 6};
+      TerrainPost before;
+      bool present = reader.ReadPost(x, y, before);
+      Check(reader.WritePost(x, y, written) == (present && reader.Writable()));
+      if (!present) continue;
+      TerrainPost after;
+      Check(reader.ReadPost(x, y, after));
+      if (!reader.Writable()) {
+        Check(after == before);
+        continue;
+      }
+      if (layout == PostLayout::Seven) written.textureId &= 0xFFFFu;
+      Check(after == written);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_support::TwoFiles in;
+  if (!fuzz_support::SplitTwoFiles(data, size, 1, in)) return 0;
+  const int mode = in.head[0] & 1;
+  auto& files = fuzz_support::InputFiles::Get();
+  files.Write("theater.o2", in.first);
+  const std::string levelPath = files.Write("theater.l2", in.second);
+
+  terrain::LevelReader reader;  // no messages: a failed open reports nothing here
+  const std::size_t entries = in.first.size() / 4;
+  std::size_t side = 0;
+  while ((side + 1) * (side + 1) <= entries) ++side;
+  const bool openable = !in.first.empty() && !in.second.empty() && in.first.size() % 4 == 0 && side * side == entries;
+  const bool opened = reader.Open(levelPath, mode);
+  Check(opened == openable);
+  if (!opened) {
+    TerrainPost post;
+    Check(!reader.ReadPost(0, 0, post) && reader.Block(0) == nullptr);
+    return 0;
+  }
+  Check(static_cast<std::size_t>(reader.BlocksPerSide()) == side);
+  Check(reader.Writable() == (mode == 1));
+  for (PostLayout layout : {PostLayout::Seven, PostLayout::Nine}) CheckLayout(reader, in, layout);
+  CheckWrites(reader, in.head[0] & 2 ? PostLayout::Nine : PostLayout::Seven);
+  return 0;
+}
