@@ -20,6 +20,7 @@ bool LevelWriter::Open(const std::string& levelPath) {
     return false;
   }
   runningOffset_ = 0;
+  table_ = BlockDigestTable();  // offsets of the last file mean nothing in this one
   return true;
 }
 

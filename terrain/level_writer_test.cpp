@@ -60,6 +60,20 @@ TEST(LevelWriter, AllIdenticalBlocksStoreOneCopy) {
   EXPECT_EQ(Offsets(dir / "theater.o4"), std::vector<std::uint32_t>(64, 0));
 }
 
+TEST(LevelWriter, AReopenedWriterSharesNoBlockWithTheFileBefore) {
+  TempDir dir;
+  LevelWriter writer;
+  BlockImage p = FilledBlock(1, 10), q = FilledBlock(2, 20);
+  ASSERT_TRUE(writer.Open(dir / "theater.l3"));
+  for (const BlockImage* block : {&p, &q}) ASSERT_TRUE(writer.PutBlock(*block, PostLayout::Seven));
+  ASSERT_TRUE(writer.Close());
+  ASSERT_TRUE(writer.Open(dir / "theater.l4"));
+  ASSERT_TRUE(writer.PutBlock(q, PostLayout::Seven));
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(Offsets(dir / "theater.o4"), std::vector<std::uint32_t>{0});
+  EXPECT_EQ(ReadBytes(dir / "theater.l4").size(), BlockBytes(PostLayout::Seven));
+}
+
 TEST(LevelWriter, DigestCoversTheFullTextureIdEvenInSevenByteLayout) {
   TempDir dir;
   LevelWriter writer;
