@@ -6,6 +6,7 @@
 
 namespace listupdate {
 
+inline constexpr std::string_view kProgramName = "rosterfix";
 inline constexpr std::string_view kVersionText = "1.0.2.1";
 /// The version box: "Version " + version + four blanks, titled with the version alone.
 inline constexpr std::string_view kVersionPrefix = "Version ";

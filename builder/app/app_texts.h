@@ -50,7 +50,8 @@ inline constexpr std::string_view kUsage =
     "  /l3only      skip levels 1 and 0\n"
     "  /l01only     stop after levels 1 and 0 (no far tiles, no levels 3 to 5)\n"
     "  /help        this text;  /version  the program's version\n"
-    "Options may start with / or - and are compared without regard to case.\n";
+    "Options may start with / or - and are compared without regard to case;\n"
+    "--help and --version work too.\n";
 
 // The console front end's own lines.
 inline constexpr std::string_view kConsoleDirectoryLine = "Create theater: %s";

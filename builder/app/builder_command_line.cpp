@@ -26,6 +26,10 @@ BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& 
       option = IsOwnWord(arg.substr(1));
     if (option) {
       std::string_view word = arg.substr(1);
+      // "--help" and "--version" as most programs spell them; other doubled dashes stay unknown.
+      if (word.size() > 1 && word.front() == '-' &&
+          (EqualsIgnoreCase(word.substr(1), "help") || EqualsIgnoreCase(word.substr(1), "version")))
+        word.remove_prefix(1);
       if (EqualsIgnoreCase(word, "auto")) {
         line.autoRun = 1;
       } else if (EqualsIgnoreCase(word, "l3only")) {

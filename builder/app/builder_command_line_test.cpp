@@ -33,6 +33,8 @@ TEST(BuilderCommandLine, TableOfArguments) {
       {{"-H"}, "", 0, 0, 0, true},
       {{"/Help", "/version"}, "", 0, 0, 0, true, true},
       {{"dir", "-VERSION"}, "dir", 0, 0, 0, false, true},
+      {{"--help", "--Version"}, "", 0, 0, 0, true, true},
+      {{"--h", "---help"}, "", 0, 0, 0},
       {{"help", "?"}, "help", 0, 0, 0},
   };
   for (const LineCase& c : cases) {

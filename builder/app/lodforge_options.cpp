@@ -3,6 +3,7 @@
 #include <string>
 
 #include "builder/app/app_texts.h"
+#include "platform/printed_text.h"
 
 namespace lodforge {
 
@@ -11,7 +12,7 @@ std::optional<int> HandleOwnOptions(const BuilderCommandLine& line, std::FILE* o
     std::fprintf(err, "%s\n", Substitute(kConsoleIgnoredOption, option).c_str());
   if (line.showHelp) std::fwrite(kUsage.data(), 1, kUsage.size(), out);
   if (line.showVersion) std::fprintf(out, "%.*s\n", static_cast<int>(kFileVersion.size()), kFileVersion.data());
-  if (line.showHelp || line.showVersion) return 0;
+  if (line.showHelp || line.showVersion) return platform::FinishPrintedText(out, err, kProgramName);
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "elevtool/app/command_line_join.h"
 #include "elevtool/app/console_front_end.h"
 #include "elevtool/app/startup.h"
+#include "platform/printed_text.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   const std::string line = meshmend::JoinCommandLine(argc, argv);
   if (meshmend::IsHelpRequest(line)) {
     std::fwrite(meshmend::kUsage.data(), 1, meshmend::kUsage.size(), stdout);
-    return 0;
+    return platform::FinishPrintedText(stdout, stderr, meshmend::kProgramName);
   }
 
   const std::string prefix = platform::WinePrefix();

@@ -6,7 +6,9 @@
 #include "listupdate/command_line.h"
 #include "listupdate/form1.h"
 #include "listupdate/list_files.h"
+#include "listupdate/updater_texts.h"
 #include "platform/console.h"
+#include "platform/printed_text.h"
 #include "platform/process_signals.h"
 #include "platform/wine_registry.h"
 
@@ -22,8 +24,8 @@ int main(int argc, char** argv) {
   // Taken before a QApplication could remove options it knows from argv.
   std::string commandLine = listupdate::JoinCommandLine(argc, argv);
   if (listupdate::IsHelpRequest(commandLine)) {
-    std::fputs(listupdate::kUsageText.data(), stdout);
-    return listupdate::kExitOk;
+    std::fwrite(listupdate::kUsageText.data(), 1, listupdate::kUsageText.size(), stdout);
+    return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
   }
 
   std::string prefix = platform::WinePrefix();
