@@ -1,7 +1,6 @@
 #include "tools/fuzz_seeds.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "elevtool/ded_import.h"
 #include "elevtool/level_io.h"
 #include "platform/recording.h"
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/level_paths.h"
 #include "terrain/level_reader.h"
@@ -75,22 +75,10 @@ void WritePair(const Bytes& seed, const std::string& levelPath) {
   WriteBytes(levelPath, Bytes(seed.begin() + 3 + static_cast<std::ptrdiff_t>(length), seed.end()));
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using RunResult = testing_support::CommandRun;
 
 RunResult RunMakeFuzzSeeds(const std::string& arguments) {
-  std::string command = std::string(THEATER_BINARY_DIR) + "/tools/make-fuzz-seeds " + arguments + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[512];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return testing_support::RunCommand(std::string(THEATER_BINARY_DIR) + "/tools/make-fuzz-seeds " + arguments);
 }
 
 }  // namespace

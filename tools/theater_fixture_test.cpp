@@ -1,7 +1,6 @@
 #include "tools/theater_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unzip.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
@@ -388,10 +388,7 @@ TEST(MakeTheater, RefusesBadOptionsAndReportsUnwritablePaths) {
 }
 
 namespace {
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using RunResult = testing_support::CommandRun;
 
 // A path in single quotes for the shell (our temporary paths hold no quote).
 std::string Quoted(const std::string& path) {
@@ -402,16 +399,7 @@ std::string Quoted(const std::string& path) {
 }
 
 RunResult RunMakeTheater(const std::string& arguments) {
-  std::string command = std::string(THEATER_BINARY_DIR) + "/tools/make-theater " + arguments + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[512];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return testing_support::RunCommand(std::string(THEATER_BINARY_DIR) + "/tools/make-theater " + arguments);
 }
 }  // namespace
 

@@ -1,12 +1,8 @@
 // End-to-end runs of the meshmend binary on generated theaters: every kind of run, the
 // failures that end a run midway, Ctrl-C, the "@" form and discovery through a Wine
 // prefix's registry. The console front end unless a case says otherwise.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,13 +17,11 @@
 
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/normals.h"
-#include "platform/testing/file_size_limit.h"
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/level_reader.h"
 #include "tools/elev/elev_fixture.h"
 #include "tools/theater_fixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,11 +33,7 @@ using terrain::TerrainPost;
 
 constexpr const char* kProgram = THEATER_BINARY_DIR "/elevtool/app/meshmend";
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = testing_support::ProgramRun;
 
 struct RunOptions {
   std::string cwd;
@@ -56,83 +46,19 @@ struct RunOptions {
   std::optional<std::uint64_t> fileSizeLimit;
 };
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    // The caller's thread limit passes on unless the test sets its own.
-    bool ours = false;
-    for (const char* name : {"WINEPREFIX=", "THEATER_UI=", "QT_QPA_PLATFORM="}) ours = ours || entry.rfind(name, 0) == 0;
-    for (const std::string& own : options.env) ours = ours || entry.rfind(own.substr(0, own.find('=') + 1), 0) == 0;
-    if (!ours) env.emplace_back(entry);
-  }
-  env.push_back("WINEPREFIX=" + options.prefix);
-  env.push_back("THEATER_UI=" + options.ui);
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  env.insert(env.end(), options.env.begin(), options.env.end());
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argStore{kProgram};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int errPipe[2];
-  if (pipe(errPipe) != 0) {
-    ADD_FAILURE() << "no pipe";
-    return {};
-  }
-  std::string outPath = options.cwd + "/stdout.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[1]);
-  pid_t pid = 0;
-  int spawned = -1;
-  {
-    testing_support::FileSizeLimit limit(options.fileSizeLimit);
-    if (limit.Ok()) spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), envp.data());
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  close(errPipe[1]);
-  RunResult result;
-  if (spawned != 0) {
-    close(errPipe[0]);
-    ADD_FAILURE() << "cannot start " << kProgram;
-    return result;
-  }
+  testing_support::ProgramStart start;
+  start.program = kProgram;
+  start.args = args;
+  // The caller's thread limit passes on unless the test sets its own.
+  start.env = {"WINEPREFIX=" + options.prefix, "THEATER_UI=" + options.ui, "QT_QPA_PLATFORM=offscreen"};
+  start.env.insert(start.env.end(), options.env.begin(), options.env.end());
+  start.cwd = options.cwd;
+  start.outPath = options.cwd + "/stdout.txt";
+  start.fileSizeLimit = options.fileSizeLimit;
   // Lines are handed on as soon as they arrive, so a test can react to a stage.
-  std::string pending;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(errPipe[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.err.append(buffer, static_cast<std::size_t>(n));
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      std::string line = pending.substr(0, end);
-      pending.erase(0, end + 1);
-      if (options.onLine) options.onLine(pid, line);
-    }
-  }
-  close(errPipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = FileText(outPath);
-  return result;
+  start.onErrLine = options.onLine;
+  return testing_support::StartProgram(start);
 }
 
 // The stage titles of a console run, in order (each stage prints its title alone first).

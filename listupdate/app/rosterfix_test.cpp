@@ -1,9 +1,5 @@
 // End-to-end runs of the rosterfix binary against a Wine prefix with a fixture registry.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -14,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/file_size_limit.h"
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,78 +39,20 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = testing_support::ProgramRun;
 
 // Runs the binary with `args`, the prefix as $WINEPREFIX and the front end `ui`;
 // `fileSizeLimit` is the size no file the program writes may reach (ulimit -f). Its
 // stderr comes through a pipe, which no such limit cuts.
 RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std::vector<std::string>& args,
                        const char* ui = "console", std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    if (entry.rfind("WINEPREFIX=", 0) == 0 || entry.rfind("THEATER_UI=", 0) == 0 ||
-        entry.rfind("QT_QPA_PLATFORM=", 0) == 0)
-      continue;
-    env.emplace_back(entry);
-  }
-  env.push_back("WINEPREFIX=" + prefix);
-  env.push_back(std::string("THEATER_UI=") + ui);
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  std::string program = THEATER_BINARY_DIR "/listupdate/app/rosterfix";
-  std::vector<std::string> argStore{program};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  RunResult result;
-  int errPipe[2];
-  if (pipe(errPipe) != 0) {
-    ADD_FAILURE() << "no pipe";
-    return result;
-  }
-  std::string outPath = dir / "stdout.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[1]);
-  pid_t pid = 0;
-  int spawned = -1;
-  {
-    testing_support::FileSizeLimit limit(fileSizeLimit);
-    if (limit.Ok()) spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  close(errPipe[1]);
-  if (spawned != 0) {
-    close(errPipe[0]);
-    ADD_FAILURE() << "cannot start " << program;
-    return result;
-  }
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(errPipe[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.err.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(errPipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(outPath);
-  return result;
+  testing_support::ProgramStart start;
+  start.program = THEATER_BINARY_DIR "/listupdate/app/rosterfix";
+  start.args = args;
+  start.env = {"WINEPREFIX=" + prefix, std::string("THEATER_UI=") + ui, "QT_QPA_PLATFORM=offscreen"};
+  start.outPath = dir / "stdout.txt";
+  start.fileSizeLimit = fileSizeLimit;
+  return testing_support::StartProgram(start);
 }
 
 class Rosterfix : public ::testing::Test {
