@@ -1,6 +1,6 @@
 #pragma once
 // THEATER_THREADS=N caps the worker threads of a run (1 = everything on the calling
-// thread); unset, empty or not a positive number leaves every core in use.
+// thread); unset, empty or anything but a number from 1 to 4096 leaves every core in use.
 
 #include <memory>
 

@@ -10,10 +10,7 @@ namespace elevtool {
 
 int ParallelThreads() {
   static const int threads = [] {
-    // Past a few thousand the request is taken as a typo rather than as an arena size.
-    std::optional<int> requested = platform::RequestedThreads();
-    if (requested && *requested <= 4096) return *requested;
-    return tbb::this_task_arena::max_concurrency();
+    return platform::RequestedThreads().value_or(tbb::this_task_arena::max_concurrency());
   }();
   return threads;
 }

@@ -12,7 +12,7 @@ std::optional<int> RequestedThreads() {
   int value = 0;
   const char* end = text + std::strlen(text);
   auto [at, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || at != end || value < 1) return std::nullopt;
+  if (error != std::errc() || at != end || value < 1 || value > kMostRequestedThreads) return std::nullopt;
   return value;
 }
 
