@@ -95,9 +95,7 @@ bool Uniform(const ElevationWindow& window) {
       if (window[r][c] != e) return false;
   return true;
 }
-}  // namespace
 
-namespace {
 // Normals of a block from its window, each handed to put(post index, bytes) row by row.
 template <class Put>
 bool NormalsOf(const ElevationWindow& window, int bx, int by, const NormalTable& table, Put put) {

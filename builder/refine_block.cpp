@@ -61,12 +61,27 @@ std::int32_t PerturbStep(std::int32_t a, std::int32_t b, std::int32_t k, std::in
 
 namespace {
 
+// Row k of a group runs from its left edge value to its right one, each a step of k from
+// the group's corner above towards the one below.
+template <int F>
+inline std::int32_t RowEdge(std::int32_t above, std::int32_t below, int k) {
+  return above + (k * (below - above)) / F;
+}
+// Post 0 of row k: on the group's left edge, from e00 towards e01.
+template <int F>
+inline std::int32_t RefinedFirst(std::int32_t e00, std::int32_t e01, int k) {
+  return F == 4 ? Perturb<4>(e00, e01, k) : e00 + ((e01 - e00) * k) / 2;
+}
+// Post m > 0 of a row between its edge values `left` and `right`.
+template <int F>
+inline std::int32_t RefinedAlong(std::int32_t left, std::int32_t right, int m) {
+  return F == 2 ? Perturb<2>(left, right, m) : left + ((right - left) * m) / 4;
+}
+
 template <int F>
 inline std::int32_t Refined(std::int32_t e00, std::int32_t e10, std::int32_t e01, std::int32_t e11, int k, int m) {
-  if (m == 0) return F == 4 ? Perturb<4>(e00, e01, k) : e00 + ((e01 - e00) * k) / 2;
-  const std::int32_t left = e00 + (k * (e01 - e00)) / F;
-  const std::int32_t right = e10 + (k * (e11 - e10)) / F;
-  return F == 2 ? Perturb<2>(left, right, m) : left + ((right - left) * m) / 4;
+  if (m == 0) return RefinedFirst<F>(e00, e01, k);
+  return RefinedAlong<F>(RowEdge<F>(e00, e01, k), RowEdge<F>(e10, e11, k), m);
 }
 
 // Address of level-2 post (x, y), or nullptr outside level 2.
@@ -159,14 +174,9 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
       for (int k = 0; k < F; ++k) {
         std::uint8_t* p = out.data() + static_cast<std::size_t>(terrain::PostIndex(i * F, j * F + k)) * terrain::kPostBytes9;
         // As Refined<F>, with the row's edge values worked out once.
-        const std::int32_t left = e00 + (k * (e01 - e00)) / F;
-        const std::int32_t right = e10 + (k * (e11 - e10)) / F;
+        const std::int32_t left = RowEdge<F>(e00, e01, k), right = RowEdge<F>(e10, e11, k);
         for (int m = 0; m < F; ++m, p += terrain::kPostBytes9) {
-          std::int32_t value;
-          if (m == 0)
-            value = F == 4 ? Perturb<4>(e00, e01, k) : e00 + ((e01 - e00) * k) / 2;
-          else
-            value = F == 2 ? Perturb<2>(left, right, m) : left + ((right - left) * m) / 4;
+          const std::int32_t value = m == 0 ? RefinedFirst<F>(e00, e01, k) : RefinedAlong<F>(left, right, m);
           std::memcpy(p, source[j][i], terrain::kPostBytes9);
           terrain::WriteU16LE(p + 4, static_cast<std::uint16_t>(value & 0xFFFF));  // its low 16 bits
         }

@@ -129,11 +129,6 @@ ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std:
 bool WritePreview(const ElevationGrid& grid, const std::string& path) {
   terrain::OutputFile out;
   if (!out.Create(path)) return false;
-  // A cut preview would pass for the whole grid: none is left instead.
-  auto removeCut = [&] {
-    ::unlink(path.c_str());
-    return false;
-  };
   std::vector<std::uint8_t> line;
   bool ok = true;
   for (std::int32_t row = 0; row < grid.rows && ok; row += kPreviewStep) {
@@ -145,8 +140,12 @@ bool WritePreview(const ElevationGrid& grid, const std::string& path) {
     }
     ok = out.Write(line.data(), line.size());
   }
-  if (!out.Close() || !ok) return removeCut();
-  return true;
+  if (out.Close() && ok) return true;
+  // A cut preview would pass for the whole grid: none is left instead.
+  const int error = errno;
+  ::unlink(path.c_str());
+  errno = error;
+  return false;
 }
 
 ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,

@@ -36,13 +36,14 @@ ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std:
 bool ResamplingFits(const BmpImage& image, std::int32_t levelPosts);
 
 /// Writes every fifth row and column of `grid`, from row and column 0, int16 little-endian.
-/// False (errno tells why) when the file cannot be created or written whole.
+/// False (errno tells why) when the file cannot be created or written whole; a file written
+/// only in part is removed.
 bool WritePreview(const ElevationGrid& grid, const std::string& path);
 
 /// The whole import as a job runs it: maps `mapFile` (native path), decodes, checks the
 /// fit, sets up the coverage and the stage "Building BMP Matrix - Tiles:", resamples and
-/// writes the preview to `previewPath` (optional: a failure is told in a warning box and
-/// the import goes on).
+/// writes the preview to `previewPath` (optional: a preview that cannot be written is left
+/// out without a word and the import goes on).
 ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,
                        std::int32_t levelPosts, const std::string& previewPath, const ImportServices& services,
                        CoverageSet& coverage, ElevationGrid& grid);

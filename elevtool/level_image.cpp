@@ -12,7 +12,7 @@ namespace elevtool {
 
 namespace {
 
-/// Pieces in which the file is read and written.
+/// Pieces in which the file is read, by several threads at once.
 constexpr std::uint64_t kPiece = 16u << 20;
 
 }  // namespace
@@ -51,12 +51,7 @@ bool LevelImage::Read(const TerrainFile& file, std::uint64_t size) {
 }
 
 bool LevelImage::Write(const TerrainFile& file, std::uint64_t begin, std::uint64_t end) const {
-  for (std::uint64_t done = begin; done < end;) {
-    std::uint64_t piece = std::min(kPiece, end - done);
-    if (!file.WriteAt(done, data_ + done, static_cast<std::size_t>(piece))) return false;
-    done += piece;
-  }
-  return true;
+  return file.WriteAt(begin, data_ + begin, static_cast<std::size_t>(end - begin));  // WriteAt loops to the end
 }
 
 bool LevelImage::Matches(const TerrainFile& file, std::uint64_t size) const {

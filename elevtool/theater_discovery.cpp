@@ -15,7 +15,7 @@ namespace {
 using std::string_view;
 
 // Names compare by their first letters only: a longer name that begins with the word counts.
-bool BeginsWith(string_view text, string_view word) { return platform::StartsWithIgnoreCase(text, word); }
+using platform::StartsWithIgnoreCase;
 
 std::string Key(bool laterEdition, string_view subKey) {
   std::string key(laterEdition ? kLaterEditionBaseKey : kBaseKey);
@@ -57,7 +57,7 @@ std::uint64_t IntegerSqrt(std::uint64_t n) {
 std::optional<std::string> TerrainDirFromTdf(std::ifstream& file) {
   std::string line;
   while (std::getline(file, line)) {
-    if (!BeginsWith(line, "terraindir")) continue;
+    if (!StartsWithIgnoreCase(line, "terraindir")) continue;
     std::size_t blank = line.find(' ');
     if (blank == std::string::npos) return std::nullopt;
     std::string value = line.substr(blank + 1);
@@ -91,7 +91,7 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
       settings.theaterName = TheaterNameFrom(std::move(*name));
   }
   const std::string& name = settings.theaterName;
-  found.addonTheater = BeginsWith(name, "Operation");
+  found.addonTheater = StartsWithIgnoreCase(name, "Operation");
 
   // Paths are composed in the installation's own form and mapped once for opening.
   if (settings.theaterOverride) {
@@ -119,8 +119,8 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
     std::uint64_t blocks = IntegerSqrt(offsetBytes / 4);
     g.level2Blocks = static_cast<std::int32_t>(blocks < kMaxBlocks ? blocks : kMaxBlocks);
   } else {
-    found.koreaTheater = BeginsWith(name, "Korea");
-    bool large = BeginsWith(name, "sandreef") || found.addonTheater || BeginsWith(name, "Iceland");
+    found.koreaTheater = StartsWithIgnoreCase(name, "Korea");
+    bool large = StartsWithIgnoreCase(name, "sandreef") || found.addonTheater || StartsWithIgnoreCase(name, "Iceland");
     g.level2Blocks = large ? 128 : 64;
   }
   g.level2Posts = g.level2Blocks * kPostsPerBlock;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/full_io.h"
+
 namespace fuzz_support {
 
 class InputFiles {
@@ -29,12 +31,8 @@ class InputFiles {
   std::string Write(const std::string& name, std::span<const std::uint8_t> bytes) const {
     std::string path = dir_ + "/" + name;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) std::abort();  // the target would test nothing
-    for (std::size_t done = 0; done < bytes.size();) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) std::abort();
-      done += static_cast<std::size_t>(n);
-    }
+    // An input that cannot be written would leave the target testing nothing.
+    if (fd < 0 || !platform::WriteFull(fd, bytes.data(), bytes.size())) std::abort();
     ::close(fd);
     return path;
   }

@@ -13,7 +13,8 @@ TEST(RequestedThreads, ReadsAPositiveThreadCountAndIgnoresTheRest) {
   };
   for (const Case& c : {Case{nullptr, std::nullopt}, Case{"", std::nullopt}, Case{"1", 1}, Case{"12", 12},
                         Case{"0", std::nullopt}, Case{"-3", std::nullopt}, Case{"4x", std::nullopt},
-                        Case{" 4", std::nullopt}, Case{"99999999999", std::nullopt}}) {
+                        Case{" 4", std::nullopt}, Case{"4096", 4096}, Case{"4097", std::nullopt},
+                        Case{"99999999999", std::nullopt}}) {
     if (c.value) ::setenv("THEATER_THREADS", c.value, 1);
     else ::unsetenv("THEATER_THREADS");
     EXPECT_EQ(RequestedThreads(), c.threads) << (c.value ? c.value : "(unset)");

@@ -8,7 +8,6 @@
 
 namespace meshmend {
 
-
 ConsoleFrontEnd::ConsoleFrontEnd(std::FILE* out) : out_(out), messages_(out), progress_(out) {}
 
 void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) {
