@@ -1,16 +1,41 @@
 #include "terrain/theater_map_header.h"
 
-#include <algorithm>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "platform/full_io.h"
+#include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 
 namespace terrain {
 
+namespace {
+
+// Where each field of the fixed part starts; the level table follows at kMapFixedBytes.
+constexpr std::size_t kFieldStart[] = {0, 4, 8, 12, 16, 20, 24, 28};
+
+MapField FieldAt(std::size_t offset) {
+  MapField field = MapField::Feet;
+  for (std::size_t i = 0; i < std::size(kFieldStart); ++i)
+    if (offset >= kFieldStart[i]) field = static_cast<MapField>(i);
+  return field;
+}
+
+}  // namespace
+
 MapParse ParseTheaterMapHeader(std::span<const std::uint8_t> bytes) {
   MapParse result;
+  result.fileBytes = bytes.size();
   if (bytes.size() < kMapFixedBytes) {
     result.error = MapError::TruncatedFixedPart;
+    result.field = FieldAt(bytes.size());
     return result;
   }
   const std::uint8_t* p = bytes.data();
@@ -25,11 +50,13 @@ MapParse ParseTheaterMapHeader(std::span<const std::uint8_t> bytes) {
   std::memcpy(h.palette.data(), p + 28, h.palette.size());
   if (h.levelCount < 0) {
     result.error = MapError::NegativeLevelCount;
+    result.field = MapField::LevelCount;
     return result;
   }
   std::size_t tableEnd = kMapFixedBytes + 8 * static_cast<std::size_t>(h.levelCount);
   if (bytes.size() < tableEnd) {
     result.error = MapError::TruncatedLevelTable;
+    result.field = MapField::LevelSizes;
     return result;
   }
   h.levelSizes.resize(static_cast<std::size_t>(h.levelCount));
@@ -76,8 +103,80 @@ const char* MapErrorText(MapError error) {
     case MapError::TruncatedFixedPart: return "the file is shorter than the 1052-byte fixed part";
     case MapError::NegativeLevelCount: return "the level count is negative";
     case MapError::TruncatedLevelTable: return "the file ends inside the level table";
+    case MapError::CannotOpen: return "the file cannot be read";
+    case MapError::FeetNotPositive: return "feet is not a finite number above 0";
   }
   return "unknown error";
+}
+
+const char* MapFieldName(MapField field) {
+  switch (field) {
+    case MapField::Feet: return "feet";
+    case MapField::Extra1: return "extra1";
+    case MapField::Extra2: return "extra2";
+    case MapField::MeaSize: return "meaSize";
+    case MapField::LevelCount: return "levelCount";
+    case MapField::NearTexturedLod: return "nearTexturedLod";
+    case MapField::FarTexturedLod: return "farTexturedLod";
+    case MapField::Palette: return "palette";
+    case MapField::LevelSizes: return "levelSizes";
+  }
+  return "?";
+}
+
+MapParse ReadTheaterMap(const std::string& path) {
+  MapParse result;
+  auto cannotOpen = [&result](int fd) {
+    result.error = MapError::CannotOpen;
+    result.systemError = errno != 0 ? errno : EIO;
+    if (fd >= 0) ::close(fd);
+    return result;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return cannotOpen(fd);
+  struct stat info = {};
+  if (::fstat(fd, &info) != 0) return cannotOpen(fd);
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return cannotOpen(fd);
+  }
+  const auto fileBytes = static_cast<std::uint64_t>(info.st_size);
+  // The fixed part tells how long the table is; nothing past the tail is ever needed, so
+  // a huge file named by mistake costs no more than a header.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, kMapFixedBytes)));
+  if (platform::ReadFullAt(fd, bytes.data(), bytes.size(), 0) != bytes.size()) return cannotOpen(fd);
+  if (bytes.size() == kMapFixedBytes) {
+    const std::int32_t levelCount = ReadI32LE(bytes.data() + 16);
+    const std::uint64_t wanted = kMapFixedBytes + 8 * static_cast<std::uint64_t>(std::max(levelCount, 0)) + kMapTailBytes;
+    const std::size_t more = static_cast<std::size_t>(std::min(fileBytes, wanted) - kMapFixedBytes);
+    bytes.resize(kMapFixedBytes + more);
+    if (platform::ReadFullAt(fd, bytes.data() + kMapFixedBytes, more, kMapFixedBytes) != more) return cannotOpen(fd);
+  }
+  ::close(fd);
+  result = ParseTheaterMapHeader(bytes);
+  result.fileBytes = fileBytes;
+  if (result.header && !(std::isfinite(result.header->feet) && result.header->feet > 0)) {
+    result.header.reset();
+    result.error = MapError::FeetNotPositive;
+    result.field = MapField::Feet;
+  }
+  return result;
+}
+
+std::string DescribeMapError(const MapParse& parse) {
+  const std::string field = MapFieldName(parse.field);
+  const std::string has = "the file has " + std::to_string(parse.fileBytes) + " bytes";
+  switch (parse.error) {
+    case MapError::None: return MapErrorText(parse.error);
+    case MapError::CannotOpen: return platform::SystemErrorText(parse.systemError);
+    case MapError::TruncatedFixedPart:
+      return "the file ends inside " + field + " (the fixed part is " + std::to_string(kMapFixedBytes) +
+             " bytes, " + has + ")";
+    case MapError::NegativeLevelCount: return "levelCount is negative";
+    case MapError::TruncatedLevelTable: return "the file ends inside levelSizes (" + has + ")";
+    case MapError::FeetNotPositive: return "feet is not a finite number above 0";
+  }
+  return MapErrorText(parse.error);
 }
 
 }  // namespace terrain

@@ -47,12 +47,29 @@ struct TheaterMapHeader {
 };
 
 /// Why a header could not be read.
-enum class MapError { None, TruncatedFixedPart, NegativeLevelCount, TruncatedLevelTable };
+enum class MapError {
+  None,
+  TruncatedFixedPart,
+  NegativeLevelCount,
+  TruncatedLevelTable,
+  CannotOpen,        ///< ReadTheaterMap only: the file could not be opened or read
+  FeetNotPositive,   ///< ReadTheaterMap only: `feet` is not a finite number above 0
+};
+
+/// The header's fields, in file order.
+enum class MapField {
+  Feet, Extra1, Extra2, MeaSize, LevelCount, NearTexturedLod, FarTexturedLod, Palette, LevelSizes,
+};
 
 /// Result of parsing a header.
 struct MapParse {
   std::optional<TheaterMapHeader> header;
   MapError error = MapError::None;
+  /// The field the error is in: the one a truncated file ends inside, LevelCount for a
+  /// negative count, Feet for a bad `feet`.
+  MapField field = MapField::Feet;
+  int systemError = 0;  ///< errno of CannotOpen
+  std::uint64_t fileBytes = 0;  ///< size of what was parsed (ReadTheaterMap: of the file)
 };
 
 /// Parses header bytes. Partial tails fill what they hold: 4 bytes give flags, 8 bytes
@@ -64,5 +81,18 @@ std::vector<std::uint8_t> EncodeTheaterMapHeader(const TheaterMapHeader& header,
 
 /// A short English description of a parse error.
 const char* MapErrorText(MapError error);
+
+/// The field's name as the format calls it ("feet", "levelCount", ...).
+const char* MapFieldName(MapField field);
+
+/// Reads and parses the header file at `path`, reading no more than the header can hold.
+/// Besides the parse errors, a file that cannot be read is CannotOpen and a `feet` that is
+/// not a finite positive number is FeetNotPositive (every use of the header scales by it).
+MapParse ReadTheaterMap(const std::string& path);
+
+/// One line for a refused header: what is wrong and in which field, e.g. "the file ends
+/// inside levelSizes (6 levels need 1100 bytes, the file has 1060)". The caller adds the
+/// path.
+std::string DescribeMapError(const MapParse& parse);
 
 }  // namespace terrain

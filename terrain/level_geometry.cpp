@@ -1,0 +1,174 @@
+#include "terrain/level_geometry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+#include "platform/full_io.h"
+#include "platform/last_error_report.h"
+#include "terrain/byte_order.h"
+#include "terrain/level_paths.h"
+
+namespace terrain {
+
+namespace {
+
+// A descriptor closed on every way out.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  /// The size of a regular file; false (errno set) for anything else.
+  bool Size(std::uint64_t& bytes) const {
+    struct stat info = {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+      errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
+    bytes = static_cast<std::uint64_t>(info.st_size);
+    return true;
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Offsets are 32-bit, so no level holds more than 4 GiB of blocks; its offset file holds
+// at most one entry per 1792 bytes of them.
+constexpr std::uint64_t kMaxBlocksPerSide = 1u << 16;
+
+struct Fit {
+  bool wholeBlocks = true;  // the file's size
+  int misaligned = -1, outside = -1;
+  std::uint32_t misalignedOffset = 0, outsideOffset = 0;
+  bool Fits() const { return wholeBlocks && misaligned < 0 && outside < 0; }
+};
+
+// How the entries fit blocks of `blockBytes` in a file of `levelBytes`.
+class FitCheck {
+ public:
+  FitCheck(std::uint64_t levelBytes, std::uint64_t blockBytes) : levelBytes_(levelBytes), blockBytes_(blockBytes) {
+    fit_.wholeBlocks = levelBytes % blockBytes == 0;
+  }
+  void Entry(int index, std::uint32_t offset) {
+    if (fit_.misaligned < 0 && offset % blockBytes_ != 0) {
+      fit_.misaligned = index;
+      fit_.misalignedOffset = offset;
+    }
+    if (fit_.outside < 0 && static_cast<std::uint64_t>(offset) + blockBytes_ > levelBytes_) {
+      fit_.outside = index;
+      fit_.outsideOffset = offset;
+    }
+  }
+  const Fit& Result() const { return fit_; }
+
+ private:
+  std::uint64_t levelBytes_, blockBytes_;
+  Fit fit_;
+};
+
+PostLayout Other(PostLayout layout) { return layout == PostLayout::Nine ? PostLayout::Seven : PostLayout::Nine; }
+
+}  // namespace
+
+std::string LayoutName(PostLayout layout) { return std::to_string(PostBytes(layout)) + "-byte"; }
+
+LevelGeometry CheckLevelGeometry(const std::string& levelPath, PostLayout layout) {
+  LevelGeometry g;
+  auto cannotRead = [&g](GeometryError error) {
+    g.error = error;
+    g.systemError = errno != 0 ? errno : EIO;
+    return g;
+  };
+  const ReadOnlyFile level(levelPath);
+  if (!level.Size(g.levelBytes)) return cannotRead(GeometryError::CannotReadLevel);
+  const ReadOnlyFile offsets(OffsetPathFor(levelPath));
+  if (!offsets.Size(g.offsetBytes)) return cannotRead(GeometryError::CannotReadOffsets);
+
+  const std::uint64_t entries = g.offsetBytes / 4;
+  auto side = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(entries)));
+  while (side * side > entries) --side;
+  while ((side + 1) * (side + 1) <= entries) ++side;
+  if (g.offsetBytes % 4 != 0 || side * side != entries || side > kMaxBlocksPerSide) {
+    g.error = GeometryError::OffsetsNotSquare;
+    return g;
+  }
+  g.blocksPerSide = static_cast<int>(side);
+
+  FitCheck given(g.levelBytes, BlockBytes(layout));
+  FitCheck other(g.levelBytes, BlockBytes(Other(layout)));
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  int index = 0;
+  for (std::uint64_t at = 0; at < g.offsetBytes; at += chunk.size()) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), g.offsetBytes - at));
+    if (platform::ReadFullAt(offsets.fd(), chunk.data(), want, at) != want)
+      return cannotRead(GeometryError::CannotReadOffsets);
+    for (std::size_t i = 0; i < want; i += 4, ++index) {
+      const std::uint32_t offset = ReadU32LE(chunk.data() + i);
+      given.Entry(index, offset);
+      other.Entry(index, offset);
+    }
+  }
+  const Fit& fit = given.Result();
+  if (fit.Fits()) return g;
+  // Files that are whole blocks of the other layout and not of this one were stored in it.
+  if (other.Result().Fits() && (g.levelBytes > 0)) {
+    g.error = GeometryError::LayoutMismatch;
+  } else if (!fit.wholeBlocks) {
+    g.error = GeometryError::NotWholeBlocks;
+  } else if (fit.misaligned >= 0) {
+    g.error = GeometryError::MisalignedOffset;
+    g.badEntry = fit.misaligned;
+    g.badOffset = fit.misalignedOffset;
+  } else {
+    g.error = GeometryError::OffsetOutside;
+    g.badEntry = fit.outside;
+    g.badOffset = fit.outsideOffset;
+  }
+  return g;
+}
+
+std::string DescribeGeometryError(const LevelGeometry& g, const std::string& levelPath, PostLayout layout,
+                                  const std::string& mapPath) {
+  const std::string offsetPath = OffsetPathFor(levelPath);
+  const std::string blockBytes = std::to_string(BlockBytes(layout));
+  const std::string blocks = LayoutName(layout) + " post layout (" + blockBytes + "-byte blocks)";
+  switch (g.error) {
+    case GeometryError::None: return {};
+    case GeometryError::CannotReadLevel:
+      return levelPath + ": " + platform::SystemErrorText(g.systemError);
+    case GeometryError::CannotReadOffsets:
+      return offsetPath + ": " + platform::SystemErrorText(g.systemError);
+    case GeometryError::OffsetsNotSquare:
+      return offsetPath + ": " + std::to_string(g.offsetBytes) +
+             " bytes is not the size of an offset table (4 x N x N bytes for N x N blocks)";
+    case GeometryError::LayoutMismatch:
+      return mapPath + " gives the " + LayoutName(layout) + " post layout, but " + levelPath + " holds " +
+             LayoutName(Other(layout)) + " posts (" + std::to_string(BlockBytes(Other(layout))) +
+             "-byte blocks): the header and the level files do not belong together";
+    case GeometryError::NotWholeBlocks:
+      return levelPath + ": " + std::to_string(g.levelBytes) + " bytes is not a whole number of blocks in the " +
+             blocks + " that " + mapPath + " gives";
+    case GeometryError::MisalignedOffset:
+      return offsetPath + ": entry " + std::to_string(g.badEntry) + " (offset " + std::to_string(g.badOffset) +
+             ") is not at a block of the " + blocks + " that " + mapPath + " gives";
+    case GeometryError::OffsetOutside:
+      return offsetPath + ": entry " + std::to_string(g.badEntry) + " (offset " + std::to_string(g.badOffset) +
+             ") names a block past the end of " + levelPath + " (" + std::to_string(g.levelBytes) + " bytes)";
+  }
+  return {};
+}
+
+}  // namespace terrain

@@ -1,0 +1,1 @@
+#include "terrain/level_geometry.h"
