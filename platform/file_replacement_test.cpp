@@ -1,1 +1,124 @@
 #include "platform/file_replacement.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/testing/temp_dir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+std::vector<std::uint8_t> Bytes(const char* text) { return {text, text + std::char_traits<char>::length(text)}; }
+
+int ModeOf(const std::string& path) {
+  struct stat info = {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return static_cast<int>(info.st_mode & 07777);
+}
+
+// Names in `dir` that look like temporaries of ours.
+std::vector<std::string> Temporaries(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with(".tmp-")) found.push_back(entry.path().filename().string());
+  return found;
+}
+
+TEST(FileReplacements, CommitRenamesEveryFileInPlaceKeepingItsPermissionBits) {
+  TempDir dir;
+  const std::string level = dir / "theater.l1", palette = dir / "farTiles.pal";
+  WriteBytes(level, Bytes("old level"));
+  ::chmod(level.c_str(), 0600);
+  {
+    FileReplacements set;
+    const std::string levelTemp = set.Add(level);
+    const std::string newTemp = set.Add(palette);  // a target that is not there yet
+    EXPECT_EQ(fs::path(levelTemp).parent_path(), dir.Path());
+    EXPECT_EQ(levelTemp.substr(levelTemp.size() - 2), "l1");  // its offset file is still found by name
+    WriteBytes(levelTemp, Bytes("new level"));
+    WriteBytes(newTemp, Bytes("palette"));
+    EXPECT_EQ(ReadBytes(level), Bytes("old level"));  // nothing changes before the commit
+    ASSERT_TRUE(set.Commit());
+  }
+  EXPECT_EQ(ReadBytes(level), Bytes("new level"));
+  EXPECT_EQ(ReadBytes(palette), Bytes("palette"));
+  EXPECT_EQ(ModeOf(level), 0600);
+  EXPECT_TRUE(Temporaries(dir.Path()).empty());
+}
+
+TEST(FileReplacements, WhatIsNotCommittedIsRemovedAndTheTargetsStay) {
+  TempDir dir;
+  const std::string level = dir / "theater.l1";
+  WriteBytes(level, Bytes("old level"));
+  {
+    FileReplacements set;
+    WriteBytes(set.Add(level), Bytes("half a lev"));
+    WriteBytes(set.Add(dir / "theater.l0"), Bytes("x"));
+  }  // a cancel or a failure: the set goes uncommitted
+  EXPECT_EQ(ReadBytes(level), Bytes("old level"));
+  EXPECT_FALSE(fs::exists(dir / "theater.l0"));
+  EXPECT_TRUE(Temporaries(dir.Path()).empty());
+}
+
+TEST(FileReplacements, ALinkStaysALinkAndItsFileGetsTheNewBytes) {
+  TempDir dir;
+  fs::create_directories(dir.Path() / "real");
+  fs::create_directories(dir.Path() / "install");
+  WriteBytes(dir / "real/theater.lst", Bytes("old"));
+  ::chmod((dir / "real/theater.lst").c_str(), 0640);
+  fs::create_symlink("../real/theater.lst", dir.Path() / "install/link.lst");
+  fs::create_symlink("link.lst", dir.Path() / "install/theater.lst");  // a chain of two
+  FileReplacements set;
+  const std::string temporary = set.Add(dir / "install/theater.lst");
+  EXPECT_EQ(fs::canonical(fs::path(temporary).parent_path()), fs::canonical(dir.Path() / "real"));
+  WriteBytes(temporary, Bytes("new"));
+  ASSERT_TRUE(set.Commit());
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / "install/theater.lst"));
+  EXPECT_EQ(fs::read_symlink(dir.Path() / "install/theater.lst"), "link.lst");
+  EXPECT_EQ(ReadBytes(dir / "real/theater.lst"), Bytes("new"));
+  EXPECT_EQ(ModeOf(dir / "real/theater.lst"), 0640);
+}
+
+TEST(FileReplacements, ALinkThatLeadsNowhereIsRefused) {
+  TempDir dir;
+  fs::create_symlink("gone.lst", dir.Path() / "theater.lst");
+  fs::create_symlink("loop.b", dir.Path() / "loop.a");
+  fs::create_symlink("loop.a", dir.Path() / "loop.b");
+  FileReplacements set;
+  errno = 0;
+  EXPECT_EQ(set.Add(dir / "theater.lst"), "");
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(set.Add(dir / "loop.a"), "");
+  EXPECT_EQ(errno, ELOOP);
+}
+
+TEST(FileReplacements, OnlyTheTemporariesOfRunsThatAreGoneAreRemoved) {
+  TempDir dir;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // its pid now names no process
+  const std::string dead = ".tmp-" + std::to_string(child) + "-theater.l1";
+  const std::string alive = ".tmp-" + std::to_string(::getppid()) + "-theater.l1";
+  for (const std::string& name : {dead, alive, std::string(".tmp-x1-theater.l1"),
+                                  ".tmp-" + std::to_string(child) + "-theater.l10"})
+    WriteBytes(dir / name, Bytes("t"));
+  RemoveStaleTemporaries(dir / "theater.l1");
+  EXPECT_FALSE(fs::exists(dir / dead));
+  EXPECT_TRUE(fs::exists(dir / alive));
+  EXPECT_TRUE(fs::exists(dir / ".tmp-x1-theater.l1"));
+  EXPECT_TRUE(fs::exists(dir / (".tmp-" + std::to_string(child) + "-theater.l10")));  // another file's
+}
+
+}  // namespace
+}  // namespace platform

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/testing/temp_dir.h"
+
 namespace terrain {
 
 namespace {
@@ -87,6 +91,66 @@ TEST(TheaterMapHeader, MalformedHeadersAreRefused) {
   EXPECT_EQ(ParseTheaterMapHeader(bytes).error, MapError::NegativeLevelCount);
   bytes[19] = 0x7F;  // levelCount huge: the table cannot fit
   EXPECT_EQ(ParseTheaterMapHeader(bytes).error, MapError::TruncatedLevelTable);
+}
+
+}  // namespace terrain
+
+namespace terrain {
+
+// Reading the file names the field a short or bad header fails in, and reads no more of a
+// huge file than a header can hold.
+TEST(TheaterMapFile, ReadingRefusesWhatCannotBeAHeaderNamingTheField) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "theater.map";
+  const auto whole = EncodeTheaterMapHeader(SampleHeader(6), true);
+  struct Case {
+    std::size_t keep;  // bytes of the encoded header kept
+    float feet;
+    MapError error;
+    MapField field;
+  } cases[] = {
+      {whole.size(), 2048.0f, MapError::None, MapField::Feet},
+      {1052 + 48, 2048.0f, MapError::None, MapField::Feet},  // no tail: fine for the reader
+      {0, 2048.0f, MapError::TruncatedFixedPart, MapField::Feet},
+      {10, 2048.0f, MapError::TruncatedFixedPart, MapField::Extra2},
+      {18, 2048.0f, MapError::TruncatedFixedPart, MapField::LevelCount},
+      {500, 2048.0f, MapError::TruncatedFixedPart, MapField::Palette},
+      {1052 + 20, 2048.0f, MapError::TruncatedLevelTable, MapField::LevelSizes},
+      {whole.size(), std::numeric_limits<float>::quiet_NaN(), MapError::FeetNotPositive, MapField::Feet},
+      {whole.size(), std::numeric_limits<float>::infinity(), MapError::FeetNotPositive, MapField::Feet},
+      {whole.size(), 0.0f, MapError::FeetNotPositive, MapField::Feet},
+      {whole.size(), -1.0f, MapError::FeetNotPositive, MapField::Feet},
+  };
+  for (const Case& c : cases) {
+    TheaterMapHeader h = SampleHeader(6);
+    h.feet = c.feet;
+    auto bytes = EncodeTheaterMapHeader(h, true);
+    bytes.resize(c.keep);
+    testing_support::WriteBytes(path, bytes);
+    const MapParse parse = ReadTheaterMap(path);
+    EXPECT_EQ(parse.error, c.error) << c.keep << " " << c.feet;
+    EXPECT_EQ(parse.header.has_value(), c.error == MapError::None) << c.keep;
+    EXPECT_EQ(parse.fileBytes, c.keep);
+    if (c.error != MapError::None) {
+      EXPECT_EQ(parse.field, c.field) << c.keep << " " << DescribeMapError(parse);
+      EXPECT_NE(DescribeMapError(parse).find(MapFieldName(c.field)), std::string::npos) << DescribeMapError(parse);
+    }
+  }
+  EXPECT_EQ(ReadTheaterMap(dir / "absent.map").error, MapError::CannotOpen);
+  EXPECT_EQ(ReadTheaterMap(dir.Path().string()).error, MapError::CannotOpen);  // a directory
+}
+
+TEST(TheaterMapFile, TrailingBytesPastTheTailAreNotRead) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "theater.map";
+  auto bytes = EncodeTheaterMapHeader(SampleHeader(6), true);
+  bytes.resize(bytes.size() + 1000000, 0xEE);
+  testing_support::WriteBytes(path, bytes);
+  const MapParse parse = ReadTheaterMap(path);
+  ASSERT_TRUE(parse.header);
+  EXPECT_EQ(parse.header->tailBytes, kMapTailBytes);
+  EXPECT_EQ(parse.header->originLatitude, 36.25f);
+  EXPECT_EQ(parse.fileBytes, bytes.size());
 }
 
 }  // namespace terrain
