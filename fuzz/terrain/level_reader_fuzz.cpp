@@ -1,6 +1,7 @@
 // Feeds a level pair to LevelReader. Byte 0 bit 0 opens it writable; bytes 1-2 are the
 // length of theater.o2, which follows, and the rest is theater.l2. Every block and post
-// is read in both layouts and checked against the input bytes themselves.
+// is read in both layouts and checked against the input bytes themselves; the geometry
+// check that guards every write must pass exactly the pairs that fit a layout whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "fuzz/fuzz_files.h"
 #include "terrain/byte_order.h"
+#include "terrain/level_geometry.h"
 #include "terrain/level_reader.h"
 #include "terrain/terrain_post.h"
 
@@ -93,6 +95,30 @@ void CheckWrites(terrain::LevelReader& reader, PostLayout layout) {
   }
 }
 
+// The pair fits `layout` whole: a square table, whole blocks, every entry a block inside.
+bool FitsWhole(const fuzz_support::TwoFiles& in, std::size_t side, PostLayout layout) {
+  const std::size_t block = terrain::BlockBytes(layout);
+  if (in.first.size() % 4 != 0 || side * side != in.first.size() / 4 || in.second.size() % block != 0) return false;
+  for (std::size_t b = 0; b < side * side; ++b) {
+    const std::uint64_t at = terrain::ReadU32LE(in.first.data() + 4 * b);
+    if (at % block != 0 || at + block > in.second.size()) return false;
+  }
+  return true;
+}
+
+void CheckGeometry(const std::string& levelPath, const fuzz_support::TwoFiles& in, std::size_t side) {
+  const bool fits[2] = {FitsWhole(in, side, PostLayout::Seven), FitsWhole(in, side, PostLayout::Nine)};
+  for (PostLayout layout : {PostLayout::Seven, PostLayout::Nine}) {
+    const terrain::LevelGeometry g = terrain::CheckLevelGeometry(levelPath, layout);
+    const bool fitsThis = fits[layout == PostLayout::Nine], fitsOther = fits[layout == PostLayout::Seven];
+    Check(g.Ok() == fitsThis);
+    if (g.Ok()) Check(static_cast<std::size_t>(g.blocksPerSide) == side);
+    // A mismatch is told only for files that are whole in the other layout.
+    Check((g.error == terrain::GeometryError::LayoutMismatch) == (!fitsThis && fitsOther && !in.second.empty()));
+    Check(terrain::DescribeGeometryError(g, levelPath, layout, "theater.map").empty() == g.Ok());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t entries = in.first.size() / 4;
   std::size_t side = 0;
   while ((side + 1) * (side + 1) <= entries) ++side;
+  CheckGeometry(levelPath, in, side);
   const bool openable = !in.first.empty() && !in.second.empty() && in.first.size() % 4 == 0 && side * side == entries;
   const bool opened = reader.Open(levelPath, mode);
   Check(opened == openable);
