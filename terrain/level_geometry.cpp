@@ -1,15 +1,12 @@
 #include "terrain/level_geometry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
-#include "platform/full_io.h"
 #include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
@@ -18,31 +15,38 @@ namespace terrain {
 
 namespace {
 
-// A descriptor closed on every way out.
+// A file read through the C library (which sets errno everywhere), closed on every way out.
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit ReadOnlyFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {}
   ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (file_ != nullptr) std::fclose(file_);
   }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   /// The size of a regular file; false (errno set) for anything else.
   bool Size(std::uint64_t& bytes) const {
-    struct stat info = {};
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
-    if (!S_ISREG(info.st_mode)) {
-      errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (file_ == nullptr) return false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path_, error)) {
+      errno = error ? error.value() : (std::filesystem::is_directory(path_, error) ? EISDIR : EINVAL);
       return false;
     }
-    bytes = static_cast<std::uint64_t>(info.st_size);
-    return true;
+    bytes = std::filesystem::file_size(path_, error);
+    if (error) errno = error.value();
+    return !error;
   }
-  int fd() const { return fd_; }
+  /// Reads exactly `size` bytes from where the last read ended.
+  bool Read(std::uint8_t* data, std::size_t size) {
+    if (std::fread(data, 1, size, file_) == size) return true;
+    if (!std::ferror(file_)) errno = EIO;  // the file ended early: it changed under us
+    return false;
+  }
 
  private:
-  int fd_;
+  std::string path_;
+  std::FILE* file_;
 };
 
 // Offsets are 32-bit, so no level holds more than 4 GiB of blocks; its offset file holds
@@ -94,7 +98,7 @@ LevelGeometry CheckLevelGeometry(const std::string& levelPath, PostLayout layout
   };
   const ReadOnlyFile level(levelPath);
   if (!level.Size(g.levelBytes)) return cannotRead(GeometryError::CannotReadLevel);
-  const ReadOnlyFile offsets(OffsetPathFor(levelPath));
+  ReadOnlyFile offsets(OffsetPathFor(levelPath));
   if (!offsets.Size(g.offsetBytes)) return cannotRead(GeometryError::CannotReadOffsets);
 
   const std::uint64_t entries = g.offsetBytes / 4;
@@ -113,8 +117,7 @@ LevelGeometry CheckLevelGeometry(const std::string& levelPath, PostLayout layout
   int index = 0;
   for (std::uint64_t at = 0; at < g.offsetBytes; at += chunk.size()) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), g.offsetBytes - at));
-    if (platform::ReadFullAt(offsets.fd(), chunk.data(), want, at) != want)
-      return cannotRead(GeometryError::CannotReadOffsets);
+    if (!offsets.Read(chunk.data(), want)) return cannotRead(GeometryError::CannotReadOffsets);
     for (std::size_t i = 0; i < want; i += 4, ++index) {
       const std::uint32_t offset = ReadU32LE(chunk.data() + i);
       given.Entry(index, offset);

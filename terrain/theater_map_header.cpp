@@ -1,16 +1,13 @@
 #include "terrain/theater_map_header.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <string_view>
+#include <filesystem>
+#include <memory>
 
-#include "platform/full_io.h"
 #include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 
@@ -126,33 +123,36 @@ const char* MapFieldName(MapField field) {
 
 MapParse ReadTheaterMap(const std::string& path) {
   MapParse result;
-  auto cannotOpen = [&result](int fd) {
+  auto cannotOpen = [&result](int error) {
     result.error = MapError::CannotOpen;
-    result.systemError = errno != 0 ? errno : EIO;
-    if (fd >= 0) ::close(fd);
+    result.systemError = error != 0 ? error : EIO;
     return result;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return cannotOpen(fd);
-  struct stat info = {};
-  if (::fstat(fd, &info) != 0) return cannotOpen(fd);
-  if (S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return cannotOpen(fd);
-  }
-  const auto fileBytes = static_cast<std::uint64_t>(info.st_size);
+  std::error_code status;
+  if (std::filesystem::is_directory(path, status)) return cannotOpen(EISDIR);
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return cannotOpen(errno);
+  const std::uint64_t fileBytes = std::filesystem::file_size(path, status);
+  if (status) return cannotOpen(status.value());
   // The fixed part tells how long the table is; nothing past the tail is ever needed, so
   // a huge file named by mistake costs no more than a header.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, kMapFixedBytes)));
-  if (platform::ReadFullAt(fd, bytes.data(), bytes.size(), 0) != bytes.size()) return cannotOpen(fd);
+  auto readMore = [&file](std::vector<std::uint8_t>& bytes, std::size_t more) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + more);
+    return std::fread(bytes.data() + had, 1, more, file.get()) == more;
+  };
+  std::vector<std::uint8_t> bytes;
+  if (!readMore(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, kMapFixedBytes))))
+    return cannotOpen(std::ferror(file.get()) ? errno : EIO);
   if (bytes.size() == kMapFixedBytes) {
     const std::int32_t levelCount = ReadI32LE(bytes.data() + 16);
     const std::uint64_t wanted = kMapFixedBytes + 8 * static_cast<std::uint64_t>(std::max(levelCount, 0)) + kMapTailBytes;
-    const std::size_t more = static_cast<std::size_t>(std::min(fileBytes, wanted) - kMapFixedBytes);
-    bytes.resize(kMapFixedBytes + more);
-    if (platform::ReadFullAt(fd, bytes.data() + kMapFixedBytes, more, kMapFixedBytes) != more) return cannotOpen(fd);
+    if (!readMore(bytes, static_cast<std::size_t>(std::min(fileBytes, wanted) - kMapFixedBytes)))
+      return cannotOpen(std::ferror(file.get()) ? errno : EIO);
   }
-  ::close(fd);
   result = ParseTheaterMapHeader(bytes);
   result.fileBytes = fileBytes;
   if (result.header && !(std::isfinite(result.header->feet) && result.header->feet > 0)) {
