@@ -34,7 +34,7 @@ class FileReplacements {
 
   /// Registers `target` (links resolved) and returns its temporary path; stale temporaries
   /// of the target are removed first. An empty string, errno set, when a link cannot be
-  /// followed.
+  /// followed, or EISDIR / EINVAL when the target is there but is no plain file.
   std::string Add(const std::string& target);
   /// Syncs every temporary to disk, gives each its target's permission bits (when the
   /// target exists) and renames it over its target, in the order added, then syncs the

@@ -115,6 +115,13 @@ void RemoveStaleTemporaries(const std::string& target) {
 std::string FileReplacements::Add(const std::string& target) {
   std::string resolved;
   if (!ResolveReplacementTarget(target, resolved)) return {};
+  // Only a plain file is replaced: renaming over a directory fails only at the commit, and
+  // over a device (a link to /dev/full) would swap the device node itself for a file.
+  struct stat info = {};
+  if (::stat(resolved.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return {};
+  }
   RemoveStaleTemporaries(resolved);
   Entry entry{resolved, TemporaryNameFor(resolved)};
   // A temporary of this process from an earlier set that went without tidying up.

@@ -102,6 +102,19 @@ TEST(FileReplacements, ALinkThatLeadsNowhereIsRefused) {
   EXPECT_EQ(errno, ELOOP);
 }
 
+TEST(FileReplacements, OnlyAPlainFileIsReplaced) {
+  TempDir dir;
+  fs::create_directories(dir.Path() / "theater.l1");
+  fs::create_symlink("/dev/full", dir.Path() / "theater.o1");
+  FileReplacements set;
+  EXPECT_EQ(set.Add(dir / "theater.l1"), "");
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(set.Add(dir / "theater.o1"), "");  // never a file renamed over the device
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_TRUE(set.Commit());
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 TEST(FileReplacements, OnlyTheTemporariesOfRunsThatAreGoneAreRemoved) {
   TempDir dir;
   const pid_t child = ::fork();
