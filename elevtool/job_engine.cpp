@@ -117,7 +117,11 @@ class JobEngine::RelayedMessages final : public platform::Messages {
 
 JobEngine::JobEngine(RunSettings& settings, DiscoveredTheater& theater, const JobServices& services,
                      JobOptions options)
-    : settings_(settings), theater_(theater), services_(services), options_(std::move(options)) {}
+    : settings_(settings),
+      theater_(theater),
+      services_(services),
+      options_(std::move(options)),
+      outputs_(options_.outputs != nullptr ? *options_.outputs : ownOutputs_) {}
 
 JobEngine::~JobEngine() {
   stop_ = true;
@@ -546,7 +550,18 @@ void JobEngine::JobElevation() {
   }
   if (settings_.saveElevations && n == 0) {
     Stage(services_.progress, texts::kStageSaveElevations, 0, posts * posts);
-    ElevationFileWrite saved = WriteElevationFile(settings_.userFile, levelMatrix_, services_.progress);
+    // Written beside the file it replaces and renamed over it once whole.
+    WholeFileWrite replacement(outputs_, settings_.userFile);
+    ElevationFileWrite saved;
+    if (!replacement.Start()) {
+      saved.error = errno;
+    } else {
+      saved = WriteElevationFile(replacement.TemporaryPath(), levelMatrix_, services_.progress);
+      if (saved.written && !replacement.Commit()) {
+        saved.written = false;
+        saved.error = errno;
+      }
+    }
     if (!saved.written)
       texts::ShowBox(services_.messages, texts::kSavedFileWrite,
                      {settings_.userFile, platform::SystemErrorText(saved.error)});
@@ -597,7 +612,7 @@ void JobEngine::RunWorker(WorkerTask task) {
   }
   bool written = false;
   if (save) {
-    LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, stop_, messages, &task.image);
+    LevelIoResult result = SaveWhole(task, progress, messages);
     task.files.Close();
     written = result == LevelIoResult::Done;
     if (result == LevelIoResult::Failed) {
@@ -637,6 +652,24 @@ void JobEngine::RunWorker(WorkerTask task) {
   }
   queued_.notify_all();
   if (wake) wake();
+}
+
+LevelIoResult JobEngine::SaveWhole(WorkerTask& task, platform::Progress& progress, platform::Messages& messages) {
+  // The level goes to a temporary beside it, renamed over it only once it is whole: a stop,
+  // a failed write or the end of the process leaves the old file in place.
+  WholeFileWrite replacement(outputs_, task.files.levelPath);
+  TerrainFile output;
+  auto failed = [&](int error) {
+    texts::ShowBox(messages, texts::kLevelWrite, {task.files.levelPath, platform::SystemErrorText(error)});
+    texts::ShowBox(messages, texts::kL2EndOfFile);
+    texts::ShowBox(messages, texts::kL2Error);
+    return LevelIoResult::Failed;
+  };
+  if (!replacement.Start() || !output.Create(replacement.TemporaryPath())) return failed(errno);
+  LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, stop_, messages, &task.image, &output);
+  output.Close();
+  if (result == LevelIoResult::Done && !replacement.Commit()) return failed(errno);
+  return result;
 }
 
 void JobEngine::WorkerEnded(WorkerOutcome& outcome) {

@@ -24,7 +24,9 @@
 #include "elevtool/elevation_grid.h"
 #include "elevtool/level_files.h"
 #include "elevtool/level_image.h"
+#include "elevtool/level_io.h"
 #include "elevtool/level_matrix.h"
+#include "elevtool/run_outputs.h"
 #include "elevtool/run_settings.h"
 #include "elevtool/theater_discovery.h"
 #include "elevtool/theater_extent.h"
@@ -59,6 +61,9 @@ struct JobServices {
 struct JobOptions {
   /// Where a BMP import writes its preview (the current directory by default).
   std::string previewPath = "TestMap.dat";
+  /// Where the run keeps account of the files it replaces (the engine's own when null); a
+  /// front end that may end the program at once gives its own.
+  RunOutputs* outputs = nullptr;
 };
 
 class JobEngine {
@@ -91,6 +96,8 @@ class JobEngine {
   int ExitCode() const { return 1; }
   bool StopRequested() const { return stop_.load(); }
   bool WorkerRunning() const;
+  /// The files the run has replaced so far and the temporaries it has on disk.
+  RunOutputs& Outputs() { return outputs_; }
 
  private:
   struct WorkerTask;
@@ -125,12 +132,16 @@ class JobEngine {
   std::optional<bool> LoadAndReplace(int n);
   void StartWorker();
   void RunWorker(WorkerTask task);
+  /// Saves the worker's level whole or not at all (worker thread).
+  LevelIoResult SaveWhole(WorkerTask& task, platform::Progress& progress, platform::Messages& messages);
   void WorkerEnded(WorkerOutcome& outcome);
 
   RunSettings& settings_;
   DiscoveredTheater& theater_;
   JobServices services_;
   JobOptions options_;
+  RunOutputs ownOutputs_;
+  RunOutputs& outputs_;
 
   // The shared stop flag: set by Abort and the finish step, cleared when a job starts;
   // read by the worker and every long loop.

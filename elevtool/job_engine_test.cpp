@@ -134,6 +134,13 @@ void ExpectNormals(const std::string& path, PostLayout layout, bool later) {
 
 std::vector<std::string> Stages(std::initializer_list<std::string> titles) { return titles; }
 
+/// Whether a save left a temporary of its own in `directory`.
+bool HasTemporaries(const std::string& directory) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    if (entry.path().filename().string().starts_with(".tmp-")) return true;
+  return false;
+}
+
 TEST(JobEngine, NormalsRunDoesLevelsZeroToFiveInTheLevelsOwnLayout) {
   struct Case {
     PostLayout layout;
@@ -194,11 +201,16 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
     bool multiLevelElevation;
     std::string abortAt;
     std::vector<int> changed;  // levels whose files differ afterwards
+    // A level the abort may find written or not: it holds its old bytes or a finished
+    // run's, never a part of each.
+    int wholeEither = -1;
   } cases[] = {
       {"Normals run, during level 1 normals", false, "Calculating L1 Normals - Tiles:", {0}},
-      {"Normals run, while writing level 1", false, "Saving L1 Data - Sections:", {0, 1}},
+      {"Normals run, while writing level 1", false, "Saving L1 Data - Sections:", {0}, 1},
       {"elevation run -3, during level 1 normals", true, "Calculating L1 Normals - Tiles:", {0, 2, 3}},
   };
+  TheaterRun reference;
+  reference.Go();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TheaterRun run;
@@ -227,9 +239,16 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.messages.shown.empty());
     for (int level = 0; level <= 5; ++level) {
+      if (level == c.wholeEither) {
+        EXPECT_TRUE(run.Level(level) == before[static_cast<std::size_t>(level)] ||
+                    run.Level(level) == reference.Level(level))
+            << "level " << level;
+        continue;
+      }
       bool changed = std::find(c.changed.begin(), c.changed.end(), level) != c.changed.end();
       EXPECT_EQ(run.Level(level) != before[static_cast<std::size_t>(level)], changed) << "level " << level;
     }
+    EXPECT_FALSE(HasTemporaries(run.theaterDir + "/terrain"));
   }
 }
 

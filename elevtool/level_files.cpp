@@ -38,6 +38,15 @@ bool TerrainFile::Open(const std::string& path) {
   return true;
 }
 
+bool TerrainFile::Create(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  fd_ = fd;
+  path_ = path;
+  return true;
+}
+
 void TerrainFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -23,6 +23,9 @@ class TerrainFile {
   /// Opens an existing file for reading and writing. False when it does not exist, cannot
   /// be opened so, is not a regular file, or is empty (0 bytes).
   bool Open(const std::string& path);
+  /// Opens `path` for reading and writing, emptied, or creates it: what a level is saved
+  /// into.
+  bool Create(const std::string& path);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }

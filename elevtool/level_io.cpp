@@ -110,6 +110,21 @@ void EncodeBlock(const LevelMatrix& m, PostLayout layout, int bx, int by, std::u
   }
 }
 
+/// Copies bytes [begin, end) of `from` to the same place of `to`.
+bool CopyRange(const TerrainFile& from, const TerrainFile& to, std::uint64_t begin, std::uint64_t end) {
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(end > begin ? end - begin : 0, 1u << 20)));
+  for (std::uint64_t at = begin; at < end; at += chunk.size()) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
+    errno = 0;
+    if (!from.ReadAt(at, chunk.data(), n)) {
+      if (errno == 0) errno = EIO;  // the file ended early: it changed under the save
+      return false;
+    }
+    if (!to.WriteAt(at, chunk.data(), n)) return false;
+  }
+  return true;
+}
+
 bool ShapeFits(const LevelShape& shape) {
   // 16 x blocks posts per side must stay within int.
   return shape.blocksAcross > 0 && shape.blocksDown > 0 && shape.blocksAcross <= (1 << 26) &&
@@ -175,7 +190,7 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
 
 LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& matrix,
                         platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages, LevelImage* base) {
+                        platform::Messages& messages, LevelImage* base, const TerrainFile* output) {
   if (shape.blocksAcross <= 0 || shape.blocksDown <= 0) {
     matrix.Release();
     return LevelIoResult::Done;
@@ -238,8 +253,15 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
                 image.Data() + entries[b]);
   };
   // A write that fails names the file and the reason before the boxes of any failed save.
+  // A separate output takes the whole file: the image from its start, then whatever of
+  // the level file lies past the last stored copy.
+  auto write = [&] {
+    if (output == nullptr) return limit == 0 || image.Write(files.level, begin0, end0);
+    const std::uint64_t copied = limit == 0 ? 0 : end0;
+    return (limit == 0 || image.Write(*output, 0, end0)) && CopyRange(files.level, *output, copied, fileSize);
+  };
   auto flush = [&] {
-    if (limit == 0 || image.Write(files.level, begin0, end0)) return true;
+    if (write()) return true;
     texts::ShowBox(messages, texts::kLevelWrite, {files.levelPath, platform::SystemErrorText(errno)});
     return false;
   };
@@ -264,7 +286,8 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
       return LevelIoResult::Failed;
     }
     if (stopRequested.load()) {
-      bool flushed = flush();
+      // An output that is thrown away needs none of the rows.
+      bool flushed = output != nullptr || flush();
       files.Close();
       return flushed ? LevelIoResult::Stopped : failWrite();
     }

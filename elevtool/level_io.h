@@ -42,8 +42,12 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
 /// the matrix on success. A stop between block rows leaves the rows before it written and
 /// the rest of the file unchanged. Progress as LoadLevel. `base`, the image the load
 /// kept, spares reading the file again while the file is as it was then.
+/// With `output` (an empty file open for writing) the level file is only read: the whole
+/// new file, every byte of it, goes to `output`, the same bytes an in-place save would
+/// leave. After a stop or a failure `output` holds nothing of use.
 LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& matrix,
                         platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages, LevelImage* base = nullptr);
+                        platform::Messages& messages, LevelImage* base = nullptr,
+                        const TerrainFile* output = nullptr);
 
 }  // namespace elevtool

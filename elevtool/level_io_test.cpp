@@ -164,6 +164,40 @@ TEST(SaveLevel, ChangesReachTheFileInTheLevelsOwnLayoutAndTheLastSharingPosition
   }
 }
 
+// Saved into a file of its own, the level comes out as an in-place save leaves it, bytes
+// past the last stored copy included, and the level file is only read.
+TEST(SaveLevel, IntoAnOutputGivesTheBytesOfAnInPlaceSaveAndLeavesTheLevelFile) {
+  for (bool keptImage : {false, true}) {
+    SCOPED_TRACE(keptImage ? "image of the load" : "read anew");
+    Level level(8, PostLayout::Nine);
+    auto bytes = ReadBytes(level.files.levelPath);
+    bytes.insert(bytes.end(), {1, 2, 3, 4, 5});  // no position names these
+    WriteBytes(level.files.levelPath, bytes);
+    LevelMatrix m;
+    LevelImage image;
+    ASSERT_TRUE(level.Open());
+    ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+              LevelIoResult::Done);
+    m.Elevations()[m.Index(5, 5)] = 111;
+    m.Tilts()[m.Index(100, 90)] = 3;
+    LevelMatrix copy;
+    ASSERT_TRUE(copy.Allocate(m.PostsAcross(), m.PostsDown()));
+    for (std::size_t i = 0; i < m.Count(); ++i) copy.Set(i, m.Get(i));
+
+    TerrainFile output;
+    ASSERT_TRUE(output.Create(level.dir / "out.l2"));
+    ASSERT_TRUE(level.Open());
+    ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.stop, level.messages,
+                        keptImage ? &image : nullptr, &output),
+              LevelIoResult::Done);
+    output.Close();
+    EXPECT_EQ(ReadBytes(level.files.levelPath), bytes);
+    ASSERT_EQ(level.Save(copy), LevelIoResult::Done);
+    EXPECT_EQ(ReadBytes(level.dir / "out.l2"), ReadBytes(level.files.levelPath));
+    EXPECT_TRUE(level.messages.shown.empty());
+  }
+}
+
 /// Sets the stop flag the first time progress is shown.
 class StopOnFirstReport final : public platform::Progress {
  public:

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/normals.h"
-#include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/level_reader.h"
 #include "tools/elev/elev_fixture.h"
@@ -31,55 +31,13 @@ using testing_support::ReadBytes;
 using testing_support::TempDir;
 using terrain::TerrainPost;
 
-constexpr const char* kProgram = THEATER_BINARY_DIR "/elevtool/app/meshmend";
-
-using RunResult = testing_support::ProgramRun;
-
-struct RunOptions {
-  std::string cwd;
-  std::string prefix;                 ///< $WINEPREFIX
-  std::string ui = "console";
-  std::vector<std::string> env;       ///< more NAME=value entries
-  /// Called for each line the program writes to stderr, as it comes.
-  std::function<void(pid_t, const std::string&)> onLine;
-  /// The size no file the program writes may reach (ulimit -f).
-  std::optional<std::uint64_t> fileSizeLimit;
-};
-
-RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
-  testing_support::ProgramStart start;
-  start.program = kProgram;
-  start.args = args;
-  // The caller's thread limit passes on unless the test sets its own.
-  start.env = {"WINEPREFIX=" + options.prefix, "THEATER_UI=" + options.ui, "QT_QPA_PLATFORM=offscreen"};
-  start.env.insert(start.env.end(), options.env.begin(), options.env.end());
-  start.cwd = options.cwd;
-  start.outPath = options.cwd + "/stdout.txt";
-  start.fileSizeLimit = options.fileSizeLimit;
-  // Lines are handed on as soon as they arrive, so a test can react to a stage.
-  start.onErrLine = options.onLine;
-  return testing_support::StartProgram(start);
-}
-
-// The stage titles of a console run, in order (each stage prints its title alone first).
-std::vector<std::string> Stages(const std::string& err) {
-  std::vector<std::string> stages;
-  std::size_t start = 0;
-  while (start < err.size()) {
-    std::size_t end = err.find('\n', start);
-    if (end == std::string::npos) end = err.size();
-    std::string line = err.substr(start, end - start);
-    if (line.size() > 1 && line.back() == ':' && line.find(" - ") != std::string::npos) stages.push_back(line);
-    start = end + 1;
-  }
-  return stages;
-}
-
-std::string Stage(std::string_view format, int level) { return texts::FormatText(format, {std::to_string(level)}); }
-
-std::string Box(const texts::Box& box, std::initializer_list<std::string_view> args = {}) {
-  return std::string(box.caption) + ": " + texts::FormatText(box.text, args);
-}
+using meshmend_testing::Box;
+using meshmend_testing::RunOptions;
+using meshmend_testing::RunResult;
+using meshmend_testing::Stage;
+using meshmend_testing::Stages;
+using meshmend_testing::SystemReg;
+using meshmend_testing::WriteText;
 
 /// All posts of a level, row-major, and its block offset table.
 struct Level {
@@ -179,20 +137,6 @@ constexpr std::uint32_t kSkipTexture[6] = {8192, 4096, 0, 0, 25680, 100855};
 constexpr int kWhiteFeet = static_cast<int>(2988 * 3.28084);
 constexpr int kHundredMetresFeet = 328;
 
-// The simulator's registry in a Wine prefix: the current theater and the installation
-// directory C:\Sim.
-std::string SystemReg(std::string_view curTheater, std::string_view baseDir = "C:\\\\Sim") {
-  std::string reg = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
-  reg += "[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n\"curTheater\"=\"" + std::string(curTheater) + "\"\n\n";
-  reg += "[Software\\\\Brightvale\\\\Vantor\\\\Vantor] 1700000000\n\"baseDir\"=\"" + std::string(baseDir) + "\"\n";
-  return reg;
-}
-
-void WriteText(const std::string& path, std::string_view text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 class Meshmend : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -222,7 +166,7 @@ class Meshmend : public ::testing::Test {
     if (options.cwd.empty()) options.cwd = work;
     if (options.prefix.empty()) options.prefix = prefix;
     fs::create_directories(options.cwd);
-    return RunProgram(args, options);
+    return meshmend_testing::RunProgram(args, options);
   }
   void WriteWhiteBmp(const std::string& path, int side) {
     elev_fixtures::BmpOptions bmp;

@@ -1,0 +1,207 @@
+// End-to-end runs of the meshmend binary that must leave a theater whole: failed writes,
+// kills, interrupts, refused inputs and command lines. Each case compares the md5 and the
+// permission bits of every file before and after, or with a finished run's files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "elevtool/app/testing/meshmend_run.h"
+#include "elevtool/elevtool_texts.h"
+#include "platform/testing/temp_dir.h"
+#include "tools/elev/elev_fixture.h"
+#include "tools/theater_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace texts = elevtool::texts;
+using meshmend_testing::Box;
+using meshmend_testing::FilesBelow;
+using meshmend_testing::FileState;
+using meshmend_testing::RunOptions;
+using meshmend_testing::RunResult;
+using meshmend_testing::Stage;
+using meshmend_testing::TemporariesBelow;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+using Files = std::map<std::string, FileState>;
+
+std::string LevelName(int level) { return "terrain/theater.l" + std::to_string(level); }
+
+/// A Wine prefix whose registry's current theater is "Fixture" in C:\Sim\terrdata.
+struct Installation {
+  explicit Installation(const std::string& prefixDir) : prefix(prefixDir) {
+    meshmend_testing::WriteText(prefix + "/system.reg", meshmend_testing::SystemReg("Fixture"));
+  }
+  std::string prefix;
+  std::string theater = prefix + "/dosdevices/c:/Sim/terrdata/Fixture";
+};
+
+class MeshmendSafety : public ::testing::Test {
+ protected:
+  /// The current theater: `blocks` level-2 blocks with all six levels.
+  void MakeTheater(int blocks, int layout = 9, bool withTail = true) {
+    fixtures::MakeTheaterOptions options;
+    options.dir = theater;
+    options.blocks = blocks;
+    options.layout = layout;
+    options.withTail = withTail;
+    options.allLevels = true;
+    std::string error;
+    ASSERT_TRUE(fixtures::MakeTheater(options, &error)) << error;
+  }
+  RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = work;
+    if (options.prefix.empty()) options.prefix = installation.prefix;
+    fs::create_directories(options.cwd);
+    return meshmend_testing::RunProgram(args, options);
+  }
+  /// What the run `args` leaves when nothing stops it: the theater's files after it ran on
+  /// a copy of the theater as it is now, in an installation of its own.
+  Files FinishedRun(const std::vector<std::string>& args) {
+    Installation other(dir / "reference");
+    fs::remove_all(other.theater);
+    fs::create_directories(fs::path(other.theater).parent_path());
+    fs::copy(theater, other.theater, fs::copy_options::recursive);
+    RunOptions options;
+    options.prefix = other.prefix;
+    options.cwd = dir / "reference-work";
+    RunResult run = Run(args, options);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    return FilesBelow(other.theater);
+  }
+  /// Levels whose file is neither as `before` nor as `finished` has it.
+  static std::vector<int> LevelsNeitherOldNorNew(const Files& now, const Files& before, const Files& finished) {
+    std::vector<int> wrong;
+    for (int level = 0; level <= 5; ++level) {
+      const std::string name = LevelName(level);
+      if (now.at(name) != before.at(name) && now.at(name) != finished.at(name)) wrong.push_back(level);
+    }
+    return wrong;
+  }
+  static std::vector<int> LevelsAsFinished(const Files& now, const Files& finished) {
+    std::vector<int> done;
+    for (int level = 0; level <= 5; ++level)
+      if (now.at(LevelName(level)) == finished.at(LevelName(level))) done.push_back(level);
+    return done;
+  }
+
+  TempDir dir;
+  Installation installation{dir / "prefix"};
+  std::string theater = installation.theater;
+  std::string work = dir / "work";
+};
+
+// ---- Whole-or-nothing saves -------------------------------------------------------------
+
+// A rewritten level is a new file renamed into place: it keeps the old one's permission
+// bits, and a level that is a link stays a link, its file rewritten.
+TEST_F(MeshmendSafety, ARewrittenLevelKeepsItsPermissionBitsAndItsLink) {
+  MakeTheater(8);
+  const Files finished = FinishedRun({});
+  const std::string elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::rename(theater + "/" + LevelName(1), elsewhere + "/theater.l1");
+  fs::create_symlink(elsewhere + "/theater.l1", theater + "/" + LevelName(1));
+  ASSERT_TRUE(fs::exists(theater + "/" + LevelName(1)));
+  ASSERT_EQ(chmod((theater + "/" + LevelName(0)).c_str(), 0640), 0);
+  ASSERT_EQ(chmod((theater + "/" + LevelName(2)).c_str(), 0604), 0);
+
+  RunResult run = Run({});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const Files after = FilesBelow(theater);
+  EXPECT_EQ(after.at(LevelName(0)).md5, finished.at(LevelName(0)).md5);
+  EXPECT_EQ(after.at(LevelName(0)).mode, 0640u);
+  EXPECT_EQ(after.at(LevelName(2)).md5, finished.at(LevelName(2)).md5);
+  EXPECT_EQ(after.at(LevelName(2)).mode, 0604u);
+  EXPECT_EQ(after.at(LevelName(1)).link, elsewhere + "/theater.l1");
+  EXPECT_EQ(meshmend_testing::Md5Of(elsewhere + "/theater.l1"), finished.at(LevelName(1)).md5);
+  EXPECT_EQ(TemporariesBelow(dir.Path().string()), std::vector<std::string>{});
+}
+
+// A write that fails (here past the file-size limit) leaves the file it was to replace as
+// it was, and no temporary.
+TEST_F(MeshmendSafety, AFailedWriteLeavesEveryFileAsItWasAndNoTemporary) {
+  MakeTheater(8);
+  elev_fixtures::DedOptions ded;
+  ded.south = 35;
+  ded.west = 124;
+  ded.pattern = elev_fixtures::DedPattern::Constant;
+  ded.constant = 100;
+  std::string error;
+  fs::create_directories(dir / "maps");
+  ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "maps/area.ded", &error)) << error;
+  const std::string saved = dir / "out/saved.dat";
+  const std::vector<std::string> elevSave{"~ElevSave=0", "0", "3000", "35.25", "124.5", "~" + (dir / "maps/area.ded"),
+                                          "~" + saved};
+  const std::string tooLarge = std::strerror(EFBIG);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::uint64_t limit;
+    bool oldSave;  // a saved file is there before the run
+    std::string box;
+  } cases[] = {
+      {"level 0 of a normals run", {}, 100000, false, Box(texts::kLevelWrite, {theater + "/" + LevelName(0), tooLarge})},
+      {"level 2 of a DED run", {"~Elev=2", "~" + (dir / "maps/area.ded")}, 0, false,
+       Box(texts::kLevelWrite, {theater + "/" + LevelName(2), tooLarge})},
+      {"a new saved file", elevSave, 100001, false, Box(texts::kSavedFileWrite, {saved, tooLarge})},
+      {"an old saved file", elevSave, 100001, true, Box(texts::kSavedFileWrite, {saved, tooLarge})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    if (c.oldSave) WriteBytes(saved, std::vector<std::uint8_t>(1000, 7));
+    const Files theaterBefore = FilesBelow(theater), outBefore = FilesBelow(dir / "out");
+    RunOptions options;
+    options.fileSizeLimit = c.limit;
+    RunResult run = Run(c.args, options);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(c.box + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesBelow(theater), theaterBefore);
+    EXPECT_EQ(FilesBelow(dir / "out"), outBefore);
+    EXPECT_EQ(TemporariesBelow(dir.Path().string()), std::vector<std::string>{});
+  }
+}
+
+// kill -9 in the middle of the saves: every level is whole, old or new. The temporaries it
+// left go with the next run, which finishes the job.
+TEST_F(MeshmendSafety, AKilledRunLeavesWholeLevelsAndTheNextRunRemovesItsTemporaries) {
+  MakeTheater(32);
+  const Files before = FilesBelow(theater);
+  const Files finished = FinishedRun({});
+  pid_t killed = 0;
+  RunOptions options;
+  options.onLine = [&](pid_t pid, const std::string& line) {
+    if (line != Stage(texts::kStageSaveLevel, 0) || killed != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // into the write
+    killed = pid;
+    kill(pid, SIGKILL);
+  };
+  RunResult run = Run({}, options);
+  ASSERT_NE(killed, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 128 + SIGKILL) << run.err;
+  EXPECT_EQ(LevelsNeitherOldNorNew(FilesBelow(theater), before, finished), std::vector<int>{});
+
+  // Whether or not the kill found a temporary on disk, one of the dead run is there now.
+  const std::string stale = theater + "/terrain/.tmp-" + std::to_string(killed) + "-theater.l3";
+  if (!fs::exists(stale)) WriteBytes(stale, std::vector<std::uint8_t>(100, 1));
+  RunResult next = Run({});
+  EXPECT_EQ(next.exitCode, 1) << next.err;
+  EXPECT_EQ(TemporariesBelow(theater), std::vector<std::string>{});
+  EXPECT_EQ(FilesBelow(theater), finished);
+}
+
+}  // namespace
