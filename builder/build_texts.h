@@ -30,6 +30,12 @@ inline constexpr std::string_view kCantReadLevel2 = "Cant read L2 file";
 inline constexpr std::string_view kBadLevelBlock = "Block %d of the level points outside its file\n%s";
 inline constexpr std::string_view kCantCreateFile = "Can't create file";
 inline constexpr std::string_view kCantWriteFile = "Can't write file";
+inline constexpr std::string_view kCantReadFile = "Can't read file";
+/// An output whose name a device or another special file holds: it is never replaced.
+inline constexpr std::string_view kNotAPlainFile = "Can't create file\nNot a plain file\n%s";
+/// A level file and its offset file that are links into different directories or names.
+inline constexpr std::string_view kLevelPairApart =
+    "Can't create file\nThe level file and its offset file are links to files not side by side\n%s";
 inline constexpr std::string_view kLevelTooLarge = "The level would exceed 4 GiB\n%s";
 
 /// `format` with "%d" replaced by `number`.

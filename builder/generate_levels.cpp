@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "builder/build_outputs.h"
 #include "builder/build_texts.h"
 #include "builder/coarsen_block.h"
 #include "builder/digest_cache.h"
@@ -22,8 +26,10 @@
 #include "platform/thread_request.h"
 #include "terrain/block_digest.h"
 #include "terrain/byte_order.h"
+#include "terrain/level_paths.h"
 #include "terrain/level_reader.h"
 #include "terrain/level_writer.h"
+#include "terrain/output_file.h"
 
 namespace builder {
 
@@ -126,12 +132,17 @@ class Generator {
         services_(services),
         layout_(settings.layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine),
         level2_(&services.Messages(), services.ProgramName()),
-        thumbnails_(catalogue, archive, services) {}
+        thumbnails_(catalogue, archive, services),
+        named_(services.Messages(), outputs_),
+        namedServices_(services.Progress(), named_, services.ProgramName()) {}
 
   int Run();
 
  private:
   bool OpenLevel2();
+  bool RegisterOutputs();
+  // The temporary a target is written under.
+  const std::string& Temporary(const std::string& target) { return temporaries_[target]; }
   bool RefinePass(const LevelPass& pass);
   bool CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles);
   bool OpenWriter(terrain::LevelWriter& writer, const std::string& path);
@@ -145,12 +156,19 @@ class Generator {
                    const NormalPatches& patches);
   void ReportFile(std::string_view prefix, const std::string& path, int error);
   bool PatchPalette(std::uint32_t farTileCount);
+  bool Commit();
 
   const BuildSettings& settings_;
   BuildServices& services_;
   terrain::PostLayout layout_;
   terrain::LevelReader level2_;
   ThumbnailSource thumbnails_;
+  BuildOutputs outputs_;
+  std::map<std::string, std::string> temporaries_;  // target -> the file written instead
+  bool patchPalette_ = false;
+  // Boxes of the passes name each temporary by its target.
+  TargetNamedMessages named_;
+  BuildServices namedServices_;
   int blocks2_ = 0;
   // With more than one thread, blocks are encoded by the workers (also those that turn
   // out to be shared) and the files are written while the next blocks are stored; with
@@ -159,7 +177,7 @@ class Generator {
 };
 
 void Generator::ReportFile(std::string_view prefix, const std::string& path, int error) {
-  platform::LastErrorReport(error).Show(services_.Messages(), services_.ProgramName(), prefix, path);
+  platform::LastErrorReport(error).Show(named_, services_.ProgramName(), prefix, path);
 }
 
 bool Generator::OpenLevel2() {
@@ -172,6 +190,58 @@ bool Generator::OpenLevel2() {
     return services_.FailAndQuit(kCantReadLevel2);
   }
   blocks2_ = level2_.BlocksPerSide();
+  return true;
+}
+
+// Every output of the requested passes gets its temporary before anything is written, so
+// that one that cannot be replaced stops the build while the theater is untouched.
+bool Generator::RegisterOutputs() {
+  const std::string& dir = settings_.theaterDir;
+  const std::string palette = TextureFile(dir, "farTiles.pal");
+  std::vector<std::string> everyOutput, targets;
+  for (int level : {1, 0, 3, 4, 5}) {
+    const bool built = level <= 1 ? !settings_.level3Only : !settings_.levels01Only;
+    if (level == 3) {
+      everyOutput.push_back(TextureFile(dir, "farTiles.raw"));
+      if (built) targets.push_back(everyOutput.back());
+    }
+    for (const std::string& file : {LevelFile(dir, level), terrain::OffsetPathFor(LevelFile(dir, level))}) {
+      everyOutput.push_back(file);
+      if (built) targets.push_back(file);
+    }
+  }
+  everyOutput.push_back(palette);
+  // Only an existing palette is patched; the builder never makes one. It goes last, so
+  // that its far-tile count never names tiles that are not in place.
+  std::error_code error;
+  patchPalette_ = !settings_.levels01Only && std::filesystem::exists(palette, error);
+  if (patchPalette_) targets.push_back(palette);
+  // What runs killed outright left behind goes, also beside outputs this run leaves alone.
+  for (const std::string& file : everyOutput) {
+    std::string resolved;
+    if (platform::ResolveReplacementTarget(file, resolved)) platform::RemoveStaleTemporaries(resolved);
+  }
+  for (const std::string& target : targets) {
+    std::string temporary = outputs_.Add(target);
+    if (temporary.empty()) {
+      if (errno == EINVAL) {
+        services_.Notify(FormatText(kNotAPlainFile, target));
+      } else {
+        ReportFile(kCantCreateFile, target, errno);
+      }
+      return false;
+    }
+    temporaries_[target] = std::move(temporary);
+  }
+  // A level's writer and reader find its offset file by the level file's name.
+  for (const auto& [target, temporary] : temporaries_) {
+    const std::string offsets = terrain::OffsetPathFor(target);
+    if (offsets == target || temporaries_.count(offsets) == 0) continue;
+    if (terrain::OffsetPathFor(temporary) != temporaries_[offsets]) {
+      services_.Notify(FormatText(kLevelPairApart, offsets));
+      return false;
+    }
+  }
   return true;
 }
 
@@ -235,7 +305,7 @@ bool Generator::FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::L
   services_.BeginProgress(pass.normalsTitle, blocksPerSide);
   // A level of no blocks is an empty file: no posts, nothing to map.
   if (blocksPerSide == 0) return true;
-  if (patches.Overflowed()) return NormalPass(path, layout_ == terrain::PostLayout::Seven, services_);
+  if (patches.Overflowed()) return NormalPass(path, layout_ == terrain::PostLayout::Seven, namedServices_);
   if (!patches.Apply(path, layout_)) {
     ReportFile(kCantWriteFile, path, errno);
     return false;
@@ -256,9 +326,10 @@ bool Generator::RefinePass(const LevelPass& pass) {
   const int f = pass.factor;
   const int n = f * blocks2_;
   const std::string path = LevelFile(settings_.theaterDir, pass.level);
+  const std::string file = Temporary(path);
   terrain::LevelWriter writer;
   writer.SetBackgroundWrites(parallel_);
-  if (!OpenWriter(writer, path)) return false;
+  if (!OpenWriter(writer, file)) return false;
   services_.BeginProgress(pass.generateTitle, n);
   const NormalTable table(n * terrain::kBlockSide);
   NormalPatches patches(settings_.tuning.normalPatchBlocks);
@@ -309,7 +380,7 @@ bool Generator::RefinePass(const LevelPass& pass) {
   };
   const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest);
   if (!RunBands<RefineBand>(n, BandRows(settings_.tuning.bandBytes, n, perBlock), compute, commit)) return false;
-  return FinishLevel(pass, n, writer, path, patches);
+  return FinishLevel(pass, n, writer, file, patches);
 }
 
 struct CoarseBand {
@@ -328,9 +399,10 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
   const bool stepPerBlock = pass.level != 3;
   const std::size_t keyIds = CoarseKeyIds(f);
   const std::string path = LevelFile(settings_.theaterDir, pass.level);
+  const std::string file = Temporary(path);
   terrain::LevelWriter writer;
   writer.SetBackgroundWrites(parallel_);
-  if (!OpenWriter(writer, path)) return false;
+  if (!OpenWriter(writer, file)) return false;
   services_.BeginProgress(pass.generateTitle, stepPerBlock ? n * n : n);
   const NormalTable table(n * terrain::kBlockSide);
   NormalPatches patches(settings_.tuning.normalPatchBlocks);
@@ -402,21 +474,40 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
   const std::size_t perBlock = sizeof(terrain::BlockImage) + sizeof(terrain::BlockDigest) +
                                keyIds * sizeof(std::uint32_t) + terrain::kPostsPerBlock * sizeof(std::uint64_t);
   if (!RunBands<CoarseBand>(n, BandRows(settings_.tuning.bandBytes, n, perBlock), compute, commit)) return false;
-  return FinishLevel(pass, n, writer, path, patches);
+  return FinishLevel(pass, n, writer, file, patches);
 }
 
+// The palette's copy gets the count at byte 1024, followed by a zero word; a palette too
+// short for them grows with zeros up to their end.
 bool Generator::PatchPalette(std::uint32_t farTileCount) {
-  // Only an existing palette is patched; the builder never makes one.
   const std::string path = TextureFile(settings_.theaterDir, "farTiles.pal");
-  std::FILE* palette = std::fopen(path.c_str(), "r+b");
-  if (palette == nullptr) return true;
-  std::uint8_t bytes[8] = {};
-  terrain::WriteU32LE(bytes, farTileCount);
-  bool written = std::fseek(palette, kPaletteBytes, SEEK_SET) == 0 &&
-                 std::fwrite(bytes, 1, sizeof bytes, palette) == sizeof bytes;
+  std::vector<std::uint8_t> bytes;
+  {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> palette(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!palette) {
+      ReportFile(kCantReadFile, path, errno);
+      return false;
+    }
+    std::uint8_t chunk[64 * 1024];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, palette.get())) > 0;)
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(palette.get())) {
+      ReportFile(kCantReadFile, path, errno);
+      return false;
+    }
+  }
+  if (bytes.size() < kPaletteBytes + 8) bytes.resize(kPaletteBytes + 8, 0);
+  terrain::WriteU32LE(bytes.data() + kPaletteBytes, farTileCount);
+  terrain::WriteU32LE(bytes.data() + kPaletteBytes + 4, 0);
+  terrain::OutputFile copy;
+  if (!copy.Create(Temporary(path))) {
+    ReportFile(kCantCreateFile, path, errno);
+    return false;
+  }
+  bool written = copy.Write(bytes.data(), bytes.size());
   int error = errno;
-  // The count is buffered: a full disk may only show when the file is closed.
-  if (std::fclose(palette) != 0 && written) {
+  // The copy is buffered: a full disk may only show when the file is closed.
+  if (!copy.Close() && written) {
     written = false;
     error = errno;
   }
@@ -424,18 +515,27 @@ bool Generator::PatchPalette(std::uint32_t farTileCount) {
   return written;
 }
 
+bool Generator::Commit() {
+  // A stop asked for while the last pass ended still leaves the theater as it was.
+  if (services_.CancelRequested()) return false;
+  if (outputs_.Commit()) return true;
+  ReportFile(kCantWriteFile, outputs_.FailedPath(), errno);
+  return false;
+}
+
 int Generator::Run() {
   if (services_.CancelRequested()) return 0;
   if (!OpenLevel2()) return 0;
+  if (!RegisterOutputs()) return 0;
   if (!settings_.level3Only)
     for (const LevelPass& pass : kRefinePasses)
       if (!RefinePass(pass)) return 0;
-  if (settings_.levels01Only) return 1;
+  if (settings_.levels01Only) return Commit() ? 1 : 0;
 
   const std::string rawPath = TextureFile(settings_.theaterDir, "farTiles.raw");
   FarTileWriter farTiles(thumbnails_, settings_.layout7);
   farTiles.SetBackgroundWrites(parallel_);
-  if (!farTiles.Create(rawPath)) {
+  if (!farTiles.Create(Temporary(rawPath))) {
     ReportFile(kCantCreateFile, rawPath, errno);
     return 0;
   }
@@ -446,7 +546,8 @@ int Generator::Run() {
     ReportFile(kCantWriteFile, rawPath, errno);
     return 0;
   }
-  return PatchPalette(farTiles.Count()) ? 1 : 0;
+  if (patchPalette_ && !PatchPalette(farTiles.Count())) return 0;
+  return Commit() ? 1 : 0;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a theater's level 2 into levels 1 and 0 (refined), 3, 4 and 5 (coarsened, with
 // their far tiles in texture/farTiles.raw), recomputes every generated level's normals and
-// records the far-tile count in texture/farTiles.pal.
+// records the far-tile count in texture/farTiles.pal, whole or not at all.
 
 #include <cstddef>
 #include <string>
@@ -25,8 +25,10 @@ struct BuildSettings {
   BuildTuning tuning;
 };
 
-/// Runs every requested pass. Returns 1 when they all completed, 0 on cancel or failure
-/// (files written so far stay). A level 2 that cannot be read ends with FailAndQuit.
+/// Runs every requested pass, writing each output under a temporary name beside it, and
+/// renames them all into place (farTiles.pal last) once every pass has completed: returns
+/// 1 then. On cancel or failure returns 0 with every file of the theater as it was and no
+/// temporary left. A level 2 that cannot be read ends with FailAndQuit.
 /// THEATER_THREADS=N limits the worker threads; the output is the same for every N.
 int GenerateLevels(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
                    BuildServices& services);

@@ -1,12 +1,16 @@
 #include "builder/generate_levels.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
+#include "builder/build_texts.h"
 #include "builder/builder_test_support.h"
 #include "builder/coarsen_block.h"
 #include "builder/normal_pass.h"
@@ -271,38 +275,43 @@ TEST(GenerateLevels, RestrictingOptionsSkipTheirLevels) {
   }
 }
 
-TEST(GenerateLevels, ACancelStopsTheCurrentLevelAndKeepsTheEarlierOnes) {
-  Theater t(8, 7), reference(8, 7);
-  reference.settings.levels01Only = true;
-  ReferenceGenerate(reference);
-  // Cancel at the 5th step of the level-0 pass (16 + 16 steps of level 1 come first).
-  t.s.progress.onStep = [](platform::RecordingProgress& p) {
-    if (p.steps == 16 + 16 + 5) p.cancel = true;
-  };
-  EXPECT_EQ(t.Generate(), 0);
-  EXPECT_FALSE(t.s.services.quitRequested);
-  EXPECT_TRUE(ReadBytes(t.Path("terrain/theater.l1")) == ReadBytes(reference.Path("terrain/theater.l1")));
-  EXPECT_TRUE(ReadBytes(t.Path("terrain/theater.o1")) == ReadBytes(reference.Path("terrain/theater.o1")));
-  // Five block rows of 32 blocks reached the file, no more.
-  EXPECT_EQ(ReadBytes(t.Path("terrain/theater.o0")).size(), 4u * 5 * 32);
-  EXPECT_FALSE(t.Exists("texture/farTiles.raw"));
-  EXPECT_FALSE(t.Exists("terrain/theater.o3"));
-
-  // A cancel in a pass of levels 4 or 5 stops after the block whose step saw it.
-  Theater coarse(16, 9);
-  coarse.settings.level3Only = true;
-  coarse.s.progress.onStep = [](platform::RecordingProgress& p) {
-    if (p.steps == 8 + 8 + 3) p.cancel = true;  // level 3's rows and normals, then 3 blocks of level 4
-  };
-  EXPECT_EQ(coarse.Generate(), 0);
-  EXPECT_EQ(ReadBytes(coarse.Path("terrain/theater.o4")).size(), 4u * 3);
-  EXPECT_FALSE(coarse.Exists("terrain/theater.o5"));
-  EXPECT_EQ(ReadBytes(coarse.Path("texture/farTiles.raw")).size() % 1024, 0u);
-
+TEST(GenerateLevels, ACancelAtAnyStepLeavesEveryFileAsItWas) {
+  // An 8-block build steps 16 + 16 times for level 1, 32 + 32 for level 0, then 4 + 4,
+  // 4 + 2 and 1 + 1 for levels 3 to 5: 112 steps, the last one that of level 5's normals.
+  const int lastStep = 112;
+  for (bool rebuild : {false, true}) {
+    for (int cancelAt : {1, 16 + 16 + 5, 16 + 16 + 32 + 32 + 4 + 4 + 3, lastStep - 1, lastStep}) {
+      SCOPED_TRACE((rebuild ? "rebuild, cancel at step " : "first build, cancel at step ") + std::to_string(cancelAt));
+      Theater t(8, 7);
+      // Earlier outputs that a build would not make again, so any file it replaced shows.
+      if (rebuild)
+        for (const char* name : {"terrain/theater.l1", "terrain/theater.o0", "terrain/theater.l3", "terrain/theater.o5",
+                                 "texture/farTiles.raw"})
+          WriteBytes(t.Path(name), {'o', 'l', 'd'});
+      const auto before = t.Files();
+      std::size_t eventsAtCancel = 0;
+      t.s.progress.onStep = [&](platform::RecordingProgress& p) {
+        if (p.steps != cancelAt) return;
+        p.cancel = true;
+        eventsAtCancel = p.events.size();
+      };
+      EXPECT_EQ(t.Generate(), 0);
+      EXPECT_FALSE(t.s.services.quitRequested);
+      EXPECT_TRUE(t.s.messages.shown.empty());
+      EXPECT_TRUE(t.Files() == before);  // also: no temporary is left
+      // The build stops in the level it is making: no other level is begun.
+      ASSERT_GT(eventsAtCancel, 0u);
+      EXPECT_EQ(std::count_if(t.s.progress.events.begin() + static_cast<std::ptrdiff_t>(eventsAtCancel),
+                              t.s.progress.events.end(),
+                              [](const std::string& e) { return e.rfind("begin Generate", 0) == 0; }),
+                0);
+    }
+  }
   Theater early(2, 7);
   early.s.progress.cancel = true;
+  const auto before = early.Files();
   EXPECT_EQ(early.Generate(), 0);
-  EXPECT_FALSE(early.Exists("terrain/theater.o1"));
+  EXPECT_TRUE(early.Files() == before);
 }
 
 TEST(GenerateLevels, AnUnreadableLevel2EndsTheProgramWithItsReport) {
@@ -340,54 +349,102 @@ TEST(GenerateLevels, AnUnreadableLevel2EndsTheProgramWithItsReport) {
   }
 }
 
-TEST(GenerateLevels, OutputThatCannotBeWrittenFailsTheRunNamingTheFile) {
+// The file-size limit (ulimit -f) of this process for one scope, with SIGXFSZ ignored as
+// the programs ignore it, so that a write past it fails with EFBIG.
+class FileSizeLimitHere {
+ public:
+  explicit FileSizeLimitHere(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = old_;
+    lowered.rlim_cur = bytes;
+    applied_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimitHere() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  bool Applied() const { return applied_; }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+  bool applied_ = false;
+};
+
+TEST(GenerateLevels, OutputThatCannotBeReplacedStopsTheRunBeforeAnythingIsWritten) {
   struct Case {
     const char* what;
-    const char* blocked;  // made a directory (cannot be created) or a link to a full device
-    bool full;
-    const char* message;
-    std::vector<int> complete;  // levels finished before the failure
-    bool coarseMade;            // a short far-tile file may only show when it is closed
+    const char* blocked;  // a directory, a link to a device or a link that leads nowhere
+    const char* link;
+    std::string message;  // its first lines, the path following
   };
+  const std::string cantCreate = std::string(kCantCreateFile) + "\n";
   const std::vector<Case> cases = {
-      {"level file cannot be created", "terrain/theater.l0", false, "Can't create file", {1}, false},
-      {"offset file cannot be created", "terrain/theater.o3", false, "Can't create file", {1, 0}, false},
-      {"level file runs full", "terrain/theater.l1", true, "Can't write file", {}, false},
-      {"offset file runs full", "terrain/theater.o1", true, "Can't write file", {}, false},
-      {"far tiles cannot be created", "texture/farTiles.raw", false, "Can't create file", {1, 0}, false},
-      {"far tiles run full", "texture/farTiles.raw", true, "Can't write file", {1, 0}, true},
+      {"a directory where level 0 goes", "terrain/theater.l0", nullptr, cantCreate + std::strerror(EISDIR)},
+      {"a directory where an offset file goes", "terrain/theater.o3", nullptr, cantCreate + std::strerror(EISDIR)},
+      {"a directory where the far tiles go", "texture/farTiles.raw", nullptr, cantCreate + std::strerror(EISDIR)},
+      {"a level file that is a device", "terrain/theater.l1", "/dev/full", cantCreate + "Not a plain file"},
+      {"an offset file that is a device", "terrain/theater.o5", "/dev/full", cantCreate + "Not a plain file"},
+      {"a palette that is a device", "texture/farTiles.pal", "/dev/full", cantCreate + "Not a plain file"},
+      {"a level file linked to nothing", "terrain/theater.l4", "gone.l4", cantCreate + std::strerror(ENOENT)},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Theater t(8, 7);
-    if (c.full)
-      fs::create_symlink("/dev/full", t.Path(c.blocked));
+    fs::remove(t.Path(c.blocked));
+    if (c.link)
+      fs::create_symlink(c.link, t.Path(c.blocked));
     else
       fs::create_directories(t.Path(c.blocked));
-    EXPECT_EQ(t.Generate(), 0) << c.what;
-    ASSERT_EQ(t.s.messages.shown.size(), 1u) << c.what;
-    EXPECT_EQ(t.s.messages.shown[0].text.rfind(c.message, 0), 0u) << c.what << ": " << t.s.messages.shown[0].text;
-    EXPECT_NE(t.s.messages.shown[0].text.find(t.Path(c.blocked)), std::string::npos) << c.what;
+    const auto before = t.Files();
+    EXPECT_EQ(t.Generate(), 0);
+    ASSERT_EQ(t.s.messages.shown.size(), 1u);
+    EXPECT_EQ(t.s.messages.shown[0].text, c.message + "\n" + t.Path(c.blocked));
     EXPECT_FALSE(t.s.services.quitRequested);
-    for (int level : c.complete) {
-      terrain::LevelReader reader;
-      EXPECT_TRUE(reader.Open(t.Path("terrain/theater.l" + std::to_string(level)), 0)) << c.what << " " << level;
-    }
-    EXPECT_EQ(t.Exists("terrain/theater.o5"), c.coarseMade) << c.what;
-    EXPECT_EQ(terrain::ReadU32LE(ReadBytes(t.Path("texture/farTiles.pal")).data() + 1024), 0xEEEEEEEEu) << c.what;
+    EXPECT_TRUE(t.Files() == before);
+    EXPECT_FALSE(std::count_if(t.s.progress.events.begin(), t.s.progress.events.end(),
+                               [](const std::string& e) { return e.rfind("begin ", 0) == 0; }));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
   }
 }
 
-TEST(GenerateLevels, APaletteThatCannotBePatchedFailsTheRunNamingIt) {
-  Theater t(8, 7);
-  const std::string pal = t.Path("texture/farTiles.pal");
-  fs::remove(pal);
-  fs::create_symlink("/dev/full", pal);
-  EXPECT_EQ(t.Generate(), 0);
-  ASSERT_EQ(t.s.messages.shown.size(), 1u);
-  EXPECT_EQ(t.s.messages.shown[0].text.rfind("Can't write file", 0), 0u) << t.s.messages.shown[0].text;
-  EXPECT_NE(t.s.messages.shown[0].text.find(pal), std::string::npos);
-  EXPECT_FALSE(t.s.services.quitRequested);
-  EXPECT_TRUE(t.Exists("terrain/theater.o5"));  // the levels themselves are complete
+// A write that fails at any point of the build, the last file's included, leaves every
+// file as it was; the box names the file as the theater names it, never its temporary.
+TEST(GenerateLevels, AWriteThatFailsLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    int blocks;
+    rlim_t limit;
+    bool level3Only;
+    const char* failing;
+  };
+  const Case cases[] = {
+      {"the first block of level 1", 8, 0, false, "terrain/theater.l1"},
+      {"inside level 0", 8, 1000000, false, "terrain/theater.l0"},
+      // Level 3 of an 8-block theater is far smaller than its far tiles.
+      {"inside the far tiles", 8, 500000, true, "texture/farTiles.raw"},
+      // A 1-block theater has empty coarse levels and far tiles: only the palette is more.
+      {"the palette's copy", 1, 1030, true, "texture/farTiles.pal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Theater t(c.blocks, 9);
+    t.settings.level3Only = c.level3Only;
+    WriteBytes(t.Path("terrain/theater.l3"), {'o', 'l', 'd'});
+    const auto before = t.Files();
+    int result = -1;
+    {
+      FileSizeLimitHere limit(c.limit);
+      ASSERT_TRUE(limit.Applied());
+      result = t.Generate();
+    }
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(t.s.messages.shown.size(), 1u);
+    EXPECT_EQ(t.s.messages.shown[0].text,
+              std::string(kCantWriteFile) + "\n" + std::strerror(EFBIG) + "\n" + t.Path(c.failing));
+    EXPECT_TRUE(t.Files() == before);
+  }
 }
 
 TEST(GenerateLevels, TheFarTileCountPatchNeverCreatesThePalette) {

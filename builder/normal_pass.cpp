@@ -225,6 +225,8 @@ bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& servi
       }
     });
     for (int row = first; row < last; ++row) services.StepProgress();
+    // A stop asked for: the caller discards the level, so its normals need not be finished.
+    if (services.CancelRequested()) return false;
   }
   level.Close();
   return true;

@@ -74,7 +74,8 @@ bool ComputePostNormal(terrain::LevelReader& level, int x, int y);
 /// stepping the progress once per block row. A stored block shared by several positions
 /// ends with the normals of the last of them in block-index order. False, after the
 /// reader's report or a box naming the file, when the level cannot be opened or one of
-/// its blocks lies outside its file.
+/// its blocks lies outside its file; false without a box when a stop is requested
+/// between block rows (the level's normals are then left unfinished).
 bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& services);
 
 /// The same pass post by post through ComputePostNormal, in post-row order: the reference

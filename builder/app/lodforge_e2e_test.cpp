@@ -1,12 +1,5 @@
 // End-to-end runs of the lodforge program on the console, on generated theaters.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,150 +12,17 @@
 #include <vector>
 
 #include "builder/app/app_texts.h"
+#include "builder/app/testing/lodforge_run.h"
 #include "builder/build_texts.h"
-#include "platform/testing/file_size_limit.h"
-#include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
-#include "tools/theater_fixture.h"
-
-extern char** environ;
 
 namespace lodforge {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace lodforge_testing;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-
-const std::string kLodforge = std::string(THEATER_BINARY_DIR) + "/builder/app/lodforge";
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out, err;
-  bool Says(std::string_view text) const { return err.find(text) != std::string::npos; }
-};
-
-// Runs lodforge with stdin from /dev/null (or, given `terminalInput`, from a terminal that
-// has been typed that text), the console front end and a private Wine prefix.
-// `onErrLine` sees each stderr line as it comes and may signal the child; `fileSizeLimit`
-// is the size no file the program writes may reach (ulimit -f).
-ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& winePrefix,
-                       const std::function<void(const std::string&, pid_t)>& onErrLine = nullptr,
-                       const std::map<std::string, std::string>& extraEnv = {},
-                       const std::optional<std::string>& terminalInput = std::nullopt,
-                       std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    if (entry.rfind("THEATER_UI=", 0) == 0 || entry.rfind("WINEPREFIX=", 0) == 0) continue;
-    if (extraEnv.count(std::string(entry.substr(0, entry.find('=')))) != 0) continue;
-    env.emplace_back(entry);
-  }
-  env.push_back("THEATER_UI=console");
-  env.push_back("WINEPREFIX=" + winePrefix);
-  for (const auto& [name, value] : extraEnv) env.push_back(name + "=" + value);
-  std::vector<char*> envp, argv;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> fullArgs{kLodforge};
-  fullArgs.insert(fullArgs.end(), args.begin(), args.end());
-  for (auto& a : fullArgs) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int outPipe[2], errPipe[2];
-  ProgramRun run;
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
-  int input = -1, terminal = -1;
-  if (terminalInput) {
-    if (openpty(&terminal, &input, nullptr, nullptr, nullptr) != 0) return run;
-    // Typed ahead: a terminal in line mode hands the program one line per read.
-    if (write(terminal, terminalInput->data(), terminalInput->size()) < 0) return run;
-  } else {
-    input = open("/dev/null", O_RDONLY);
-  }
-  pid_t pid = -1;
-  {
-    testing_support::FileSizeLimit limit(fileSizeLimit);
-    if (limit.Ok()) pid = fork();
-    if (pid == 0) {
-      dup2(input, STDIN_FILENO);
-      if (terminal >= 0) close(terminal);
-      dup2(outPipe[1], STDOUT_FILENO);
-      dup2(errPipe[1], STDERR_FILENO);
-      close(outPipe[0]), close(errPipe[0]), close(outPipe[1]), close(errPipe[1]), close(input);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-  }
-  if (pid < 0) {
-    ADD_FAILURE() << "cannot start " << kLodforge;
-    close(outPipe[0]), close(errPipe[0]), close(outPipe[1]), close(errPipe[1]), close(input);
-    if (terminal >= 0) close(terminal);
-    return run;
-  }
-  close(input), close(outPipe[1]), close(errPipe[1]);
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string pendingLine;
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-        continue;
-      }
-      (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(n));
-      if (i == 1 && onErrLine) {
-        pendingLine.append(buffer, static_cast<size_t>(n));
-        for (size_t eol; (eol = pendingLine.find('\n')) != std::string::npos;) {
-          onErrLine(pendingLine.substr(0, eol), pid);
-          pendingLine.erase(0, eol + 1);
-        }
-      }
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (terminal >= 0) close(terminal);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
-std::string MakeFixture(const std::string& dir, int blocks = 8, int layout = 9) {
-  fixtures::MakeTheaterOptions options;
-  options.dir = dir;
-  options.blocks = blocks;
-  options.layout = layout;
-  std::string error;
-  EXPECT_TRUE(fixtures::MakeTheater(options, &error)) << error;
-  return dir;
-}
-
-std::uintmax_t SizeOf(const std::string& path) {
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  return ec ? 0 : size;
-}
-
-bool Exists(const std::string& path) { return fs::exists(path); }
-
-// Level files of `level`: the offset table has N x N entries for N blocks per side, and
-// the stored blocks are whole blocks of the layout.
-void ExpectLevel(const std::string& dir, int level, int blocksPerSide, int postBytes) {
-  SCOPED_TRACE("level " + std::to_string(level));
-  const std::string base = dir + "/terrain/theater.";
-  ASSERT_TRUE(Exists(base + "o" + std::to_string(level)));
-  EXPECT_EQ(SizeOf(base + "o" + std::to_string(level)),
-            4u * static_cast<unsigned>(blocksPerSide * blocksPerSide));
-  std::uintmax_t blocks = SizeOf(base + "l" + std::to_string(level));
-  EXPECT_GT(blocks, 0u);
-  EXPECT_EQ(blocks % (256u * static_cast<unsigned>(postBytes)), 0u);
-}
 
 // The order in which `texts` first appear in `err`; fails on a text that is missing.
 void ExpectInOrder(const std::string& err, const std::vector<std::string_view>& texts) {
@@ -282,79 +142,68 @@ TEST_F(Lodforge, AGenerationFailureWithNobodyToCancelIsNotASuccess) {
   EXPECT_EQ(run.exitCode, 1) << run.err;
 }
 
-// A write that fails, past the file-size limit (ulimit -f) or on a full device, ends the
-// build: the box names the file and the system's reason, "Failed..." shows, the exit
-// code is 1 and nothing after it is built; files finished before it are those of a build
-// without the fault.
-TEST_F(Lodforge, AWriteThatFailsEndsTheBuildNamingTheFile) {
+// Outputs of a theater that a build would not make, so that any file a run replaced shows.
+void WriteStaleOutputs(const std::string& dir) {
+  for (const char* name : {"terrain/theater.l0", "terrain/theater.o0", "terrain/theater.l1", "terrain/theater.o1",
+                           "terrain/theater.l3", "terrain/theater.o3", "terrain/theater.l4", "terrain/theater.o4",
+                           "terrain/theater.l5", "terrain/theater.o5", "texture/farTiles.raw"})
+    testing_support::WriteBytes(dir + "/" + name, {'o', 'l', 'd', static_cast<std::uint8_t>(name[15])});
+}
+
+// A write that fails, past the file-size limit (ulimit -f), ends the build: the box names
+// the file (never its temporary) and the system's reason, "Failed..." shows, the exit
+// code is 1, and every file of the theater is as it was, with no temporary left: on a
+// first build and on a rebuild alike.
+TEST_F(Lodforge, AWriteThatFailsEndsTheBuildLeavingEveryFileAsItWas) {
   struct WriteCase {
     const char* what;
     int blocks;
     bool oneStoredBlock;  // every level-2 position names the same block: offsets outgrow levels
     std::vector<std::string> options;
-    std::optional<std::uint64_t> limit;
-    std::string fullLink;  // made a link to /dev/full
+    std::uint64_t limit;
     std::string failing;
-    int error;
-    std::vector<std::string> whole;      // as a build without the fault leaves them
-    std::vector<std::string> unchanged;  // as they were before the run
-    bool lastLevelMade;                  // the failure shows after level 5 is written
   };
-  const std::string l1 = "terrain/theater.l1", o1 = "terrain/theater.o1", pal = "texture/farTiles.pal";
   const WriteCase cases[] = {
-      {"no byte fits", 8, false, {}, 0, "", l1, EFBIG, {}, {pal}, false},
-      {"inside level 1", 8, false, {}, 100000, "", l1, EFBIG, {}, {pal}, false},
-      {"inside level 0", 8, false, {}, 1000000, "", "terrain/theater.l0", EFBIG, {l1, o1}, {pal}, false},
+      {"no byte fits", 8, false, {}, 0, "terrain/theater.l1"},
+      {"inside level 1", 8, false, {}, 100000, "terrain/theater.l1"},
+      {"inside level 0", 8, false, {}, 1000000, "terrain/theater.l0"},
       // The far tiles of a small theater fit one buffer, written as the file is closed.
-      {"inside the far tiles", 8, false, {"/l3only"}, 500000, "", "texture/farTiles.raw", EFBIG,
-       {"terrain/theater.l3", "terrain/theater.o5"}, {pal}, true},
-      {"inside an offset table", 64, true, {"/l01only"}, 100000, "", "terrain/theater.o0", EFBIG, {l1, o1}, {pal},
-       false},
-      {"an offset table on a full device", 8, false, {}, std::nullopt, o1, o1, ENOSPC, {}, {pal}, false},
-      // A 1-block theater has empty coarse levels and far tiles, so only the count's
-      // patch at byte 1024 of the palette reaches the limit.
-      {"at the palette patch", 1, false, {"/l3only"}, 1024, "", pal, EFBIG,
-       {"terrain/theater.l3", "terrain/theater.o5", "texture/farTiles.raw"}, {pal}, true},
-      {"halfway through the palette patch", 1, false, {"/l3only"}, 1028, "", pal, EFBIG, {"terrain/theater.l5"}, {},
-       true},
+      {"inside the far tiles", 8, false, {"/l3only"}, 500000, "texture/farTiles.raw"},
+      {"inside an offset table", 64, true, {"/l01only"}, 100000, "terrain/theater.o0"},
+      // A 1-block theater has empty coarse levels and far tiles, so only the copy of the
+      // palette with its count at byte 1024 reaches the limit.
+      {"at the palette patch", 1, false, {"/l3only"}, 1024, "texture/farTiles.pal"},
+      {"halfway through the palette patch", 1, false, {"/l3only"}, 1028, "texture/farTiles.pal"},
   };
   int n = 0;
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
-    auto make = [&](const std::string& dir) {
-      MakeFixture(dir, c.blocks);
-      if (c.oneStoredBlock) {
-        std::vector<std::uint8_t> level2 = ReadBytes(dir + "/terrain/theater.l2");
-        level2.resize(256 * 9);
-        testing_support::WriteBytes(dir + "/terrain/theater.l2", level2);
-        testing_support::WriteBytes(dir + "/terrain/theater.o2",
-                                    std::vector<std::uint8_t>(4u * static_cast<unsigned>(c.blocks * c.blocks), 0));
-      }
-      return dir;
-    };
-    std::vector<std::string> args = c.options;
-    args.insert(args.begin(), "/auto");
-    const std::string reference = make(temp / ("reference" + std::to_string(n)));
-    args.push_back(reference);
-    ASSERT_EQ(RunLodforge(args, prefix).exitCode, 0);
     // Both ways of writing: by threads of the files' own, and sequentially.
     for (const char* threads : {"", "1"}) {
-      SCOPED_TRACE(std::string("THEATER_THREADS=") + threads);
-      const std::string dir = make(temp / ("t" + std::to_string(n++)));
-      args.back() = dir;
-      if (!c.fullLink.empty()) fs::create_symlink("/dev/full", dir + "/" + c.fullLink);
-      std::map<std::string, std::vector<std::uint8_t>> before;
-      for (const std::string& name : c.unchanged) before[name] = ReadBytes(dir + "/" + name);
+      for (bool rebuild : {false, true}) {
+        SCOPED_TRACE(std::string("THEATER_THREADS=") + threads + (rebuild ? ", rebuild" : ", first build"));
+        const std::string dir = MakeFixture(temp / ("t" + std::to_string(n++)), c.blocks);
+        if (c.oneStoredBlock) {
+          std::vector<std::uint8_t> level2 = ReadBytes(dir + "/terrain/theater.l2");
+          level2.resize(256 * 9);
+          testing_support::WriteBytes(dir + "/terrain/theater.l2", level2);
+          testing_support::WriteBytes(dir + "/terrain/theater.o2",
+                                      std::vector<std::uint8_t>(4u * static_cast<unsigned>(c.blocks * c.blocks), 0));
+        }
+        if (rebuild) WriteStaleOutputs(dir);
+        std::vector<std::string> args = c.options;
+        args.insert(args.begin(), "/auto");
+        args.push_back(dir);
+        const auto before = TheaterFiles(dir);
 
-      ProgramRun run = RunLodforge(args, prefix, nullptr, {{"THEATER_THREADS", threads}}, std::nullopt, c.limit);
-      EXPECT_EQ(run.exitCode, 1) << run.err;
-      ExpectInOrder(run.err, {std::string(kProgramName) + ": " + std::string(builder::kCantWriteFile) + "\n" +
-                                  std::strerror(c.error) + "\n" + dir + "/" + c.failing + "\n",
-                              kFailedText});
-      EXPECT_EQ(Exists(dir + "/terrain/theater.l5"), c.lastLevelMade) << run.err;
-      for (const std::string& name : c.whole)
-        EXPECT_EQ(ReadBytes(dir + "/" + name), ReadBytes(reference + "/" + name)) << name;
-      for (const std::string& name : c.unchanged) EXPECT_EQ(ReadBytes(dir + "/" + name), before[name]) << name;
+        ProgramRun run = RunLodforge(args, prefix, nullptr, {{"THEATER_THREADS", threads}}, std::nullopt, c.limit);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        ExpectInOrder(run.err, {std::string(kProgramName) + ": " + std::string(builder::kCantWriteFile) + "\n" +
+                                    std::strerror(EFBIG) + "\n" + dir + "/" + c.failing + "\n",
+                                kFailedText});
+        EXPECT_FALSE(run.Says(".tmp-")) << run.err;
+        EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
+      }
     }
   }
 }
@@ -403,13 +252,9 @@ TEST_F(Lodforge, RestrictingOptionsChooseThePasses) {
   }
 }
 
-TEST_F(Lodforge, InterruptDuringAPassKeepsEarlierLevelsAndShowsFailed) {
-  // A reference level 1 from an uninterrupted run on the same theater.
-  const std::string reference = MakeFixture(temp / "reference", 32);
-  ASSERT_EQ(RunLodforge({"/auto", "/l01only", reference}, prefix).exitCode, 0);
-
+TEST_F(Lodforge, InterruptDuringAPassLeavesEveryFileAndShowsFailed) {
   const std::string dir = MakeFixture(temp / "theater", 32);
-  const std::vector<std::uint8_t> palBefore = ReadBytes(dir + "/texture/farTiles.pal");
+  const auto before = TheaterFiles(dir);
   bool sent = false;
   ProgramRun run = RunLodforge(
       {"/auto", dir}, prefix,
@@ -421,15 +266,11 @@ TEST_F(Lodforge, InterruptDuringAPassKeepsEarlierLevelsAndShowsFailed) {
       },
       {{"THEATER_THREADS", "1"}});
   ASSERT_TRUE(sent) << run.err;
-  // The Ctrl-C was Cancel: the build stops, "Failed..." shows, the program ends as
-  // after Cancel.
+  // The Ctrl-C was Cancel: the build stops, "Failed..." shows, nothing is replaced.
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.Says(std::string("\n") + std::string(kFailedText) + "\n")) << run.err;
   EXPECT_FALSE(run.Says(builder::kGenerateLevel5)) << run.err;
-  EXPECT_EQ(ReadBytes(dir + "/terrain/theater.l1"), ReadBytes(reference + "/terrain/theater.l1"));
-  EXPECT_EQ(ReadBytes(dir + "/terrain/theater.o1"), ReadBytes(reference + "/terrain/theater.o1"));
-  EXPECT_FALSE(Exists(dir + "/terrain/theater.l5"));
-  EXPECT_EQ(ReadBytes(dir + "/texture/farTiles.pal"), palBefore);
+  EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
 }
 
 TEST_F(Lodforge, CommandLineDecidesTheDirectoryAndTheStart) {

@@ -163,9 +163,11 @@ class QtBuildDialogTest : public QObject {
     QVERIFY(firstCancel);
     QVERIFY(failedLook);
     QCOMPARE(h.dialog.ExitCode(), 0);
-    QVERIFY(Exists(dir + "/terrain/theater.o1"));
-    QCOMPARE(std::filesystem::file_size(dir + "/terrain/theater.o1"), std::uintmax_t{4 * 8 * 8});
+    // Nothing of the stopped build is kept, not even the level finished before the Cancel.
+    QVERIFY(!Exists(dir + "/terrain/theater.o1"));
     QVERIFY(!Exists(dir + "/terrain/theater.l3"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+      QVERIFY(!entry.path().filename().string().starts_with(".tmp-"));
   }
 
   void aFileErrorShowsItsBoxAndQuitsWithExitCodeOne() {
