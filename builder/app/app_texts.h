@@ -61,6 +61,9 @@ inline constexpr std::string_view kConsoleCreatePrompt =
 inline constexpr std::string_view kConsoleNothingToPress =
     "lodforge: nothing started; give /auto to build without a terminal";
 inline constexpr std::string_view kConsoleFailedHint = "Press Ctrl-C or Enter to close.";
+/// The one line of a run that Ctrl-C or SIGTERM ended: "%s" is the theater directory.
+inline constexpr std::string_view kConsoleCancelledLine = "lodforge: cancelled; %s is unchanged";
+inline constexpr std::string_view kConsoleNoDirectoryName = "(no theater directory)";
 inline constexpr std::string_view kConsoleIgnoredOption = "lodforge: ignored option %s";
 
 /// `format` with its one "%s" replaced by `value` (no printf, so a path can hold any bytes).

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "builder/app/app_texts.h"
+#include "builder/app/console_stop.h"
 #include "builder/app/theater_build_job.h"
 
 namespace lodforge {
@@ -41,19 +42,19 @@ void ConsoleDialogView::SetCounterText(platform::ProgressField field, std::strin
 }
 
 void ConsoleDialogView::PumpMessages() {
-  // Each Ctrl-C is one press of Cancel; clearing it lets the next one be another press.
-  if (platform::ConsoleInterrupt::Requested()) {
-    platform::ConsoleInterrupt::Clear();
-    if (dialog_ != nullptr) dialog_->OnCancelPressed();
+  if (dialog_ == nullptr) return;
+  // A SIGTERM is a Cancel that also closes: the build stops and the dialog goes.
+  if (ConsoleStop::Terminated()) {
+    while (ended_ == DialogResult::Open) dialog_->OnCancelPressed();
+    return;
   }
+  // Each Ctrl-C is one press of Cancel.
+  while (ConsoleStop::TakeInterrupt()) dialog_->OnCancelPressed();
 }
 
 ConsoleDialogView::Key ConsoleDialogView::WaitForKey() {
   for (;;) {
-    if (platform::ConsoleInterrupt::Requested()) {
-      platform::ConsoleInterrupt::Clear();
-      return Key::Interrupt;
-    }
+    if (ConsoleStop::TakeInterrupt() || ConsoleStop::Terminated()) return Key::Interrupt;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     int ready = ::poll(&input, 1, 100);
     if (ready < 0 && errno != EINTR) return Key::EndOfInput;
@@ -76,11 +77,14 @@ int ConsoleDialogView::Run(bool interactive) {
       Posted next = posted_.front();
       posted_.pop_front();
       if (next == Posted::Quit) break;
-      dialog.OnCreate();
+      Create();
       continue;
     }
-    if (platform::ConsoleInterrupt::Requested()) {
-      platform::ConsoleInterrupt::Clear();
+    if (ConsoleStop::Terminated()) {
+      PumpMessages();  // closes
+      continue;
+    }
+    if (ConsoleStop::TakeInterrupt()) {
       dialog.OnCancelPressed();
       continue;
     }
@@ -98,7 +102,7 @@ int ConsoleDialogView::Run(bool interactive) {
       Key key = WaitForKey();
       if (key != Key::Enter) std::fputc('\n', out_);  // the terminal echoed no line end
       if (key == Key::Enter) {
-        dialog.OnCreate();
+        Create();
       } else {
         dialog.OnCancelPressed();
       }
@@ -109,18 +113,34 @@ int ConsoleDialogView::Run(bool interactive) {
     WaitForKey();
     while (ended_ == DialogResult::Open) dialog.OnCancelPressed();
   }
+  ConsoleStop::Ending();
   if (dialog.QuitRequested()) return dialog.ExitCode();
+  // A run that Ctrl-C or SIGTERM ended before a build succeeded says what it kept.
+  if (ConsoleStop::Stopped() && dialog.Result() != DialogResult::Ok) {
+    Line(Substitute(kConsoleCancelledLine, ShownDirectory(dialog.TheaterDir())));
+    return ConsoleStop::StoppedExitCode();
+  }
   return closedByItself ? 1 : 0;
+}
+
+void ConsoleDialogView::Create() {
+  ConsoleStop::Building building;
+  dialog_->OnCreate();
+  if (dialog_->Result() == DialogResult::Ok) building.Succeeded();
 }
 
 }  // namespace lodforge
 
 namespace lodforge {
 
+std::string ShownDirectory(const std::string& theaterDir) {
+  return theaterDir.empty() ? std::string(kConsoleNoDirectoryName) : theaterDir;
+}
+
 int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& registry,
                       const PathMapper& toNative) {
-  // A second Ctrl-C that comes before the first was seen closes the program as Cancel.
-  platform::ConsoleInterrupt::Install(0);
+  ConsoleStop::SetStoppedLine(Substitute(kConsoleCancelledLine, ShownDirectory(line.theaterDir)));
+  ConsoleStop::Install();
   ConsoleDialogView view;
   TheaterBuildJob job(view.Messages());
   BuildDialog dialog(view, job);
@@ -128,6 +148,7 @@ int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& regist
   dialog.ApplyCommandLine(line);
   platform::ConsoleChooser chooser;
   dialog.Initialise(registry, toNative, chooser);
+  ConsoleStop::SetStoppedLine(Substitute(kConsoleCancelledLine, ShownDirectory(dialog.TheaterDir())));
   return view.Run(::isatty(STDIN_FILENO) != 0);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The dialog on a terminal or in a pipe: the theater directory, the pass texts, a progress
 // bar and the two counters on stderr; Ctrl-C is the Cancel button (the first asks the
-// running build to stop, the next closes); message boxes are printed and never wait.
+// running build to stop, the next closes) and SIGTERM a Cancel that also closes; a run
+// they end says so in one line and exits with 130 (143); message boxes are printed and
+// never wait.
 
 #include <cstdio>
 #include <deque>
+#include <string>
 
 #include "builder/app/build_dialog.h"
 #include "platform/console.h"
@@ -34,7 +37,9 @@ class ConsoleDialogView final : public BuildDialogView {
 
   /// The dialog's modal run. `interactive` (stdin is a terminal) lets the user press
   /// Create with Enter and close a failed build; without it nobody can press a button,
-  /// so an idle or failed dialog closes at once. Returns the program's exit code.
+  /// so an idle or failed dialog closes at once. Returns the program's exit code: that of
+  /// a quit request, else 130 or 143 with the cancelled line when Ctrl-C or SIGTERM came
+  /// and no build succeeded, else 1 for a failed build nobody could close, else 0.
   int Run(bool interactive);
 
  private:
@@ -43,6 +48,8 @@ class ConsoleDialogView final : public BuildDialogView {
 
   // Waits for Enter, end of input or Ctrl-C on the terminal.
   Key WaitForKey();
+  // Presses Create, during which no signal ends the program.
+  void Create();
   void Line(std::string_view text);
 
   std::FILE* out_;
@@ -57,6 +64,9 @@ class ConsoleDialogView final : public BuildDialogView {
 }  // namespace lodforge
 
 namespace lodforge {
+
+/// The directory as the console's lines name it, also when there is none.
+std::string ShownDirectory(const std::string& theaterDir);
 
 /// The whole program on the console: the dialog with the terminal's folder prompt (a
 /// cancelled chooser without a terminal), run until it closes. Returns the exit code.

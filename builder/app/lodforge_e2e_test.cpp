@@ -252,9 +252,8 @@ TEST_F(Lodforge, RestrictingOptionsChooseThePasses) {
   }
 }
 
-TEST_F(Lodforge, InterruptDuringAPassLeavesEveryFileAndShowsFailed) {
+TEST_F(Lodforge, CtrlCDuringAPassShowsFailedAndEndsTheRun) {
   const std::string dir = MakeFixture(temp / "theater", 32);
-  const auto before = TheaterFiles(dir);
   bool sent = false;
   ProgramRun run = RunLodforge(
       {"/auto", dir}, prefix,
@@ -266,11 +265,12 @@ TEST_F(Lodforge, InterruptDuringAPassLeavesEveryFileAndShowsFailed) {
       },
       {{"THEATER_THREADS", "1"}});
   ASSERT_TRUE(sent) << run.err;
-  // The Ctrl-C was Cancel: the build stops, "Failed..." shows, nothing is replaced.
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(run.Says(std::string("\n") + std::string(kFailedText) + "\n")) << run.err;
+  // The Ctrl-C was Cancel: the build stops and "Failed..." shows; then the run ends
+  // saying what it kept (lodforge_stop_e2e_test.cpp has the files' side of it).
+  EXPECT_EQ(run.exitCode, 130) << run.err;
+  ExpectInOrder(run.err, {std::string("\n") + std::string(kFailedText) + "\n",
+                          Substitute(kConsoleCancelledLine, dir) + "\n"});
   EXPECT_FALSE(run.Says(builder::kGenerateLevel5)) << run.err;
-  EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
 }
 
 TEST_F(Lodforge, CommandLineDecidesTheDirectoryAndTheStart) {
