@@ -1,13 +1,17 @@
 #include "platform/ui_choice.h"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace platform {
 
-static bool Set(const char* name) {
+static const char* Set(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+static bool QtAskedFor() {
+  const char* ui = std::getenv("THEATER_UI");
+  return ui != nullptr && std::string_view(ui) == "qt";
 }
 
 UiKind ChooseUi(bool qtBuilt) {
@@ -18,6 +22,46 @@ UiKind ChooseUi(bool qtBuilt) {
   }
   if (!qtBuilt) return UiKind::Console;
   return (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) ? UiKind::Qt : UiKind::Console;
+}
+
+UiStart ChooseStartableUi(std::string_view program, QtDisplayCheck displayOpens, int argc, char** argv,
+                          AskedQtFails askedQtFails, std::FILE* err) {
+  if (ChooseUi(displayOpens != nullptr) == UiKind::Console) return UiStart::Console;
+  if (displayOpens(argc, argv)) return UiStart::Qt;
+  if (askedQtFails == AskedQtFails::Report && QtAskedFor()) return UiStart::QtCannotStart;
+  const std::string line = ConsoleInsteadOfQtLine(program);
+  std::fprintf(err, "%s\n", line.c_str());
+  std::fflush(err);
+  return UiStart::Console;
+}
+
+// What Qt had to go by: the platform it was told to use and the displays it could open.
+static std::string QtGiven() {
+  std::string given;
+  for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = Set(name);
+    if (value == nullptr) continue;
+    if (!given.empty()) given += ", ";
+    given += name;
+    given += '=';
+    given += value;
+  }
+  return given.empty() ? "DISPLAY not set" : given;
+}
+
+std::string ConsoleInsteadOfQtLine(std::string_view program) {
+  const std::string given = QtGiven();
+  std::string line;
+  const std::string_view pattern = kConsoleInsteadOfQt;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+      line.append(pattern[i + 1] == '1' ? program : std::string_view(given));
+      ++i;
+    } else {
+      line.push_back(pattern[i]);
+    }
+  }
+  return line;
 }
 
 }  // namespace platform

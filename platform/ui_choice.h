@@ -1,6 +1,11 @@
 #pragma once
 // Which front end a program starts: THEATER_UI=console|qt, else Qt when it was built and a
-// display is present, else the console.
+// display is present, else the console. A choice of Qt holds only when Qt can open its
+// display: a front end that cannot start gives way to the console, never ends the program.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -8,5 +13,35 @@ enum class UiKind { Console, Qt };
 
 /// The front end to use; `qtBuilt` tells whether the program has a Qt front end at all.
 UiKind ChooseUi(bool qtBuilt);
+
+/// Tells whether Qt can open its display, given main's argc and argv (see
+/// qt_display_probe.h); null where the program has no Qt front end.
+using QtDisplayCheck = bool (*)(int argc, char** argv);
+
+/// What a program does when THEATER_UI=qt names Qt and Qt's display does not open.
+enum class AskedQtFails {
+  UseConsole,  ///< the console, as when Qt was only the default
+  Report,      ///< UiStart::QtCannotStart: the program reports it its own way
+};
+
+enum class UiStart {
+  Console,        ///< the console
+  Qt,             ///< Qt, whose display opens
+  QtCannotStart,  ///< THEATER_UI=qt, Qt's display does not open, AskedQtFails::Report
+};
+
+/// The one line told when Qt gives way to the console: "%1" the program, "%2" what Qt was
+/// given to open (e.g. "DISPLAY=:97").
+inline constexpr std::string_view kConsoleInsteadOfQt = "%1: no display could be opened (%2); using the console";
+
+/// ChooseUi, where a choice of Qt is checked with `displayOpens` (asked only then). When the
+/// display does not open: the console, with kConsoleInsteadOfQt naming `program` on `err`,
+/// or QtCannotStart (no line) for THEATER_UI=qt under AskedQtFails::Report. Call before any
+/// thread exists: the check forks.
+UiStart ChooseStartableUi(std::string_view program, QtDisplayCheck displayOpens, int argc, char** argv,
+                          AskedQtFails askedQtFails = AskedQtFails::UseConsole, std::FILE* err = stderr);
+
+/// kConsoleInsteadOfQt filled in for `program` from the environment.
+std::string ConsoleInsteadOfQtLine(std::string_view program);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/app/app_texts.h"
 #include "builder/app/builder_command_line.h"
 #include "builder/app/console_dialog.h"
 #include "builder/app/lodforge_options.h"
@@ -13,9 +14,10 @@
 
 #ifdef LODFORGE_WITH_QT
 #include "builder/app/qt_build_dialog.h"
-constexpr bool kQtBuilt = true;
+#include "platform/qt_display_probe.h"
+constexpr platform::QtDisplayCheck kQtDisplayCheck = platform::QtDisplayOpens;
 #else
-constexpr bool kQtBuilt = false;
+constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 #endif
 
 int main(int argc, char** argv) {
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   lodforge::BuilderCommandLine line = lodforge::ParseBuilderCommandLine(args);
   if (auto done = lodforge::HandleOwnOptions(line, stdout, stderr)) return *done;
+  // While the process has its one thread: whether Qt's display opens is tried in a child.
+  const platform::UiStart ui = platform::ChooseStartableUi(lodforge::kProgramName, kQtDisplayCheck, argc, argv);
 
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
@@ -30,9 +34,8 @@ int main(int argc, char** argv) {
     return platform::NativeFromWindowsPath(path, prefix);
   };
 #ifdef LODFORGE_WITH_QT
-  if (platform::ChooseUi(kQtBuilt) == platform::UiKind::Qt)
-    return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
+  if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
 #endif
-  (void)kQtBuilt;
+  (void)ui;
   return lodforge::RunConsoleBuilder(line, registry, toNative);
 }

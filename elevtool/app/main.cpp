@@ -15,9 +15,10 @@
 
 #ifdef MESHMEND_WITH_QT
 #include "elevtool/app/qt_front_end.h"
-constexpr bool kQtBuilt = true;
+#include "platform/qt_display_probe.h"
+constexpr platform::QtDisplayCheck kQtDisplayCheck = platform::QtDisplayOpens;
 #else
-constexpr bool kQtBuilt = false;
+constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 #endif
 
 int main(int argc, char** argv) {
@@ -28,14 +29,19 @@ int main(int argc, char** argv) {
     std::fwrite(meshmend::kUsage.data(), 1, meshmend::kUsage.size(), stdout);
     return platform::FinishPrintedText(stdout, stderr, meshmend::kProgramName);
   }
+  // While the process has its one thread: whether Qt's display opens is tried in a child.
+  // Qt asked for by name and not to be had ends where a window cannot be created.
+  const platform::UiStart ui = platform::ChooseStartableUi(meshmend::kProgramName, kQtDisplayCheck, argc, argv,
+                                                           platform::AskedQtFails::Report);
 
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   meshmend::StartupEnvironment environment{registry, elevtool::PathMapper(prefix), meshmend::CurrentDirectory()};
 #ifdef MESHMEND_WITH_QT
-  if (platform::ChooseUi(kQtBuilt) == platform::UiKind::Qt) return meshmend::RunQtMeshmend(argc, argv, line, environment);
+  if (ui != platform::UiStart::Console)
+    return meshmend::RunQtMeshmend(argc, argv, line, environment, ui == platform::UiStart::Qt);
 #endif
-  (void)kQtBuilt;
+  (void)ui;
   meshmend::ConsoleFrontEnd frontEnd;
   return meshmend::RunMeshmend(line, frontEnd, environment);
 }

@@ -9,6 +9,7 @@
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/job_engine.h"
+#include "platform/console.h"
 
 namespace meshmend {
 
@@ -139,7 +140,26 @@ void QtFrontEnd::EndRun() {
   if (quitLoop_) quitLoop_();
 }
 
-int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment) {
+namespace {
+// Qt without a display: no window can be had, and boxes can only be printed.
+class NoDisplayFrontEnd final : public FrontEnd {
+ public:
+  platform::Messages& Messages() override { return messages_; }
+  bool CreateMainWindow() override { return false; }
+  void SetTitle(std::string_view) override {}
+  void Run(elevtool::RunSettings&, elevtool::DiscoveredTheater&) override {}
+
+ private:
+  platform::ConsoleMessages messages_;
+};
+}  // namespace
+
+int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment,
+                  bool displayOpens) {
+  if (!displayOpens) {
+    NoDisplayFrontEnd frontEnd;
+    return RunMeshmend(line, frontEnd, environment);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(Q(kProgramName));
   QApplication::setWindowIcon(ProgramIcon());

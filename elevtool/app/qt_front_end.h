@@ -61,7 +61,9 @@ class QtFrontEnd final : public FrontEnd {
   bool pumpAgain_ = false;
 };
 
-/// The whole program in Qt; returns the exit code.
-int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment);
+/// The whole program in Qt; returns the exit code. Without `displayOpens` no QApplication
+/// is made: start-up ends where the main window cannot be created, its box on stderr.
+int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment,
+                  bool displayOpens = true);
 
 }  // namespace meshmend
