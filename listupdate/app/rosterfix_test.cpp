@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/dead_display.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 
@@ -41,15 +42,17 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 
 using RunResult = testing_support::ProgramRun;
 
+constexpr const char* kRosterfix = THEATER_BINARY_DIR "/listupdate/app/rosterfix";
+
 // Runs the binary with `args`, the prefix as $WINEPREFIX and the front end `ui`;
 // `fileSizeLimit` is the size no file the program writes may reach (ulimit -f). Its
 // stderr comes through a pipe, which no such limit cuts.
 RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std::vector<std::string>& args,
                        const char* ui = "console", std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
   testing_support::ProgramStart start;
-  start.program = THEATER_BINARY_DIR "/listupdate/app/rosterfix";
+  start.program = kRosterfix;
   start.args = args;
-  start.env = {"WINEPREFIX=" + prefix, std::string("THEATER_UI=") + ui, "QT_QPA_PLATFORM=offscreen"};
+  start.env = {"WINEPREFIX=" + prefix, std::string("THEATER_UI=") + ui};
   start.outPath = dir / "stdout.txt";
   start.fileSizeLimit = fileSizeLimit;
   return testing_support::StartProgram(start);
@@ -169,11 +172,29 @@ TEST_F(Rosterfix, AWriteThatFailsLeavesAWholeList) {
   }
 }
 
-// The Qt front end (when built) opens no box on a run that succeeds and ends by itself.
-TEST_F(Rosterfix, QtFrontEndRunsToTheEnd) {
-  RunResult run = RunRosterfix(dir, prefix, {"V4", "-", "Balkans"}, "qt");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ReadFile(v4List), "Korea\r\n");
+// rosterfix has no window: under a display no server answers, with or without
+// THEATER_UI=qt, it opens none and its messages are the console's.
+TEST_F(Rosterfix, NeverOpensADisplay) {
+  const std::string display = testing_support::DeadDisplay();
+  for (const char* ui : {static_cast<const char*>(nullptr), "qt"}) {
+    SCOPED_TRACE(ui ? "THEATER_UI=qt" : "no THEATER_UI");
+    WriteFixture();
+    testing_support::ProgramStart start;
+    start.program = kRosterfix;
+    start.env = {"WINEPREFIX=" + prefix};
+    start.outPath = dir / "stdout.txt";
+    start.args = {"V4", "-", "Balkans"};
+    RunResult run = testing_support::StartProgram(testing_support::UnderDisplay(start, display, ui));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(v4List), "Korea\r\n");
+
+    start.args = {"XX", "+", "line"};
+    run = testing_support::StartProgram(testing_support::UnderDisplay(start, display, ui));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: Error in Commandline parameter: no TS or V4   \n");
+    EXPECT_EQ(ReadFile(v4List), "Korea\r\n");
+  }
 }
 
 TEST_F(Rosterfix, HelpWordsPrintUsage) {
