@@ -171,6 +171,11 @@ void JobEngine::Abort() {
   PostFinish();
 }
 
+void JobEngine::Cancel() {
+  cancelled_ = true;
+  Abort();
+}
+
 void JobEngine::SendAndWait(const std::function<void()>& call) {
   std::promise<void> done;
   std::future<void> ready = done.get_future();
@@ -215,13 +220,13 @@ void JobEngine::Execute(Item& item) {
 void JobEngine::Dispatch(Command command) {
   switch (command) {
     case Command::JobNormals:
-      if (!WorkerRunning()) JobNormals();
+      if (!WorkerRunning() && !cancelled_) JobNormals();
       return;
     case Command::JobUpdate:
-      if (!WorkerRunning()) JobUpdate();
+      if (!WorkerRunning() && !cancelled_) JobUpdate();
       return;
     case Command::JobElevation:
-      if (!WorkerRunning()) JobElevation();
+      if (!WorkerRunning() && !cancelled_) JobElevation();
       return;
     case Command::CmdFinish:
       Finish();
@@ -271,7 +276,7 @@ void JobEngine::Finish() {
   levelMatrix_.Release();
   levelImage_.Release();
   replacementMatrix_.Release();
-  if (settings_.elevationMode && settings_.multiLevel) {
+  if (settings_.elevationMode && settings_.multiLevel && !cancelled_) {
     ++settings_.currentLevel;
     if (settings_.currentLevel <= settings_.lastLevel) {
       theater_.geometry.levelBlocks = theater_.geometry.level2Blocks;

@@ -85,6 +85,8 @@ class JobEngine {
   /// The Abort button (any thread): sets stopRequested and posts the finish step, unless
   /// one is already on its way.
   void Abort();
+  /// Abort, and a multi-level run goes on with no further level (Ctrl-C on the console).
+  void Cancel();
   /// Runs everything queued, waiting up to `wait` for the first item. False once the run
   /// has ended.
   bool Pump(std::chrono::milliseconds wait);
@@ -147,6 +149,7 @@ class JobEngine {
   // read by the worker and every long loop.
   std::atomic<bool> stop_{false};
   std::atomic<bool> finished_{false};
+  std::atomic<bool> cancelled_{false};  // no job starts any more
 
   // Window-thread state of the running job.
   LevelFiles files_;

@@ -41,4 +41,13 @@ inline constexpr std::string_view kCreditLine = "Terrain tools for theater autho
 /// Console: the line naming the theater, in place of the main window's title.
 inline constexpr std::string_view kConsoleTheaterLine = "Theater: ";
 
+// Console: the one line of a run that Ctrl-C or SIGTERM stopped, naming what it kept.
+// "%s" is what the run writes: the theater directory, or the one file it writes.
+inline constexpr std::string_view kCancelledUnchanged = "meshmend: cancelled; %s is unchanged";
+/// The files saved before the stop (names inside the theater directory), then the theater.
+inline constexpr std::string_view kCancelledSomeSaved =
+    "meshmend: cancelled; %s saved before the stop, the rest of %s is unchanged";
+/// The run's one file, saved before the stop.
+inline constexpr std::string_view kCancelledSaved = "meshmend: cancelled; %s was saved before the stop";
+
 }  // namespace meshmend

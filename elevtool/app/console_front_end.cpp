@@ -1,9 +1,14 @@
 #include "elevtool/app/console_front_end.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "elevtool/app/app_texts.h"
+#include "elevtool/app/cancel_line.h"
+#include "elevtool/app/stop_signals.h"
 #include "elevtool/job_engine.h"
 
 namespace meshmend {
@@ -11,37 +16,58 @@ namespace meshmend {
 ConsoleFrontEnd::ConsoleFrontEnd(std::FILE* out) : out_(out), messages_(out), progress_(out) {}
 
 void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) {
-  // The first Ctrl-C is Abort; one more ends the program as a finished run would.
-  platform::ConsoleInterrupt::Install(kExitAfterRun);
+  const RunTarget target = TargetOf(settings, theater);
+  elevtool::RunOutputs outputs;
+  std::atomic<bool> lineShown{false};
+  // The second signal: no file is made or renamed from here on, the temporaries go, and
+  // the line names what the renames before it replaced.
+  StopSignals signals([&](int signal) {
+    const std::string line = CancelLine(target, outputs.Seal());
+    if (!lineShown.exchange(true)) {
+      const bool terminal = isatty(fileno(out_)) != 0;  // a progress bar may hold the line
+      std::fprintf(out_, "%s%s\n", terminal ? "\n" : "", line.c_str());
+      std::fflush(out_);
+    }
+    _exit(ExitCodeForSignal(signal));
+  });
   std::fprintf(out_, "%.*s%s\n", static_cast<int>(kConsoleTheaterLine.size()), kConsoleTheaterLine.data(),
                title_.c_str());
   std::fflush(out_);
 
-  elevtool::JobEngine engine(settings, theater, elevtool::JobServices{messages_, progress_});
-  using Clock = std::chrono::steady_clock;
-  const auto startAt = Clock::now() + kStartTimerDelay;
-  bool started = false;
-  bool aborted = false;
-  constexpr auto kTick = std::chrono::milliseconds(50);
-  for (;;) {
-    if (!aborted && platform::ConsoleInterrupt::Requested()) {
-      // An abort before the start timer fires ends the program before any job.
-      if (!started) break;
-      aborted = true;
-      engine.Abort();
+  elevtool::JobOptions options;
+  options.outputs = &outputs;
+  int stoppedBy = 0;
+  {
+    elevtool::JobEngine engine(settings, theater, elevtool::JobServices{messages_, progress_}, options);
+    using Clock = std::chrono::steady_clock;
+    const auto startAt = Clock::now() + kStartTimerDelay;
+    bool started = false;
+    constexpr auto kTick = std::chrono::milliseconds(50);
+    for (;;) {
+      if (stoppedBy == 0 && StopSignals::First() != 0) {
+        stoppedBy = StopSignals::First();
+        // A stop before the start timer fires ends the program before any job.
+        if (!started) break;
+        engine.Cancel();
+      }
+      if (!started && Clock::now() >= startAt) {
+        started = true;
+        engine.Start();
+        if (engine.Finished()) break;  // refused before any job
+      }
+      auto wait = kTick;
+      if (!started) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(startAt - Clock::now());
+        wait = std::clamp(left, std::chrono::milliseconds(0), kTick);
+      }
+      if (!engine.Pump(wait)) break;
     }
-    if (!started && Clock::now() >= startAt) {
-      started = true;
-      engine.Start();
-      if (engine.Finished()) break;  // refused before any job
-    }
-    auto wait = kTick;
-    if (!started) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(startAt - Clock::now());
-      wait = std::clamp(left, std::chrono::milliseconds(0), kTick);
-    }
-    if (!engine.Pump(wait)) break;
-  }
+  }  // the worker has ended: what was replaced is all there will be
+  if (stoppedBy == 0) stoppedBy = StopSignals::First();  // came as the run ended
+  if (stoppedBy == 0) return;
+  exitCode_ = ExitCodeForSignal(stoppedBy);
+  const std::string line = CancelLine(target, outputs.Replaced());
+  if (!lineShown.exchange(true)) progress_.SetText(platform::ProgressField::Description, line);
 }
 
 }  // namespace meshmend

@@ -1,8 +1,9 @@
 #pragma once
 // meshmend on a terminal or in a pipe: the theater directory in place of the window title,
 // the stage title, counter and a progress bar on stderr, message boxes printed as
-// "caption: text" without waiting, and Ctrl-C as the Abort button (a second Ctrl-C ends
-// the program at once).
+// "caption: text" without waiting. Ctrl-C or SIGTERM stops the run: the level in hand is
+// let go, nothing more is written, and one line says what was kept; the exit code is then
+// 128 + the signal. A second signal ends the program at once, its temporaries removed.
 
 #include <cstdio>
 #include <string>
@@ -20,12 +21,14 @@ class ConsoleFrontEnd final : public FrontEnd {
   bool CreateMainWindow() override { return true; }
   void SetTitle(std::string_view title) override { title_ = title; }
   void Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) override;
+  int ExitCode() const override { return exitCode_; }
 
  private:
   std::FILE* out_;
   platform::ConsoleMessages messages_;
   platform::ConsoleProgress progress_;
   std::string title_;
+  int exitCode_ = kExitAfterRun;
 };
 
 }  // namespace meshmend

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "elevtool/app/app_texts.h"
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "platform/testing/temp_dir.h"
@@ -202,6 +203,93 @@ TEST_F(MeshmendSafety, AKilledRunLeavesWholeLevelsAndTheNextRunRemovesItsTempora
   EXPECT_EQ(next.exitCode, 1) << next.err;
   EXPECT_EQ(TemporariesBelow(theater), std::vector<std::string>{});
   EXPECT_EQ(FilesBelow(theater), finished);
+}
+
+// ---- Interrupts ----------------------------------------------------------------------
+
+/// How often `text` occurs in `in`.
+int Count(const std::string& in, std::string_view text) {
+  int n = 0;
+  for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
+  return n;
+}
+
+// Ctrl-C or SIGTERM at a few moments of a normals run: the run stops, each level is as it
+// was or as a finished run leaves it, the one line names the levels saved before the stop,
+// and the exit code tells the signal.
+TEST_F(MeshmendSafety, AStoppedNormalsRunKeepsWholeLevelsAndSaysWhichWereSaved) {
+  MakeTheater(32);
+  const Files before = FilesBelow(theater);
+  const Files finished = FinishedRun({});
+  for (int level = 0; level <= 5; ++level)
+    ASSERT_NE(before.at(LevelName(level)), finished.at(LevelName(level))) << "the fixture must need mending";
+  const std::string copy = dir / "pristine";
+  fs::copy(theater, copy, fs::copy_options::recursive);
+  const struct {
+    const char* what;
+    std::string at;  // the stage line that sends the signal; empty: the theater line
+    int signal;
+    bool twice;      // a second Ctrl-C soon after the first
+  } cases[] = {
+      {"before the start", "", SIGINT, false},
+      {"loading level 0", Stage(texts::kStageBuildMatrix, 0), SIGINT, false},
+      {"normals of level 2", Stage(texts::kStageNormals, 2), SIGINT, false},
+      {"saving level 3", Stage(texts::kStageSaveLevel, 3), SIGINT, false},
+      {"SIGTERM saving level 1", Stage(texts::kStageSaveLevel, 1), SIGTERM, false},
+      {"twice, saving level 0", Stage(texts::kStageSaveLevel, 0), SIGINT, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(theater);
+    fs::copy(copy, theater, fs::copy_options::recursive);
+    RunOptions options;
+    bool sent = false;
+    options.onLine = [&](pid_t pid, const std::string& line) {
+      if (sent || !(c.at.empty() ? line.starts_with(meshmend::kConsoleTheaterLine) : line == c.at)) return;
+      sent = true;
+      kill(pid, c.signal);
+      if (!c.twice) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      kill(pid, c.signal);
+    };
+    RunResult run = Run({}, options);
+    ASSERT_TRUE(sent) << run.err;
+    EXPECT_EQ(run.exitCode, 128 + c.signal) << run.err;
+    const Files after = FilesBelow(theater);
+    EXPECT_EQ(LevelsNeitherOldNorNew(after, before, finished), std::vector<int>{});
+    std::string saved;
+    for (int level : LevelsAsFinished(after, finished)) saved += (saved.empty() ? "" : ", ") + LevelName(level);
+    const std::string line = saved.empty() ? texts::FormatText(meshmend::kCancelledUnchanged, {theater})
+                                           : texts::FormatText(meshmend::kCancelledSomeSaved, {saved, theater});
+    EXPECT_EQ(Count(run.err, "meshmend: cancelled"), 1) << run.err;
+    EXPECT_TRUE(run.err.ends_with(line + "\n")) << line << "\n" << run.err;
+    EXPECT_EQ(TemporariesBelow(theater), std::vector<std::string>{});
+    if (c.at.empty()) {
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// A Replace run writes only the user's pair: a stop names that file.
+TEST_F(MeshmendSafety, AStoppedReplaceRunNamesTheUsersFileUnchanged) {
+  MakeTheater(32);
+  fixtures::MakeTheaterOptions user;
+  user.dir = dir / "user";
+  user.blocks = 32;
+  user.seed = 99;
+  std::string error;
+  ASSERT_TRUE(fixtures::MakeTheater(user, &error)) << error;
+  const Files theaterBefore = FilesBelow(theater), userBefore = FilesBelow(user.dir);
+  RunOptions options;
+  options.onLine = [](pid_t pid, const std::string& line) {
+    if (line == Stage(texts::kStageNormals, 2)) kill(pid, SIGINT);
+  };
+  RunResult run = Run({"~Replace=2", "~" + user.dir + "/terrain/theater"}, options);
+  EXPECT_EQ(run.exitCode, 130) << run.err;
+  const std::string line = texts::FormatText(meshmend::kCancelledUnchanged, {user.dir + "/terrain/theater.l2"});
+  EXPECT_TRUE(run.err.ends_with(line + "\n")) << run.err;
+  EXPECT_EQ(FilesBelow(theater), theaterBefore);
+  EXPECT_EQ(FilesBelow(user.dir), userBefore);
 }
 
 }  // namespace

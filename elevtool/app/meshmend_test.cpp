@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "elevtool/app/app_texts.h"
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/normals.h"
@@ -154,6 +155,13 @@ class Meshmend : public ::testing::Test {
     ASSERT_TRUE(fixtures::MakeTheater(options, &error)) << error;
     fs::remove_all(original);
     fs::copy(theater + "/terrain", original);
+  }
+  /// The line a console run stopped after saving `saved` (names inside the theater) ends with.
+  std::string CancelLine(std::initializer_list<std::string_view> saved) const {
+    std::string names;
+    for (std::string_view name : saved) names += (names.empty() ? "" : ", ") + std::string(name);
+    if (names.empty()) return texts::FormatText(meshmend::kCancelledUnchanged, {theater});
+    return texts::FormatText(meshmend::kCancelledSomeSaved, {names, theater});
   }
   std::string LevelPath(int level) const { return theater + "/terrain/theater.l" + std::to_string(level); }
   std::string OriginalPath(int level) const { return original + "/theater.l" + std::to_string(level); }
@@ -469,8 +477,8 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
   }
 }
 
-// Ctrl-C is Abort. It is pressed while level 1 loads; the loop sees it as the worker
-// starts on the level's normals, so the level is never written.
+// Ctrl-C stops the run. It is pressed while level 1 loads; the loop sees it as the worker
+// starts on the level's normals, so the level is never written, and the run ends saying so.
 TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
   MakeTheater(32);
   ASSERT_GT(WrongNormals(ReadLevel(OriginalPath(1))), 0);
@@ -478,7 +486,8 @@ TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
   options.env = {"THEATER_THREADS=1"};
   options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 1)});
   RunResult run = RunWith({}, options);
-  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.exitCode, 130) << run.err;
+  EXPECT_TRUE(run.err.ends_with(CancelLine({"terrain/theater.l0"}) + "\n")) << run.err;
   EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(0))), 0);
   for (int level = 1; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
   std::vector<std::string> stages = Stages(run.err);
@@ -486,35 +495,43 @@ TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
   EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageBuildMatrix, 2)), stages.end()) << run.err;
 }
 
-TEST_F(Meshmend, CtrlCInAMultiLevelElevRunGoesOnWithTheNextLevel) {
+// On the console Ctrl-C is no Abort of one level: a multi-level run ends there too.
+TEST_F(Meshmend, CtrlCInAMultiLevelElevRunEndsTheWholeRun) {
   MakeTheater(32);
   WriteWhiteBmp(dir / "map.bmp", 2048);  // levels 0 to 3 of a 32-block theater
   RunOptions options;
   options.env = {"THEATER_THREADS=1"};
   options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 1)});
   RunResult run = RunWith({"~Elev=-3", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")}, options);
-  EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_TRUE(Unchanged(1));
+  EXPECT_EQ(run.exitCode, 130) << run.err;
+  EXPECT_TRUE(run.err.ends_with(CancelLine({"terrain/theater.l0"}) + "\n")) << run.err;
   EXPECT_EQ(LevelsNotReplaced(0, 0, kWhiteFeet), std::vector<int>{});
-  EXPECT_EQ(LevelsNotReplaced(2, 3, kWhiteFeet), std::vector<int>{});
-  for (int level : {4, 5}) EXPECT_TRUE(Unchanged(level)) << level;
+  for (int level = 1; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
 }
 
-// The second Ctrl-C ends the program at once, in the middle of the next level's job. The
-// first comes at the largest level and the second as level 1 begins, so that the whole of
-// level 1's work lies between the second signal and the first stage this test forbids:
-// a slow reader of the progress lines cannot make it pass or fail by chance.
-TEST_F(Meshmend, ASecondCtrlCEndsTheProgram) {
+// A second stop signal ends the program at once. Here Ctrl-C and SIGTERM come together as
+// level 1 begins to load (two Ctrl-Cs this close would arrive as one): the loop would see
+// the first only once the load is over, so the second ends the job where it is, with the
+// one line, level 0 saved and no temporary left.
+TEST_F(Meshmend, ASecondStopSignalEndsTheProgram) {
   MakeTheater(32);
   WriteWhiteBmp(dir / "map.bmp", 2048);
   RunOptions options;
   options.env = {"THEATER_THREADS=1"};
-  options.onLine = InterruptAt({Stage(texts::kStageBuildMatrix, 0), Stage(texts::kStageBuildMatrix, 1)});
+  options.onLine = [](pid_t pid, const std::string& line) {
+    if (line != Stage(texts::kStageBuildMatrix, 1)) return;
+    kill(pid, SIGINT);
+    kill(pid, SIGTERM);
+  };
   RunResult run = RunWith({"~Elev=-3", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")}, options);
-  EXPECT_EQ(run.exitCode, 1) << run.err;
-  for (int level = 0; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
+  // The exit code is the first signal's, and either may be taken first.
+  EXPECT_TRUE(run.exitCode == 128 + SIGINT || run.exitCode == 128 + SIGTERM) << run.exitCode << run.err;
+  EXPECT_TRUE(run.err.ends_with(CancelLine({"terrain/theater.l0"}) + "\n")) << run.err;
+  EXPECT_EQ(LevelsNotReplaced(0, 0, kWhiteFeet), std::vector<int>{});
+  for (int level = 1; level <= 5; ++level) EXPECT_TRUE(Unchanged(level)) << level;
   std::vector<std::string> stages = Stages(run.err);
-  EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageBuildMatrix, 2)), stages.end()) << run.err;
+  EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageSaveLevel, 1)), stages.end()) << run.err;
+  EXPECT_EQ(meshmend_testing::TemporariesBelow(theater), std::vector<std::string>{});
 }
 
 // Discovery: the registry's current theater under the installation directory, through

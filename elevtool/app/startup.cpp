@@ -19,8 +19,10 @@ int RunMeshmend(std::string_view line, FrontEnd& frontEnd, const StartupEnvironm
   elevtool::DiscoveredTheater theater = elevtool::DiscoverTheater(startup.settings, discovery);
   frontEnd.SetTitle(theater.theaterDir);
   frontEnd.Run(startup.settings, theater);
-  return kExitAfterRun;
+  return frontEnd.ExitCode();
 }
+
+int FrontEnd::ExitCode() const { return kExitAfterRun; }
 
 std::string CurrentDirectory() {
   std::error_code error;

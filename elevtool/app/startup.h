@@ -26,6 +26,8 @@ class FrontEnd {
   /// Shows the progress dialog, starts the start timer and runs the window's loop until
   /// the run has finished, failed or been aborted.
   virtual void Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) = 0;
+  /// The process exit code once Run has returned.
+  virtual int ExitCode() const;
 };
 
 /// Where discovery looks.

@@ -1,0 +1,38 @@
+#pragma once
+// Ctrl-C (SIGINT) and SIGTERM on the console: the first asks the run to stop, the second
+// ends the program at once. The program is not ended from inside the signal handler: a
+// thread of its own wakes for the second signal and runs the caller's ending, which may
+// take locks (so that no file is renamed half-way through it) and print.
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace meshmend {
+
+/// While alive, SIGINT and SIGTERM are caught. Only one instance at a time.
+class StopSignals {
+ public:
+  /// `endNow(signal)` runs on the watching thread at the second signal and must end the
+  /// process (with _exit).
+  explicit StopSignals(std::function<void(int signal)> endNow);
+  /// Restores the default dispositions.
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  /// The first signal caught (SIGINT or SIGTERM), 0 while none came.
+  static int First();
+
+ private:
+  void Watch();
+
+  std::function<void(int)> endNow_;
+  int pipe_[2] = {-1, -1};
+  std::thread watcher_;
+};
+
+/// The exit code of a run a signal stopped: 128 + the signal (130 for SIGINT, 143 for SIGTERM).
+inline int ExitCodeForSignal(int signal) { return 128 + signal; }
+
+}  // namespace meshmend
