@@ -14,7 +14,13 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
 }
 
 bool IsHelpRequest(std::string_view commandLine) {
-  return commandLine == "--help" || commandLine == "-h" || commandLine == "/?";
+  for (std::string_view spelling : {"--help", "-help", "/help", "-h", "/h", "-?", "/?"})
+    if (commandLine == spelling) return true;
+  return false;
+}
+
+bool IsVersionRequest(std::string_view commandLine) {
+  return commandLine == "--version" || commandLine == "-version" || commandLine == "/version";
 }
 
 std::string TrimBlanks(std::string_view text) {

@@ -13,9 +13,14 @@ namespace listupdate {
 /// (the form the installers write it in: "TS + My Theater").
 std::string JoinCommandLine(int argc, const char* const* argv);
 
-/// True when the command line is exactly "--help", "-h" or "/?"; none of them is a valid
-/// edition token, so no working command line changes meaning.
+/// True when the command line is exactly one of the usual spellings of help: "--help",
+/// "-help", "/help", "-h", "/h", "-?" or "/?". None of them begins with an edition token,
+/// so no working command line changes meaning.
 bool IsHelpRequest(std::string_view commandLine);
+
+/// True when the command line is exactly "--version", "-version" or "/version" (the
+/// theater line "version" is another thing: it shows the version box and goes on).
+bool IsVersionRequest(std::string_view commandLine);
 
 /// Blanks (spaces only) removed at both ends.
 std::string TrimBlanks(std::string_view text);

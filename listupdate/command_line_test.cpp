@@ -97,15 +97,22 @@ TEST(ParseCommandline, RefusesWhatCannotBeALine) {
   }
 }
 
-TEST(CommandLineText, JoinsArgumentsAndKnowsTheHelpWords) {
+TEST(CommandLineText, JoinsArgumentsAndKnowsTheHelpAndVersionWords) {
   const char* argv[] = {"/usr/bin/rosterfix", "TS", "+", "My", "Theater"};
   EXPECT_EQ(JoinCommandLine(5, argv), "TS + My Theater");
   const char* quoted[] = {"rosterfix", "V4  -  X Y Z"};
   EXPECT_EQ(JoinCommandLine(2, quoted), "V4  -  X Y Z");
   EXPECT_EQ(JoinCommandLine(1, argv), "");
 
-  for (const char* help : {"--help", "-h", "/?"}) EXPECT_TRUE(IsHelpRequest(help)) << help;
-  for (const char* other : {"-H", "--help ", "TS + --help", "", "-"}) EXPECT_FALSE(IsHelpRequest(other)) << other;
+  for (const char* help : {"--help", "-help", "/help", "-h", "/h", "-?", "/?"}) {
+    EXPECT_TRUE(IsHelpRequest(help)) << help;
+    EXPECT_FALSE(IsVersionRequest(help)) << help;
+  }
+  for (const char* other : {"-H", "--help ", "TS + --help", "", "-", "--h", "?", "help", "--version"})
+    EXPECT_FALSE(IsHelpRequest(other)) << other;
+  for (const char* version : {"--version", "-version", "/version"}) EXPECT_TRUE(IsVersionRequest(version)) << version;
+  for (const char* other : {"version", "TS + version", "--Version", "--version ", "-v", "/v", "--help"})
+    EXPECT_FALSE(IsVersionRequest(other)) << other;
 }
 
 }  // namespace

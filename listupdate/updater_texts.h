@@ -48,6 +48,7 @@ inline constexpr std::string_view kListReplaceFailed = "The theater list %1 cann
 
 inline constexpr std::string_view kUsageText =
     "Usage: rosterfix EDITION SIGN THEATER-LINE\n"
+    "       rosterfix --help | --version\n"
     "Adds a line to the simulator's theater.lst or removes it.\n"
     "  EDITION       TS (the later edition) or V4 (version 4.0), in any letter case\n"
     "  SIGN          + adds the line unless the list has it, - removes every copy of it\n"
@@ -56,7 +57,8 @@ inline constexpr std::string_view kUsageText =
     "The installation directory is read from the registry (on Linux the Wine prefix's\n"
     "system.reg, $WINEPREFIX or ~/.wine). Lines shorter than 3 characters are dropped\n"
     "from the list on every run. The theater line \"version\" also shows the version.\n"
-    "Exit code 0 when the list was updated, 1 after an error.\n"
+    "Help also answers to -help, /help, -h, /h, -? and /?; the version to -version and\n"
+    "/version. Exit code 0 when the list was updated, 1 after an error.\n"
     "Example: rosterfix TS + My Theater\n";
 
 }  // namespace listupdate

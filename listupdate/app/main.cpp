@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     std::fwrite(listupdate::kUsageText.data(), 1, listupdate::kUsageText.size(), stdout);
     return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
   }
+  if (listupdate::IsVersionRequest(commandLine)) {
+    std::fprintf(stdout, "%.*s\n", static_cast<int>(listupdate::kVersionText.size()), listupdate::kVersionText.data());
+    return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
+  }
 
   std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);

@@ -1,11 +1,13 @@
 // End-to-end runs of the rosterfix binary against a Wine prefix with a fixture registry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/testing/dead_display.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
+#include "terrain/block_digest.h"
 
 namespace {
 
@@ -41,6 +44,43 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 }
 
 using RunResult = testing_support::ProgramRun;
+
+// What a file is: its md5 and permission bits (a link: where it points).
+struct FileState {
+  std::string md5;
+  unsigned mode = 0;
+  std::string link;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+using Files = std::map<std::string, FileState>;
+
+std::string Md5Of(const std::string& bytes) {
+  const terrain::BlockDigest digest = terrain::Md5(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (std::uint8_t byte : digest) {
+    hex.push_back(kHex[byte >> 4]);
+    hex.push_back(kHex[byte & 15]);
+  }
+  return hex;
+}
+
+// Every file below `dir` by its path relative to `dir`, links as links.
+Files FilesBelow(const std::string& dir) {
+  Files files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    struct stat info = {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    FileState state;
+    state.mode = info.st_mode & 07777;
+    if (S_ISLNK(info.st_mode))
+      state.link = std::filesystem::read_symlink(entry.path()).string();
+    else
+      state.md5 = Md5Of(ReadFile(entry.path().string()));
+    files[entry.path().lexically_relative(dir).string()] = state;
+  }
+  return files;
+}
 
 constexpr const char* kRosterfix = THEATER_BINARY_DIR "/listupdate/app/rosterfix";
 
@@ -197,15 +237,35 @@ TEST_F(Rosterfix, NeverOpensADisplay) {
   }
 }
 
-TEST_F(Rosterfix, HelpWordsPrintUsage) {
-  for (const char* word : {"--help", "-h", "/?"}) {
-    SCOPED_TRACE(word);
-    RunResult run = RunRosterfix(dir, prefix, {word});
+// Every spelling of help prints the usage and every spelling of version the version, as
+// lodforge prints its own; neither reads the registry nor touches a list.
+TEST_F(Rosterfix, HelpAndVersionSpellingsPrintAndTouchNothing) {
+  const std::string usage = "Usage: rosterfix EDITION SIGN THEATER-LINE\n";
+  const struct {
+    const char* word;
+    bool help;
+  } cases[] = {
+      {"--help", true},     {"-help", true},     {"/help", true},    {"-h", true},       {"/h", true},
+      {"-?", true},         {"/?", true},        {"--version", false}, {"-version", false}, {"/version", false},
+  };
+  const Files before = FilesBelow(prefix);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    RunResult run = RunRosterfix(dir, prefix, {c.word});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("Usage: rosterfix EDITION SIGN THEATER-LINE\n", 0), 0u) << run.out;
+    if (c.help) {
+      EXPECT_EQ(run.out.rfind(usage, 0), 0u) << run.out;
+    } else {
+      EXPECT_EQ(run.out, "1.0.2.1\n");
+    }
     EXPECT_EQ(run.err, "");
+    EXPECT_EQ(FilesBelow(prefix), before);
   }
-  EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\n");
+  // The theater line "version" is still an edit that shows the version box on its way.
+  RunResult line = RunRosterfix(dir, prefix, {"V4", "+", "version"});
+  EXPECT_EQ(line.exitCode, 0);
+  EXPECT_EQ(line.err, "1.0.2.1: Version 1.0.2.1    \n");
+  EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\nversion\r\n");
 }
 
 }  // namespace
