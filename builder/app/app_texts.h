@@ -38,6 +38,8 @@ inline constexpr std::string_view kRegistryTheaterDir = "theaterDir";
 inline constexpr std::string_view kCheckFilesTitle = "Check Files";
 inline constexpr std::string_view kNoLevel2File = "No level 2 file %s";
 inline constexpr std::string_view kNoMapFile = "No map file %s";
+/// A theater.map that is there but cannot be used; the next line says what is wrong.
+inline constexpr std::string_view kBadMapFile = "Bad map file %s";
 inline constexpr std::string_view kNoTextureZip = "No texture.zip file %s";
 inline constexpr std::string_view kNoTextureBin = "No texture.bin file %s";
 

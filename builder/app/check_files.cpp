@@ -1,11 +1,10 @@
 #include "builder/app/check_files.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "builder/app/app_texts.h"
-#include "terrain/byte_order.h"
+#include "terrain/level_geometry.h"
 
 namespace lodforge {
 
@@ -18,36 +17,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File OpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
 
-// Reads a little-endian 32-bit word at `offset`; false on a short read.
-bool ReadWordAt(std::FILE* file, std::int64_t offset, std::uint32_t& value) {
-  std::uint8_t bytes[4];
-  if (offset < 0 || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
-  value = terrain::ReadU32LE(bytes);
-  return true;
-}
-
-constexpr std::int64_t kLevelCountOffset = 16;
-constexpr std::int64_t kLevelTableOffset = 28 + 1024;
-constexpr std::int64_t kLevelSizeBytes = 8;
-
 }  // namespace
 
-bool ReadMapFlags(const std::string& path, std::uint32_t& flags) {
-  File file = OpenForReading(path);
-  if (!file) return false;
-  flags = 0;
-  // The fixed part must be there whole to find the table; a file that ends early simply
-  // has no tail, and so no flags.
-  std::uint32_t levelCountWord = 0, paletteEnd = 0;
-  if (!ReadWordAt(file.get(), kLevelCountOffset, levelCountWord)) return true;
-  if (!ReadWordAt(file.get(), kLevelTableOffset - 4, paletteEnd)) return true;
-  // A negative count is a table of no entries.
-  auto levelCount = static_cast<std::int32_t>(levelCountWord);
-  std::int64_t flagsOffset = kLevelTableOffset + kLevelSizeBytes * std::max<std::int64_t>(levelCount, 0);
-  std::uint32_t word = 0;
-  if (ReadWordAt(file.get(), flagsOffset, word)) flags = word;
-  return true;
+std::uint32_t BuilderMapFlags(const terrain::TheaterMapHeader& header) {
+  return header.tailBytes >= 4 ? header.flags : 0;
 }
 
 int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
@@ -58,13 +31,19 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
   if (!OpenForReading(level2)) return services.FailAndQuit(Substitute(kNoLevel2File, level2));
 
   const std::string map = theaterDir + "/terrain/theater.map";
-  std::uint32_t flags = 0;
-  if (!ReadMapFlags(map, flags)) return services.FailAndQuit(Substitute(kNoMapFile, map));
-  layout7 = (flags & 1u) == 0 ? 1 : 0;
+  const terrain::MapParse parse = terrain::ReadTheaterMap(map);
+  if (parse.error == terrain::MapError::CannotOpen) return services.FailAndQuit(Substitute(kNoMapFile, map));
+  if (!parse.header)
+    return services.FailAndQuit(Substitute(kBadMapFile, map) + "\n" + terrain::DescribeMapError(parse));
+  layout7 = (BuilderMapFlags(*parse.header) & 1u) == 0 ? 1 : 0;
   services.StepProgress();
 
   const std::string offsets2 = theaterDir + "/terrain/theater.o2";
   if (!OpenForReading(offsets2)) return services.FailAndQuit(Substitute(kNoLevel2File, offsets2));
+  // Level 2 read in a layout it was not stored in would make every level garbage.
+  const terrain::PostLayout layout = layout7 != 0 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
+  const terrain::LevelGeometry geometry = terrain::CheckLevelGeometry(level2, layout);
+  if (!geometry.Ok()) return services.FailAndQuit(terrain::DescribeGeometryError(geometry, level2, layout, map));
   services.StepProgress();
 
   const std::string zip = theaterDir + "/texture/texture.zip";

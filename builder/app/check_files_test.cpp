@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,64 +114,105 @@ TEST(CheckFiles, EmptyTheaterDirectoryChecksFromTheRoot) {
 
 std::vector<std::uint8_t> MapBytes(std::int32_t levelCount, bool withTail, std::uint32_t flags) {
   terrain::TheaterMapHeader header;
+  header.feet = 1024.0f;
   header.levelCount = levelCount;
   header.levelSizes.resize(static_cast<size_t>(std::max(levelCount, 0)));
   header.flags = flags;
   return terrain::EncodeTheaterMapHeader(header, withTail);
 }
 
-TEST(ReadMapFlags, FlagsFollowTheLevelTableAndShortFilesReadAsZero) {
-  struct FlagsCase {
-    const char* what;
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t flags;
-  };
-  std::vector<std::uint8_t> withFlags1 = MapBytes(6, true, 1);
-  std::vector<std::uint8_t> justFlags(withFlags1.begin(), withFlags1.end() - 8);
-  std::vector<std::uint8_t> negative = MapBytes(0, true, 3);
-  negative[16] = 0xFF, negative[17] = 0xFF, negative[18] = 0xFF, negative[19] = 0xFF;
-  std::vector<std::uint8_t> hugeCount = MapBytes(0, true, 3);
-  hugeCount[19] = 0x7F;
-  const FlagsCase cases[] = {
-      {"flags 1", withFlags1, 1},
-      {"flags 2", MapBytes(6, true, 2), 2},
-      {"no tail", MapBytes(6, false, 1), 0},
-      {"only the flags word of the tail", justFlags, 1},
-      {"table cut short", std::vector<std::uint8_t>(withFlags1.begin(), withFlags1.begin() + 1060), 0},
-      {"palette cut short", std::vector<std::uint8_t>(withFlags1.begin(), withFlags1.begin() + 500), 0},
-      {"empty file", {}, 0},
-      {"negative level count: no table", negative, 3},
-      {"level count past the end of the file", hugeCount, 0},
-  };
-  TempDir temp;
-  for (const FlagsCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteBytes(temp / "theater.map", c.bytes);
-    std::uint32_t flags = 99;
-    ASSERT_TRUE(ReadMapFlags(temp / "theater.map", flags));
-    EXPECT_EQ(flags, c.flags);
-  }
-  std::uint32_t flags = 99;
-  EXPECT_FALSE(ReadMapFlags(temp / "missing.map", flags));
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
 }
 
-TEST(CheckFiles, LayoutFollowsBitZeroOfTheFlags) {
+TEST(CheckFiles, LayoutFollowsBitZeroOfFlagsThatTheTailHolds) {
   struct LayoutCase {
+    const char* what;
+    int fixtureLayout;
     std::vector<std::uint8_t> map;
     int layout7;
   };
+  const std::size_t tableEnd = terrain::kMapFixedBytes + 6 * 8;
   const LayoutCase cases[] = {
-      {MapBytes(6, true, 1), 0}, {MapBytes(6, true, 2), 1}, {MapBytes(6, false, 0), 1},
-      {MapBytes(6, true, 3), 0},
+      {"flags 1", 9, MapBytes(6, true, 1), 0},
+      {"flags 3", 9, MapBytes(6, true, 3), 0},
+      {"flags 2", 7, MapBytes(6, true, 2), 1},
+      {"no tail", 7, MapBytes(6, false, 1), 1},
+      {"only the flags word of the tail", 9, Cut(MapBytes(6, true, 1), tableEnd + 4), 0},
+      // Less than a flags word is no flags: the 7-byte layout.
+      {"three bytes of the flags word", 7, Cut(MapBytes(6, true, 1), tableEnd + 3), 1},
+      {"no levels, then the tail", 9, MapBytes(0, true, 1), 0},
   };
-  TempDir temp;
-  std::string dir = MakeFixture(temp);
   for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    std::string dir = MakeFixture(temp, c.fixtureLayout);
     WriteBytes(dir + "/terrain/theater.map", c.map);
     Checked result;
     RunChecks(dir, result);
     EXPECT_EQ(result.result, 1);
+    EXPECT_TRUE(result.shown.empty());
     EXPECT_EQ(result.layout7, c.layout7);
+  }
+}
+
+// A header that is there but cannot be used, or a level 2 that does not fit the layout it
+// gives, is refused naming the file and what is wrong, before the textures are loaded.
+TEST(CheckFiles, AHeaderOrLevelTwoThatCannotBeUsedIsRefusedNamingTheFault) {
+  struct RefusalCase {
+    const char* what;
+    std::function<void(const std::string& dir)> damage;
+    std::string first;                // the start of the box ("MAP", "L2", "O2" stand for the files)
+    std::vector<std::string> naming;  // further texts of the box
+    int steps;
+  };
+  auto writeMap = [](std::vector<std::uint8_t> bytes) {
+    return [bytes](const std::string& dir) { WriteBytes(dir + "/terrain/theater.map", bytes); };
+  };
+  std::vector<std::uint8_t> nanFeet = MapBytes(6, true, 1);
+  nanFeet[0] = 0x00, nanFeet[1] = 0x00, nanFeet[2] = 0xC0, nanFeet[3] = 0x7F;
+  std::vector<std::uint8_t> zeroFeet = MapBytes(6, true, 1);
+  zeroFeet[0] = zeroFeet[1] = zeroFeet[2] = zeroFeet[3] = 0;
+  std::vector<std::uint8_t> negative = MapBytes(6, true, 1);
+  negative[19] = 0x80;
+  const std::vector<RefusalCase> cases = {
+      {"an empty header", writeMap({}), "Bad map file MAP", {"feet", "0 bytes"}, 0},
+      {"ten bytes", writeMap(std::vector<std::uint8_t>(10, 1)), "Bad map file MAP", {"extra2", "10 bytes"}, 0},
+      {"a header cut inside the palette", writeMap(Cut(MapBytes(6, true, 1), 500)), "Bad map file MAP",
+       {"palette"}, 0},
+      {"a header cut inside the level table", writeMap(Cut(MapBytes(6, true, 1), 1060)), "Bad map file MAP",
+       {"levelSizes", "1060 bytes"}, 0},
+      {"a negative level count", writeMap(negative), "Bad map file MAP", {"levelCount"}, 0},
+      {"feet NaN", writeMap(nanFeet), "Bad map file MAP", {"feet"}, 0},
+      {"feet 0", writeMap(zeroFeet), "Bad map file MAP", {"feet"}, 0},
+      {"a 7-byte header beside 9-byte levels", writeMap(MapBytes(6, false, 0)), "MAP gives the 7-byte",
+       {"L2", "9-byte"}, 1},
+      {"an offset table that is not square",
+       [](const std::string& dir) { WriteBytes(dir + "/terrain/theater.o2", std::vector<std::uint8_t>(12, 0)); },
+       "O2", {"12 bytes", "4 x N x N"}, 1},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    const std::string dir = MakeFixture(temp, 9);
+    c.damage(dir);
+    Checked result;
+    RunChecks(dir, result);
+    EXPECT_EQ(result.result, 0);
+    EXPECT_TRUE(result.quit);
+    ASSERT_EQ(result.shown.size(), 1u);
+    auto fill = [&](std::string text) {
+      for (auto [name, file] : {std::pair{"MAP", "/terrain/theater.map"}, std::pair{"L2", "/terrain/theater.l2"},
+                                std::pair{"O2", "/terrain/theater.o2"}})
+        if (auto at = text.find(name); at != std::string::npos) text.replace(at, std::strlen(name), dir + file);
+      return text;
+    };
+    const std::string& text = result.shown[0].text;
+    EXPECT_EQ(text.rfind(fill(c.first), 0), 0u) << text;
+    for (const std::string& part : c.naming) EXPECT_NE(text.find(fill(part)), std::string::npos) << part << "\n" << text;
+    EXPECT_EQ(static_cast<int>(result.events.size()), 1 + c.steps);
+    EXPECT_FALSE(result.textures.archive.IsOpen());
   }
 }
 

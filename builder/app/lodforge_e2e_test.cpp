@@ -124,15 +124,6 @@ TEST_F(Lodforge, EachMissingInputEndsWithItsMessageAndExitCodeOne) {
   }
 }
 
-TEST_F(Lodforge, UnreadableLevelTwoEndsTheGenerationWithExitCodeOne) {
-  const std::string dir = MakeFixture(temp / "theater", 2);
-  // An offset table that cannot be square: the checks only open it, the generation refuses it.
-  testing_support::WriteBytes(dir + "/terrain/theater.o2", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-  ProgramRun run = RunLodforge({"/auto", dir}, prefix);
-  EXPECT_EQ(run.exitCode, 1) << run.err;
-  ExpectInOrder(run.err, {std::string(kProgramName) + ": " + std::string(builder::kCantReadLevel2), kFailedText});
-}
-
 TEST_F(Lodforge, AGenerationFailureWithNobodyToCancelIsNotASuccess) {
   const std::string dir = MakeFixture(temp / "theater", 2);
   // Level 1 cannot be created where a directory stands in its place.

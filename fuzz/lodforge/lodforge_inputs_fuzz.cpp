@@ -1,4 +1,4 @@
-// lodforge's outside input: its command line and the flags word of theater.map.
+// lodforge's outside input: its command line and theater.map as the builder reads it.
 // The first byte picks the parser; the rest is the input (arguments split at NUL bytes).
 
 #include <sys/mman.h>
@@ -12,6 +12,7 @@
 
 #include "builder/app/builder_command_line.h"
 #include "builder/app/check_files.h"
+#include "terrain/theater_map_header.h"
 
 namespace {
 
@@ -41,9 +42,16 @@ void FuzzMapFlags(const std::uint8_t* data, size_t size) {
   if (fd < 0) return;
   if (ftruncate(fd, 0) != 0) return;
   if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return;
-  std::uint32_t flags = 0;
-  if (!lodforge::ReadMapFlags("/proc/self/fd/" + std::to_string(fd), flags)) std::abort();
-  if (size < 1056 && flags != 0) std::abort();  // too short for any flags word
+  const terrain::MapParse parse = terrain::ReadTheaterMap("/proc/self/fd/" + std::to_string(fd));
+  if (parse.error == terrain::MapError::CannotOpen) std::abort();  // the file is there and readable
+  if (!parse.header) {
+    // A refused header is refused with a reason.
+    if (terrain::DescribeMapError(parse).empty()) std::abort();
+    return;
+  }
+  const std::uint32_t flags = lodforge::BuilderMapFlags(*parse.header);
+  if (parse.header->tailBytes < 4 && flags != 0) std::abort();  // no flags word, no flags
+  if (size < 1056 && flags != 0) std::abort();                  // too short for any flags word
 }
 
 }  // namespace
