@@ -1,6 +1,7 @@
 #include "listupdate/list_editing.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <optional>
 
 #include "listupdate/theater_list.h"
@@ -22,16 +23,20 @@ struct ListPaths {
   std::string temp;
 };
 
-ListPaths PathsOf(const UpdaterState& state) {
-  return {InstallFilePath(state.install_path, kListName), InstallFilePath(state.install_path, kTempName)};
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
-// Fills one of the list failure texts: %1 the path, %2 the reason.
-std::string Compose(std::string_view pattern, std::string_view path, std::string_view reason) {
+// Fills one of the list failure texts: %1, %2, %3 from `values` in that order.
+std::string Compose(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string text;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
-      text.append(pattern[i + 1] == '1' ? path : reason);
+    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    if (pattern[i] == '%' && next >= '1' && static_cast<size_t>(next - '1') < values.size()) {
+      text.append(values.begin()[next - '1']);
       ++i;
     } else {
       text.push_back(pattern[i]);
@@ -42,8 +47,23 @@ std::string Compose(std::string_view pattern, std::string_view path, std::string
 
 bool Fail(platform::Messages& messages, std::string_view pattern, std::string_view path,
           std::string_view reason) {
-  messages.Show(kErrorTitle, Compose(pattern, path, reason), platform::MessageIcon::Error);
+  messages.Show(kErrorTitle, Compose(pattern, {path, reason}), platform::MessageIcon::Error);
   return false;
+}
+
+// The list an edit replaces is the file theater.lst names, its links followed, and the
+// temporary goes beside that file, so the rename over it stays in one directory and the
+// links stay as they are. Nothing when a link leads nowhere, after a critical box.
+std::optional<ListPaths> PathsOf(const UpdaterState& state, ListFiles& files, platform::Messages& messages) {
+  const std::string named = InstallFilePath(state.install_path, kListName);
+  std::string target;
+  if (FileResult resolved = files.ResolveLinks(named, target); !resolved) {
+    messages.Show(kErrorTitle,
+                  Compose(kListLinkBroken, {named, target, platform::SystemErrorText(resolved.error)}),
+                  platform::MessageIcon::Error);
+    return std::nullopt;
+  }
+  return ListPaths{target, InstallFilePath(DirectoryOf(target), kTempName)};
 }
 
 std::optional<std::string> ReadList(const ListPaths& paths, ListFiles& files, platform::Messages& messages) {
@@ -76,7 +96,9 @@ bool ReplaceList(const ListPaths& paths, std::string_view bytes, ListFiles& file
 
 bool process_theater_list(const UpdaterState& state, ListFiles& files, platform::Messages& messages) {
   if (state.action_sign != "+" && state.action_sign != "-") return true;
-  ListPaths paths = PathsOf(state);
+  std::optional<ListPaths> resolved = PathsOf(state, files, messages);
+  if (!resolved) return false;
+  const ListPaths& paths = *resolved;
   std::optional<std::string> old = ReadList(paths, files, messages);
   if (!old) return false;
   if (state.action_sign == "+") {
@@ -87,7 +109,9 @@ bool process_theater_list(const UpdaterState& state, ListFiles& files, platform:
 }
 
 bool clean_theater_list(const UpdaterState& state, ListFiles& files, platform::Messages& messages) {
-  ListPaths paths = PathsOf(state);
+  std::optional<ListPaths> resolved = PathsOf(state, files, messages);
+  if (!resolved) return false;
+  const ListPaths& paths = *resolved;
   std::optional<std::string> old = ReadList(paths, files, messages);
   if (!old) return false;
   return ReplaceList(paths, CleanedList(*old), files, messages);

@@ -1,7 +1,8 @@
 #pragma once
 // Adding or removing the theater line in theater.lst, and dropping its short lines.
 // Every change goes through theater.tmp, synced and renamed over theater.lst, so the list
-// is never missing and a failure leaves the old list as it was.
+// is never missing and a failure leaves the old list as it was. A theater.lst that is a
+// symbolic link stays one: the file it leads to is the list, and theater.tmp goes beside it.
 
 #include <cstddef>
 #include <string>

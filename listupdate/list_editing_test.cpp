@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/recording.h"
 #include "platform/testing/temp_dir.h"
@@ -92,6 +95,9 @@ class FaultyFiles final : public ListFiles {
  public:
   enum class Fault { Read, Write, Replace };
   explicit FaultyFiles(Fault fault) : fault_(fault) {}
+  FileResult ResolveLinks(const std::string& path, std::string& target) override {
+    return disk_.ResolveLinks(path, target);
+  }
   FileResult ReadWhole(const std::string& path, std::size_t maxBytes, std::string& bytes) override {
     if (fault_ == Fault::Read) return FileResult{EACCES};
     return disk_.ReadWhole(path, maxBytes, bytes);
@@ -208,6 +214,82 @@ TEST_F(ListEditing, NewListIsCreatedAnewWithTheOldAttributes) {
   if (mayChown) {
     EXPECT_EQ(info.st_uid, 4321u);
     EXPECT_EQ(info.st_gid, 4322u);
+  }
+}
+
+// theater.lst as a link, or a chain of them, absolute or relative to the directory of the
+// link that holds it: the file at the end gets the edit with its permission bits, through
+// a theater.tmp beside it, and every link stays as it was.
+TEST_F(ListEditing, AnEditThroughLinksReplacesTheFileAtTheirEnd) {
+  namespace fs = std::filesystem;
+  const std::string real = dir / "real", hop = dir / "hop";
+  fs::create_directories(real);
+  fs::create_directories(hop);
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+  } cases[] = {
+      {"an absolute link", {{List(), real + "/theater.lst"}}},
+      {"a relative link", {{List(), "real/theater.lst"}}},
+      {"a chain: relative, then absolute, then relative to the second link",
+       {{List(), "hop/second"}, {hop + "/second", hop + "/third"}, {hop + "/third", "../real/theater.lst"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(real + "/theater.lst", "Korea\r\nab\r\n");
+    ASSERT_EQ(::chmod((real + "/theater.lst").c_str(), 0604), 0);
+    for (const auto& [link, held] : c.links) {
+      fs::remove(link);
+      ASSERT_EQ(::symlink(held.c_str(), link.c_str()), 0);
+    }
+    ASSERT_TRUE(process_theater_list(State("+", "Isle"), disk, messages));
+    ASSERT_TRUE(clean_theater_list(State("+", "Isle"), disk, messages));
+    EXPECT_EQ(ReadFile(real + "/theater.lst"), "Korea\r\nIsle\r\n");
+    struct stat info = {};
+    ASSERT_EQ(::lstat((real + "/theater.lst").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    for (const auto& [link, held] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(link)) << link;
+      EXPECT_EQ(fs::read_symlink(link).string(), held) << link;
+    }
+    EXPECT_FALSE(Exists(Temp()));
+    EXPECT_FALSE(Exists(real + "/theater.tmp"));
+    EXPECT_FALSE(Exists(hop + "/theater.tmp"));
+    for (const auto& [link, held] : c.links) fs::remove(link);
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// A link that leads nowhere is an error naming the link and where it leads; nothing is
+// written, the link not replaced by a list of its own.
+TEST_F(ListEditing, ALinkThatLeadsNowhereChangesNothing) {
+  const struct {
+    const char* what;
+    const char* held;
+    std::string leadsTo;
+    const char* reason;
+  } cases[] = {
+      {"a dangling link", "gone/theater.lst", dir / "gone/theater.lst", "No such file or directory"},
+      {"a link to itself", "theater.lst", dir / "theater.lst", "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(List());
+    ASSERT_EQ(::symlink(c.held, List().c_str()), 0);
+    platform::RecordingMessages boxes;
+    EXPECT_FALSE(process_theater_list(State("+", "Isle"), disk, boxes));
+    EXPECT_FALSE(clean_theater_list(State("+", "Isle"), disk, boxes));
+    EXPECT_EQ(std::filesystem::read_symlink(List()).string(), c.held);
+    EXPECT_FALSE(Exists(Temp()));
+    EXPECT_FALSE(Exists(dir / "gone"));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    for (const auto& box : boxes.shown) {
+      EXPECT_EQ(box.caption, "Error");
+      EXPECT_EQ(box.text, "The theater list " + List() + " is a symbolic link to " + c.leadsTo +
+                              ", which cannot be followed: " + c.reason);
+      EXPECT_EQ(box.icon, platform::MessageIcon::Error);
+    }
   }
 }
 

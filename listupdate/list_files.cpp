@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/file_replacement.h"
 #include "platform/full_io.h"
 
 namespace listupdate {
@@ -43,6 +44,12 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 }  // namespace
+
+FileResult DiskListFiles::ResolveLinks(const std::string& path, std::string& target) {
+  errno = 0;
+  if (platform::ResolveReplacementTarget(path, target)) return {};
+  return Errno();
+}
 
 FileResult DiskListFiles::ReadWhole(const std::string& path, std::size_t maxBytes, std::string& bytes) {
   bytes.clear();

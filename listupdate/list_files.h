@@ -17,6 +17,12 @@ struct FileResult {
 class ListFiles {
  public:
   virtual ~ListFiles() = default;
+  /// The file an edit of `path` replaces: `path` itself (whether or not it exists), or the
+  /// file its symbolic link, or chain of links, names, a relative link taken from the
+  /// directory of the link that holds it; so the link stays a link and its file gets the
+  /// edit. ENOENT for a dangling link, ELOOP for a cycle, `target` then naming where the
+  /// chain broke off.
+  virtual FileResult ResolveLinks(const std::string& path, std::string& target) = 0;
   /// Reads the whole file into `bytes`. EFBIG when it holds more than `maxBytes`.
   virtual FileResult ReadWhole(const std::string& path, std::size_t maxBytes, std::string& bytes) = 0;
   /// Creates `path` anew (whatever had that name, a link included, is removed first, so
@@ -34,6 +40,7 @@ class ListFiles {
 /// POSIX files.
 class DiskListFiles final : public ListFiles {
  public:
+  FileResult ResolveLinks(const std::string& path, std::string& target) override;
   FileResult ReadWhole(const std::string& path, std::size_t maxBytes, std::string& bytes) override;
   FileResult WriteSynced(const std::string& path, std::string_view bytes,
                          const std::string& modelPath) override;

@@ -40,11 +40,14 @@ inline constexpr std::string_view kV4ValuePath =
 inline constexpr std::string_view kListName = "theater.lst";
 inline constexpr std::string_view kTempName = "theater.tmp";
 
-// List failures: "%1" is the path, "%2" the system's reason.
+// List failures: "%1" is the path, "%2" the system's reason (kListLinkBroken: "%2" where
+// the link leads, "%3" the reason).
 inline constexpr std::string_view kListReadFailed = "The theater list %1 cannot be read: %2";
 inline constexpr std::string_view kListTooLarge = "The theater list %1 is larger than %2 bytes";
 inline constexpr std::string_view kTempWriteFailed = "The new theater list %1 cannot be written: %2";
 inline constexpr std::string_view kListReplaceFailed = "The theater list %1 cannot be replaced: %2";
+inline constexpr std::string_view kListLinkBroken =
+    "The theater list %1 is a symbolic link to %2, which cannot be followed: %3";
 
 inline constexpr std::string_view kUsageText =
     "Usage: rosterfix EDITION SIGN THEATER-LINE\n"

@@ -1,6 +1,7 @@
 // End-to-end runs of the rosterfix binary against a Wine prefix with a fixture registry.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -209,6 +210,44 @@ TEST_F(Rosterfix, AWriteThatFailsLeavesAWholeList) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(installDir)) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"theater.lst"});
+  }
+}
+
+// theater.lst as a relative link into another directory: the file it leads to gets the
+// edit, keeping its permission bits, through a temporary beside it; the link stays as it was.
+TEST_F(Rosterfix, AnEditThroughALinkReachesTheFileItNames) {
+  const std::string shared = prefix + "/dosdevices/c:/Shared/lists";
+  const std::string real = shared + "/theater.lst";
+  WriteFile(real, "Korea\r\nBalkans\r\n");
+  ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
+  std::filesystem::remove(v4List);
+  ASSERT_EQ(::symlink("../../Shared/lists/theater.lst", v4List.c_str()), 0);
+  Files expected = FilesBelow(prefix);
+
+  RunResult run = RunRosterfix(dir, prefix, {"V4", "+", "My", "Theater"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(real), "Korea\r\nBalkans\r\nMy Theater\r\n");
+  // Only the linked file changed, its mode with it kept; the link and the rest are as they
+  // were, and no theater.tmp is left anywhere.
+  expected["dosdevices/c:/Shared/lists/theater.lst"].md5 = Md5Of(ReadFile(real));
+  EXPECT_EQ(FilesBelow(prefix), expected);
+  EXPECT_EQ(expected["dosdevices/c:/Games/Vantor/theater.lst"].link, "../../Shared/lists/theater.lst");
+  EXPECT_EQ(expected["dosdevices/c:/Shared/lists/theater.lst"].mode, 0604u);
+}
+
+TEST_F(Rosterfix, ADanglingLinkIsAnErrorAndChangesNothing) {
+  std::filesystem::remove(v4List);
+  ASSERT_EQ(::symlink("../../Shared/lists/theater.lst", v4List.c_str()), 0);
+  const Files before = FilesBelow(prefix);
+  for (const char* sign : {"+", "-"}) {
+    SCOPED_TRACE(sign);
+    RunResult run = RunRosterfix(dir, prefix, {"V4", sign, "Korea"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: The theater list " + v4List + " is a symbolic link to " + prefix +
+                           "/dosdevices/c:/Games/Vantor/../../Shared/lists/theater.lst, which cannot be followed: "
+                           "No such file or directory\n");
+    EXPECT_EQ(FilesBelow(prefix), before);
   }
 }
 
