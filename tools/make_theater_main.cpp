@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "  --blocks B     level-2 blocks per side, 0 to 512 (default 16)\n"
     "  --layout 7|9   post layout of the level files (default 9)\n"
     "  --seed S       relief seed, 0 to 4294967295 (default 1); equal seeds, equal files\n"
-    "  --no-tail      theater.map without flags and origin (read as the 7-byte layout)\n"
+    "  --no-tail      theater.map without flags and origin, read as the 7-byte layout:\n"
+    "                 implies --layout 7 and cannot go with --layout 9\n"
     "  --all-levels   also write levels 0, 1, 3, 4 and 5 from the same relief\n"
     "  --help         show this text\n"
     "\n"
@@ -45,6 +46,7 @@ bool ParseNumber(std::string_view text, T& out) {
 int main(int argc, char** argv) {
   fixtures::MakeTheaterOptions options;
   bool haveDir = false;
+  bool layoutGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
       } else if (arg == "--layout") {
         if (!ParseNumber(text, options.layout) || (options.layout != 7 && options.layout != 9))
           return BadCommandLine("--layout must be 7 or 9" + quoted);
+        layoutGiven = true;
       } else if (!ParseNumber(text, options.seed)) {
         return BadCommandLine("--seed must be a whole number from 0 to 4294967295" + quoted);
       }
@@ -80,6 +83,14 @@ int main(int argc, char** argv) {
     }
   }
   if (!haveDir || options.dir.empty()) return BadCommandLine("no theater directory given");
+  // Readers take a theater.map without its tail for the 7-byte layout, so the level files
+  // must be written in it too.
+  if (!options.withTail) {
+    if (layoutGiven && options.layout != 7)
+      return BadCommandLine("--no-tail writes the 7-byte layout; it cannot go with --layout " +
+                            std::to_string(options.layout));
+    options.layout = 7;
+  }
 
   std::string error;
   if (!fixtures::MakeTheater(options, &error)) {

@@ -32,7 +32,9 @@ struct MakeTheaterOptions {
   int blocks = 16;            ///< level-2 blocks per side, 0 allowed
   int layout = 9;             ///< post layout of the level files: 7 or 9
   std::uint32_t seed = 1;     ///< the same seed gives byte-identical files
-  bool withTail = true;       ///< false: theater.map ends after the level table
+  /// false: theater.map ends after the level table, which readers take as the 7-byte
+  /// layout; with layout 9 that is a mismatched theater, for tests of its refusal.
+  bool withTail = true;
   bool allLevels = false;     ///< also levels 0, 1, 3, 4 and 5, from the same relief
 };
 

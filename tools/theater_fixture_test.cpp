@@ -230,7 +230,7 @@ TEST(MakeTheater, HeaderCarriesLayoutFlagAndLevelSizes) {
     std::size_t tailBytes;
     std::uint32_t flags;
   };
-  for (Case c : {Case{9, true, 12, 1}, Case{7, true, 12, 0}, Case{9, false, 0, 0}}) {
+  for (Case c : {Case{9, true, 12, 1}, Case{7, true, 12, 0}, Case{7, false, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.layout) + (c.tail ? " with tail" : " without tail"));
     TempDir dir;
     auto options = Options(dir, 8, c.layout);
@@ -422,6 +422,9 @@ TEST(MakeTheaterProgram, CommandLineErrorsExitWithTwo) {
       {out + " --seed 4294967296", "--seed must be"},
       {out + " --frob", "unknown option '--frob'"},
       {out + " other", "only one theater directory"},
+      // A theater.map without its tail is read as the 7-byte layout: 9-byte levels would not fit it.
+      {out + " --no-tail --layout 9", "--no-tail writes the 7-byte layout; it cannot go with --layout 9"},
+      {out + " --layout 9 --blocks 2 --no-tail", "--no-tail writes the 7-byte layout; it cannot go with --layout 9"},
   };
   for (const Case& c : cases) {
     RunResult r = RunMakeTheater(c.arguments);
@@ -448,6 +451,31 @@ TEST(MakeTheaterProgram, MakesTheaterHelpsAndReportsWriteFailures) {
   RunResult failed = RunMakeTheater(Quoted(dir / "file") + " --blocks 2");
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.output.find(dir / "file"), std::string::npos) << failed.output;
+}
+
+// --no-tail alone makes the theater its readers expect: the 7-byte layout's level files
+// under a theater.map without tail, byte for byte what --layout 7 --no-tail makes.
+TEST(MakeTheaterProgram, NoTailMakesASevenByteLayoutTheater) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    const char* arguments;
+  } theaters[] = {{"implied", "--no-tail"}, {"given", "--layout 7 --no-tail"}, {"seven", "--layout 7"},
+                  {"nine", "--layout 9"}};
+  for (const auto& t : theaters) {
+    RunResult made = RunMakeTheater(Quoted(dir / t.name) + " --blocks 4 " + t.arguments);
+    ASSERT_EQ(made.exitCode, 0) << t.arguments << ": " << made.output;
+  }
+  auto parsed = terrain::ParseTheaterMapHeader(ReadBytes(dir / "implied/terrain/theater.map"));
+  ASSERT_TRUE(parsed.header);
+  EXPECT_EQ(parsed.header->tailBytes, 0u);
+  for (const char* name : {"terrain/theater.map", "terrain/theater.l2", "terrain/theater.o2", "texture/texture.bin",
+                           "texture/texture.zip", "texture/farTiles.pal"})
+    EXPECT_EQ(ReadBytes(dir / ("implied/" + std::string(name))), ReadBytes(dir / ("given/" + std::string(name))))
+        << name;
+  // The level files are the 7-byte layout's, not the default 9-byte one's.
+  EXPECT_EQ(ReadBytes(dir / "implied/terrain/theater.l2"), ReadBytes(dir / "seven/terrain/theater.l2"));
+  EXPECT_NE(ReadBytes(dir / "implied/terrain/theater.l2"), ReadBytes(dir / "nine/terrain/theater.l2"));
 }
 
 }  // namespace fixtures
