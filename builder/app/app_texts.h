@@ -43,6 +43,12 @@ inline constexpr std::string_view kBadMapFile = "Bad map file %s";
 inline constexpr std::string_view kNoTextureZip = "No texture.zip file %s";
 inline constexpr std::string_view kNoTextureBin = "No texture.bin file %s";
 
+// A command line the program does not fully understand: it does nothing but say so.
+inline constexpr std::string_view kUnknownOption = "lodforge: unknown option %s";
+inline constexpr std::string_view kSecondDirectory = "lodforge: a second theater directory: %s";
+inline constexpr std::string_view kUsageHint = "Try lodforge --help for the options.";
+inline constexpr int kBadCommandLineExitCode = 2;
+
 // The command line's own options.
 inline constexpr std::string_view kUsage =
     "usage: lodforge [/auto] [/l3only] [/l01only] [THEATER_DIR]\n"
@@ -51,9 +57,10 @@ inline constexpr std::string_view kUsage =
     "  /auto        start the build at once and end when it succeeds\n"
     "  /l3only      skip levels 1 and 0\n"
     "  /l01only     stop after levels 1 and 0 (no far tiles, no levels 3 to 5)\n"
-    "  /help        this text;  /version  the program's version\n"
+    "  /help        this text (also /h, /?);  /version  the program's version\n"
     "Options may start with / or - and are compared without regard to case;\n"
-    "--help and --version work too.\n";
+    "--help and --version work too. Any other option, or a second directory, is\n"
+    "refused (exit code 2) and nothing is done.\n";
 
 // The console front end's own lines.
 inline constexpr std::string_view kConsoleDirectoryLine = "Create theater: %s";
@@ -66,7 +73,6 @@ inline constexpr std::string_view kConsoleFailedHint = "Press Ctrl-C or Enter to
 /// The one line of a run that Ctrl-C or SIGTERM ended: "%s" is the theater directory.
 inline constexpr std::string_view kConsoleCancelledLine = "lodforge: cancelled; %s is unchanged";
 inline constexpr std::string_view kConsoleNoDirectoryName = "(no theater directory)";
-inline constexpr std::string_view kConsoleIgnoredOption = "lodforge: ignored option %s";
 
 /// `format` with its one "%s" replaced by `value` (no printf, so a path can hold any bytes).
 std::string Substitute(std::string_view format, std::string_view value);

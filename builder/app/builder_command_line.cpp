@@ -1,5 +1,7 @@
 #include "builder/app/builder_command_line.h"
 
+#include <filesystem>
+
 #include "platform/text_util.h"
 
 namespace lodforge {
@@ -14,16 +16,27 @@ bool IsOwnWord(std::string_view word) {
   return false;
 }
 
+bool Exists(std::string_view path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(path), error);
+}
+
+void Refuse(BuilderCommandLine& line, LineFault fault, std::string_view arg) {
+  if (line.fault != LineFault::None) return;
+  line.fault = fault;
+  line.faultWord = std::string(arg);
+}
+
 }  // namespace
 
 BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& args,
-                                           SlashArguments slash) {
+                                           SlashArguments slash, const PathExists& exists) {
   BuilderCommandLine line;
   bool haveDirectory = false;
   for (std::string_view arg : args) {
     bool option = !arg.empty() && (arg.front() == '/' || arg.front() == '-');
-    if (option && arg.front() == '/' && slash == SlashArguments::AreOptionsOrPaths)
-      option = IsOwnWord(arg.substr(1));
+    if (option && arg.front() == '/' && slash == SlashArguments::AreOptionsOrPaths && !IsOwnWord(arg.substr(1)))
+      option = arg.find('/', 1) == std::string_view::npos && !(exists ? exists(arg) : Exists(arg));
     if (option) {
       std::string_view word = arg.substr(1);
       // "--help" and "--version" as most programs spell them; other doubled dashes stay unknown.
@@ -41,15 +54,17 @@ BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& 
       } else if (EqualsIgnoreCase(word, "version")) {
         line.showVersion = true;
       } else {
-        line.ignoredOptions.emplace_back(arg);
+        Refuse(line, LineFault::UnknownOption, arg);
       }
       continue;
     }
-    // Only the first plain argument counts, even when it is empty.
-    if (!haveDirectory) {
-      line.theaterDir = std::string(arg);
-      haveDirectory = true;
+    // The first plain argument is the directory, even when it is empty.
+    if (haveDirectory) {
+      Refuse(line, LineFault::SecondDirectory, arg);
+      continue;
     }
+    line.theaterDir = std::string(arg);
+    haveDirectory = true;
   }
   return line;
 }

@@ -8,8 +8,13 @@
 namespace lodforge {
 
 std::optional<int> HandleOwnOptions(const BuilderCommandLine& line, std::FILE* out, std::FILE* err) {
-  for (const std::string& option : line.ignoredOptions)
-    std::fprintf(err, "%s\n", Substitute(kConsoleIgnoredOption, option).c_str());
+  if (line.fault != LineFault::None) {
+    const std::string_view format = line.fault == LineFault::UnknownOption ? kUnknownOption : kSecondDirectory;
+    std::fprintf(err, "%s\n%.*s\n", Substitute(format, line.faultWord).c_str(), static_cast<int>(kUsageHint.size()),
+                 kUsageHint.data());
+    std::fflush(err);
+    return kBadCommandLineExitCode;
+  }
   if (line.showHelp) std::fwrite(kUsage.data(), 1, kUsage.size(), out);
   if (line.showVersion) std::fprintf(out, "%.*s\n", static_cast<int>(kFileVersion.size()), kFileVersion.data());
   if (line.showHelp || line.showVersion) return platform::FinishPrintedText(out, err, kProgramName);

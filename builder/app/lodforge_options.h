@@ -8,8 +8,9 @@
 
 namespace lodforge {
 
-/// Prints the usage ("help") and the version ("version") to `out`, and a note for each
-/// ignored option to `err`. Returns the exit code when the program is to end here.
+/// Refuses a line with a fault (its word and the usage hint on `err`, exit code 2), else
+/// prints the usage ("help") and the version ("version") to `out`. Returns the exit code
+/// when the program is to end here, before anything is opened.
 std::optional<int> HandleOwnOptions(const BuilderCommandLine& line, std::FILE* out, std::FILE* err);
 
 }  // namespace lodforge

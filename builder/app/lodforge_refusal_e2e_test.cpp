@@ -47,7 +47,7 @@ TEST(LodforgeRefusal, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
   const std::vector<RefusalCase> cases = {
       {"a 7-byte header (made without its tail) beside 9-byte levels", 9,
        [](const std::string& dir, const std::string& scratch) {
-         MakeFixture(scratch, kBlocks, 9, /*withTail=*/false);
+         MakeFixture(scratch, kBlocks, 7, /*withTail=*/false);
          fs::copy_file(scratch + "/terrain/theater.map", dir + "/terrain/theater.map",
                        fs::copy_options::overwrite_existing);
        },
@@ -131,6 +131,49 @@ TEST(LodforgeRefusal, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
       EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
       EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
+  }
+}
+
+// Every spelling of help and version prints and ends with 0; a word the program does not
+// know, or a second directory, refuses the whole line with exit code 2 and a message
+// naming it. None of them starts a build or changes a file, even beside /auto.
+TEST(LodforgeRefusal, CommandLinesOnlyEverDoWhatTheySay) {
+  TempDir temp;
+  const std::string prefix = temp / "wine";
+  const std::string dir = MakeFixture(temp / "theater", 2);
+  const std::string other = MakeFixture(temp / "other", 2);
+  struct LineCase {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;                 // all of stdout
+    std::string_view refusal = {};   // the refusal's format, naming args[faulty]
+    std::size_t faulty = 0;
+  };
+  const std::string usage(kUsage), version = std::string(kFileVersion) + "\n";
+  std::vector<LineCase> cases;
+  for (const char* spelling : {"--help", "-help", "/help", "-h", "/h", "-?", "/?", "/HELP"})
+    cases.push_back({{spelling, "/auto", dir}, 0, usage});
+  for (const char* spelling : {"--version", "-version", "/version", "--VERSION"})
+    cases.push_back({{"/auto", spelling, dir}, 0, version});
+  for (const char* typo : {"/atuo", "--l3only", "-fast", "/l3onyl", "--h", "-"})
+    cases.push_back({{"/auto", typo, dir}, 2, "", kUnknownOption, 1});
+  cases.push_back({{"/auto", dir, other}, 2, "", kSecondDirectory, 2});
+  cases.push_back({{"auto", dir, "/auto"}, 2, "", kSecondDirectory, 1});
+  cases.push_back({{"/auto", dir, "/help", "/bogus"}, 2, "", kUnknownOption, 3});
+
+  const auto before = TheaterFiles(dir), otherBefore = TheaterFiles(other);
+  for (const LineCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    SCOPED_TRACE(shown);
+    ProgramRun run = RunLodforge(c.args, prefix);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    // Nothing else: no window, no dialog line, no build.
+    EXPECT_EQ(run.err, c.refusal.empty() ? std::string()
+                                         : Substitute(c.refusal, c.args[c.faulty]) + "\n" + std::string(kUsageHint) + "\n");
+    EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
+    EXPECT_EQ(Differences(otherBefore, TheaterFiles(other)), "");
   }
 }
 

@@ -26,14 +26,18 @@ void FuzzCommandLine(std::string_view text) {
     }
   }
   for (auto slash : {lodforge::SlashArguments::AreOptions, lodforge::SlashArguments::AreOptionsOrPaths}) {
-    lodforge::BuilderCommandLine line = lodforge::ParseBuilderCommandLine(args, slash);
-    // The directory is always one of the arguments, whole.
-    if (!line.theaterDir.empty()) {
-      bool found = false;
-      for (std::string_view arg : args) found = found || arg == line.theaterDir;
-      if (!found) std::abort();
-    }
-    if (line.ignoredOptions.size() > args.size()) std::abort();
+    // Nothing on the disk decides how a line reads here.
+    lodforge::BuilderCommandLine line =
+        lodforge::ParseBuilderCommandLine(args, slash, [](std::string_view) { return false; });
+    // The directory and the refused word are always arguments, whole.
+    auto isArgument = [&args](const std::string& word) {
+      for (std::string_view arg : args)
+        if (arg == word) return true;
+      return false;
+    };
+    if (!line.theaterDir.empty() && !isArgument(line.theaterDir)) std::abort();
+    if (line.fault != lodforge::LineFault::None && !isArgument(line.faultWord)) std::abort();
+    if (line.fault == lodforge::LineFault::None && !line.faultWord.empty()) std::abort();
   }
 }
 
