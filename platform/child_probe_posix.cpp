@@ -46,8 +46,8 @@ bool SucceedsInChild(int (*body)(void* context), void* context, std::chrono::mil
       }
       return false;
     }
-    const struct timespec pause = {0, 2'000'000};
-    ::nanosleep(&pause, nullptr);
+    const struct timespec interval = {0, 2'000'000};
+    ::nanosleep(&interval, nullptr);
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
