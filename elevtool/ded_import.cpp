@@ -190,6 +190,10 @@ bool DedCoversTheater(const GeoRect& ded, const GeoRect& theater) {
            ded.north + 1.0f < theater.north);
 }
 
+bool DedMeetsTheater(const GeoRect& ded, const GeoRect& theater) {
+  return ded.west < theater.east && theater.west < ded.east && ded.south < theater.north && theater.south < ded.north;
+}
+
 namespace {
 
 enum class CellFill { Done, OutOfMemory, ReadFailed };
@@ -311,6 +315,10 @@ ImportResult ImportDed(const std::string& mapFile, const GeoRect& theater, const
   }
 
   const GeoRect& extent = parse.coverage.extent;
+  if (!DedMeetsTheater(extent, theater)) {
+    texts::ShowBox(messages, texts::kDedOutside, {mapFile});
+    return ImportResult::Refused;
+  }
   if (!DedCoversTheater(extent, theater)) texts::ShowBox(messages, texts::kDedNoCover);
 
   services.progress.Begin(texts::kDedStage, Trunc((extent.east - extent.west) * (extent.north - extent.south)));

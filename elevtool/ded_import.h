@@ -64,6 +64,10 @@ DedParse ParseDed(ByteSource& file);
 /// False when the DED does not cover the theater (one degree of tolerance on the north).
 bool DedCoversTheater(const GeoRect& ded, const GeoRect& theater);
 
+/// False when the DED and the theater share no area at all: every post would be sampled
+/// from cells that lie elsewhere.
+bool DedMeetsTheater(const GeoRect& ded, const GeoRect& theater);
+
 /// How building the grid ended.
 enum class DedBuild {
   Built,
@@ -77,8 +81,9 @@ enum class DedBuild {
 DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServices& services,
                       ElevationGrid& grid);
 
-/// The whole import as a job runs it: opens `mapFile` (native path), parses, warns when the
-/// theater is not covered, sets up the stage "Building DED Matrix - Cells:", builds.
+/// The whole import as a job runs it: opens `mapFile` (native path), parses, refuses a DED
+/// that lies wholly outside the theater and warns when it covers only a part (the rest is
+/// sampled as sea), sets up the stage "Building DED Matrix - Cells:", builds.
 /// Shows the refusal messages itself.
 ImportResult ImportDed(const std::string& mapFile, const GeoRect& theater, const ImportServices& services,
                        CoverageSet& coverage, ElevationGrid& grid);

@@ -180,6 +180,19 @@ TEST(DedImport, CoverageToleratesOneDegreeOnTheNorthOnly) {
   };
   for (const Case& c : cases) EXPECT_EQ(DedCoversTheater(ded, c.theater), c.covered) << c.theater.north;
 
+  // Sharing any area is meeting; a shared edge is not.
+  const struct {
+    GeoRect theater;
+    bool meets;
+  } meets[] = {
+      {{37.5f, 39.0f, 127.5f, 129.0f}, true},   // over the north-east corner
+      {{30.0f, 40.0f, 120.0f, 130.0f}, true},   // around it
+      {{38.0f, 39.0f, 126.5f, 127.5f}, false},  // north of it, touching
+      {{36.5f, 37.0f, 124.0f, 126.0f}, false},  // west of it, touching
+      {{20.0f, 21.0f, 126.5f, 127.5f}, false},  // far south
+  };
+  for (const auto& c : meets) EXPECT_EQ(DedMeetsTheater(ded, c.theater), c.meets) << c.theater.south;
+
   TempDir dir;
   Job job;
   Imported got = Import(WriteDed(dir, FourCells()), job, GeoRect{36.5f, 39.5f, 126.5f, 127.5f});

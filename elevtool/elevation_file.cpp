@@ -109,12 +109,15 @@ ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, 
     } else {
       std::size_t run = static_cast<std::size_t>(kLowestSavedElevation - v);
       std::size_t lastCell = i + run - 1;  // the run's last cell, as the counter shows it
+      if (i + run > cells) result.longerThanGrid = true;
       i = std::min(cells, i + run);
       if (lastCell % 100 == 0) Report(progress, lastCell);
     }
   }
   result.status = ElevationFileStatus::Read;
   result.cellsRead = cells;
+  std::uint8_t more;
+  if (at < have || std::fread(&more, 1, 1, file.get()) == 1) result.longerThanGrid = true;
   return result;
 }
 

@@ -43,12 +43,15 @@ enum class ElevationFileStatus {
 struct ElevationFileRead {
   ElevationFileStatus status = ElevationFileStatus::CannotOpen;
   std::size_t cellsRead = 0;  ///< cells given a value (or skipped by runs) before the file ended
+  /// Read: the file goes on past the last cell (more bytes, or a run reaching beyond it),
+  /// so it was saved for a level of another size.
+  bool longerThanGrid = false;
 };
 
 /// Reads `path` into a new zeroed grid of rows x columns cells (the current level's posts).
 /// Reports the cell counter whenever it reaches a multiple of 100. A file too short for
-/// the grid is reported, not padded with its last value. Bytes after the last cell are
-/// ignored.
+/// the grid is reported, not padded with its last value. What lies past the last cell is
+/// not read into the grid, only told (longerThanGrid).
 ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, std::int32_t columns,
                                     ElevationGrid& grid, platform::Progress& progress,
                                     const std::atomic<bool>& stopRequested);

@@ -44,15 +44,19 @@ TEST(ReadElevationFile, LiteralsAndZeroRuns) {
     std::vector<std::uint8_t> bytes;
     int cells;
     std::vector<std::int16_t> expected;
+    bool longer = false;  // the file goes on past the last cell
   } cases[] = {
       {Values({5, -503, 7}), 5, {5, 0, 0, 0, 7}},
       {Values({-500, -501, 3}), 3, {-500, 0, 3}},
-      {Values({1, -32768}), 4, {1, 0, 0, 0}},          // a run never passes the last cell
-      {Values({1, 2, 3, 4, 99, 98}), 4, {1, 2, 3, 4}},  // bytes after the last cell are ignored
+      {Values({1, -503}), 4, {1, 0, 0, 0}},               // a run that ends on the last cell
+      {Values({1, -32768}), 4, {1, 0, 0, 0}, true},       // a run never passes the last cell
+      {Values({1, 2, 3, 4, 99, 98}), 4, {1, 2, 3, 4}, true},  // bytes after the last cell are not read
+      {{1, 0, 2, 0, 3, 0, 4, 0, 9}, 4, {1, 2, 3, 4}, true},    // one byte is enough
   };
   for (const Case& c : cases) {
     Reading r = ReadFile(c.bytes, 1, c.cells);
     EXPECT_EQ(r.result.status, ElevationFileStatus::Read);
+    EXPECT_EQ(r.result.longerThanGrid, c.longer) << c.bytes.size();
     EXPECT_EQ(std::vector<std::int16_t>(r.grid.values.begin(), r.grid.values.end()), c.expected);
     EXPECT_EQ(r.grid.rows, 1);
     EXPECT_EQ(r.grid.columns, c.cells);

@@ -78,6 +78,10 @@ inline constexpr Box kNotDed{"Not DED file", "%s is not a MG DED file.", platfor
 inline constexpr Box kDedNoCover{"Overlay Map Mismatch", "DED map does not cover this theater's map.",
                                  platform::MessageIcon::Warning};
 inline constexpr std::string_view kDedStage = "Building DED Matrix - Cells:";
+/// A DED that lies wholly outside the theater would give every post an elevation from
+/// elsewhere (or none): it is refused, where one that covers a part only is warned about.
+inline constexpr Box kDedOutside{"Overlay Map Mismatch", "%s lies wholly outside this theater's map.",
+                                 platform::MessageIcon::Error};
 
 // A DED file whose tables do not describe what it holds is refused before anything is
 // allocated or read from beyond its end.
@@ -127,6 +131,8 @@ inline constexpr Box kHeaderPalette{kReadErrorCaption, "Bad terrain header read 
                                     platform::MessageIcon::Error};
 inline constexpr Box kHeaderLevelSize{kReadErrorCaption, "Bad terrain header read (Level size)",
                                       platform::MessageIcon::Error};
+/// A header value no run can work with: "%s" the path, then what is wrong and where.
+inline constexpr Box kHeaderBadValue{kReadErrorCaption, "%s: %s.", platform::MessageIcon::Error};
 /// The jobs need the header's sizes (and its layout flag); a header that cannot be opened
 /// ends the run instead of leaving them undefined.
 inline constexpr Box kHeaderOpen{kReadErrorCaption, "Cannot open %s.", platform::MessageIcon::Error};
@@ -147,6 +153,13 @@ inline constexpr Box kLevelOutOfMemory{"Out of memory", "Not enough memory to ho
                                        platform::MessageIcon::Error};
 
 // Job checks.
+/// A level pair that does not fit the post layout its theater.map gives, or is no whole
+/// level: "%s" says which file and what is wrong. Shown before anything is written.
+inline constexpr Box kLevelGeometry{"Level files do not fit", "%s.", platform::MessageIcon::Error};
+/// Replace: the user's pair and the theater's level must be of one size.
+inline constexpr Box kReplaceMismatch{"Replace Mismatch",
+                                      "%s has %d blocks a side, but level %d of the theater (%s) has %d.",
+                                      platform::MessageIcon::Error};
 inline constexpr Box kSectionMismatch{"Section Mismatch", "Theater.map Section (%d) does match O2 file Section (%d).",
                                       platform::MessageIcon::Error};
 
@@ -175,6 +188,9 @@ inline constexpr Box kSavedFileOpen{"Error opening the saved data file", "Cannot
 inline constexpr Box kSavedFileShort{"Saved data file too short",
                                      "%s ends after %d of the %d elevations of the level.",
                                      platform::MessageIcon::Error};
+inline constexpr Box kSavedFileLong{"Saved data file too long",
+                                    "%s holds more than the %d elevations of the level.",
+                                    platform::MessageIcon::Error};
 /// "%s" the path, then the system's reason.
 inline constexpr Box kSavedFileWrite{"Error writing the saved data file", "Cannot write %s: %s.",
                                      platform::MessageIcon::Error};

@@ -13,7 +13,9 @@
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/level_io.h"
 #include "elevtool/normals.h"
+#include "platform/file_replacement.h"
 #include "platform/last_error_report.h"
+#include "terrain/level_geometry.h"
 #include "terrain/level_paths.h"
 
 namespace elevtool {
@@ -254,6 +256,11 @@ void JobEngine::Start() {
     finished_ = true;
     return;
   }
+  // Inputs that do not fit together end the run before any job, every level untouched.
+  if (!CheckInputs()) {
+    finished_ = true;
+    return;
+  }
   Post(settings_.elevationMode ? Command::JobElevation
        : settings_.updateMode  ? Command::JobUpdate
                                : Command::JobNormals);
@@ -324,9 +331,7 @@ void JobEngine::SetLevelSizes(int level) {
   theater_.geometry.levelPosts = static_cast<std::int32_t>(blocks * kPostsPerBlock);
 }
 
-/// The header tells the post layout of the level files; a header that cannot be read
-/// ends the run, so that no level is written in a layout it does not have.
-bool JobEngine::ReadMapForLayout() {
+bool JobEngine::LoadMap() {
   TheaterMapInfo info;
   info.originLongitude = settings_.originLongitude;
   info.originLatitude = settings_.originLatitude;
@@ -334,15 +339,74 @@ bool JobEngine::ReadMapForLayout() {
   ReadTheaterMap(path, info, services_.messages);
   if (!info.opened) {
     texts::ShowBox(services_.messages, texts::kHeaderOpen, {path});
-    FailJob();
     return false;
   }
-  if (!info.tableRead) {  // its box was shown
-    FailJob();
-    return false;
-  }
+  if (!info.tableRead) return false;  // its box was shown
   map_ = info;
   layout_ = info.Layout();
+  return true;
+}
+
+/// The header tells the post layout of the level files; a header that cannot be read
+/// ends the run, so that no level is written in a layout it does not have.
+bool JobEngine::ReadMapForLayout() {
+  if (LoadMap()) return true;
+  FailJob();
+  return false;
+}
+
+std::vector<std::string> JobEngine::LevelsOfTheRun() const {
+  std::vector<std::string> levels;
+  const int first = settings_.currentLevel;
+  const int last = settings_.replaceMode      ? first
+                   : settings_.elevationMode ? (settings_.multiLevel ? settings_.lastLevel : first)
+                                              : kLastLevel;
+  for (int n = first; n <= last; ++n) levels.push_back(terrain::LevelPath(theater_.theaterDir, n));
+  return levels;
+}
+
+bool JobEngine::CheckInputs() {
+  // What the run may replace: temporaries that runs killed outright left beside them go.
+  std::vector<std::string> levels = LevelsOfTheRun();
+  LevelFiles user;
+  if (settings_.replaceMode) SetUserLevelPaths(user, settings_.userFile, settings_.currentLevel);
+  std::vector<std::string> targets = settings_.replaceMode ? std::vector<std::string>{user.levelPath} : levels;
+  if (settings_.elevationMode && settings_.saveElevations) targets.push_back(settings_.userFile);
+  for (const std::string& target : targets) {
+    std::string resolved;
+    if (platform::ResolveReplacementTarget(target, resolved)) platform::RemoveStaleTemporaries(resolved);
+  }
+
+  if (!LoadMap()) return false;
+  const std::string mapPath = terrain::MapPath(theater_.theaterDir);
+  if (settings_.replaceMode) levels.push_back(user.levelPath);
+  // Every pair the run reads or writes, in the layout the header gives. A pair the job
+  // cannot open is left to the job, which says so when it comes to it.
+  std::vector<terrain::LevelGeometry> found;
+  for (const std::string& level : levels) {
+    auto opens = [](const std::string& path) {
+      std::optional<TerrainFile::Stamp> stamp = StampOfPath(path);
+      return stamp && stamp->size > 0;
+    };
+    if (!opens(level) || !opens(terrain::OffsetPathFor(level))) {
+      found.emplace_back();
+      continue;
+    }
+    found.push_back(terrain::CheckLevelGeometry(level, layout_));
+    if (!found.back().Ok()) {
+      texts::ShowBox(services_.messages, texts::kLevelGeometry,
+                     {terrain::DescribeGeometryError(found.back(), level, layout_, mapPath)});
+      return false;
+    }
+  }
+  // Replace: the user's pair takes the theater's level as it stands, post for post.
+  if (settings_.replaceMode && found[0].blocksPerSide > 0 && found[1].blocksPerSide > 0 &&
+      found[0].blocksPerSide != found[1].blocksPerSide) {
+    texts::ShowBox(services_.messages, texts::kReplaceMismatch,
+                   {user.levelPath, std::to_string(found[1].blocksPerSide), std::to_string(settings_.currentLevel),
+                    levels[0], std::to_string(found[0].blocksPerSide)});
+    return false;
+  }
   return true;
 }
 
@@ -455,7 +519,11 @@ void JobEngine::JobUpdate() {
                                                static_cast<std::int32_t>(posts), grid_, services_.progress, stop_);
     switch (read.status) {
       case ElevationFileStatus::Read:
-        break;
+        if (!read.longerThanGrid) break;
+        // Saved for a theater of another size: its values would land on the wrong posts.
+        texts::ShowBox(services_.messages, texts::kSavedFileLong, {settings_.userFile, std::to_string(posts * posts)});
+        FailJob();
+        return;
       case ElevationFileStatus::CannotOpen:
         texts::ShowBox(services_.messages, texts::kSavedFileOpen, {settings_.userFile});
         FailJob();
@@ -530,7 +598,12 @@ void JobEngine::JobElevation() {
     if (dedCache_ && dedStamp && dedCache_->path == settings_.mapFile && dedCache_->stamp == *dedStamp) {
       coverage_ = std::move(dedCache_->coverage);
       grid_ = std::move(dedCache_->grid);
-      if (!DedCoversTheater(coverage_.extent, extent_.Box())) texts::ShowBox(services_.messages, texts::kDedNoCover);
+      if (!DedMeetsTheater(coverage_.extent, extent_.Box())) {
+        texts::ShowBox(services_.messages, texts::kDedOutside, {settings_.mapFile});
+        built = ImportResult::Refused;
+      } else if (!DedCoversTheater(coverage_.extent, extent_.Box())) {
+        texts::ShowBox(services_.messages, texts::kDedNoCover);
+      }
     } else {
       built = ImportDed(settings_.mapFile, extent_.Box(), imports, coverage_, grid_);
     }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "elevtool/elevation_grid.h"
 #include "elevtool/level_files.h"
@@ -124,7 +125,14 @@ class JobEngine {
 
   void Stage(platform::Progress& progress, std::string_view titleFormat, int level, long long range);
   void SetLevelSizes(int level);
+  /// Reads the header into map_ and layout_; false after its box.
+  bool LoadMap();
   bool ReadMapForLayout();
+  /// The theater's level files the run reads or writes, in the order of its jobs.
+  std::vector<std::string> LevelsOfTheRun() const;
+  /// The checks of Start: the header, and every level pair against its layout (and, for
+  /// Replace, the user's pair against the theater's level). False after the box.
+  bool CheckInputs();
   bool ReadMapForSizes();
   bool CheckLevel2Size();
   bool LoadInto(LevelMatrix& target);

@@ -1,6 +1,8 @@
 #pragma once
-// theater.map as the elevation tool reads it: field by field, each short read reported by
-// its own box, the level table kept for levels 0 to 5 only.
+// theater.map as the elevation tool reads it, on top of the terrain library's reader: a
+// header that ends early is reported by the box of the field it ends in, one whose `feet`
+// is no finite positive number by a box naming the file and the field, and the level
+// table is kept for levels 0 to 5 only.
 
 #include <array>
 #include <cstdint>
@@ -36,7 +38,8 @@ struct TheaterMapInfo {
   float originLatitude = terrain::kDefaultOriginLatitude;
 
   bool opened = false;     ///< the file could be opened
-  bool tableRead = false;  ///< the fixed part and the level table were read whole
+  bool tableRead = false;  ///< the fixed part and the level table were read whole, and are usable
+  terrain::MapError error = terrain::MapError::None;  ///< why not, when not
 
   /// Bit 0 of flags: 9-byte posts; clear (or no tail): 7-byte posts.
   terrain::PostLayout Layout() const {
@@ -46,9 +49,10 @@ struct TheaterMapInfo {
 
 /// Reads `path` into `info`. True only when the whole header with its tail was read. A
 /// file that cannot be opened, or a header that ends after its level table (or inside the
-/// tail), returns false without a message; a header that ends earlier shows the box of the
-/// field that is short. Without a complete tail `flags` is 0 and the origin values not
-/// read keep what the caller put there.
+/// tail), returns false without a message; a header that ends earlier (or holds a negative
+/// level count) shows the box of the field at fault, and a `feet` that is not a finite
+/// number above 0 the box naming the file and the field. Without a complete tail `flags`
+/// is 0 and the origin values not read keep what the caller put there.
 bool ReadTheaterMap(const std::string& path, TheaterMapInfo& info, platform::Messages& messages);
 
 }  // namespace elevtool

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/recording.h"
 #include "platform/testing/temp_dir.h"
+#include "terrain/byte_order.h"
 #include "terrain/theater_map_header.h"
 
 namespace elevtool {
@@ -107,6 +110,32 @@ TEST(ReadTheaterMap, ShortHeaderNamesTheFieldItEndsIn) {
     EXPECT_EQ(r.messages.shown[0].text, c.text);
     EXPECT_EQ(r.messages.shown[0].icon, platform::MessageIcon::Error);
   }
+}
+
+// Values no run can size a theater from are refused, naming the file and the field.
+TEST(ReadTheaterMap, RefusesAFeetThatIsNoFinitePositiveNumberAndANegativeLevelCount) {
+  for (float feet : {0.0f, -256.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(feet);
+    terrain::TheaterMapHeader h = Header(6);
+    h.feet = feet;
+    TempDir dir;
+    WriteBytes(dir / "theater.map", terrain::EncodeTheaterMapHeader(h, true));
+    TheaterMapInfo info;
+    platform::RecordingMessages messages;
+    EXPECT_FALSE(ReadTheaterMap(dir / "theater.map", info, messages));
+    EXPECT_TRUE(info.opened);
+    EXPECT_FALSE(info.tableRead);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Read Error");
+    EXPECT_EQ(messages.shown[0].text, dir / "theater.map" + ": feet is not a finite number above 0.");
+  }
+  auto bytes = terrain::EncodeTheaterMapHeader(Header(6), true);
+  terrain::WriteI32LE(bytes.data() + 16, -1);
+  Read r;
+  ReadBytesAsMap(bytes, r);
+  EXPECT_FALSE(r.info.tableRead);
+  ASSERT_EQ(r.messages.shown.size(), 1u);
+  EXPECT_EQ(r.messages.shown[0].text, "Bad terrain header read (levels)");
 }
 
 TEST(ReadTheaterMap, LevelTablesKeepSixLevelsAndTheTailFollowsTheWholeTable) {

@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -203,6 +205,129 @@ TEST_F(MeshmendSafety, AKilledRunLeavesWholeLevelsAndTheNextRunRemovesItsTempora
   EXPECT_EQ(next.exitCode, 1) << next.err;
   EXPECT_EQ(TemporariesBelow(theater), std::vector<std::string>{});
   EXPECT_EQ(FilesBelow(theater), finished);
+}
+
+// ---- Inputs checked against each other before anything is written --------------------
+
+/// Sets a 4-byte little-endian value at `offset` of `path`.
+void Patch(const std::string& path, std::size_t offset, std::uint32_t value) {
+  auto bytes = ReadBytes(path);
+  ASSERT_GE(bytes.size(), offset + 4);
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  WriteBytes(path, bytes);
+}
+
+// Each refusal shows its box naming the files at fault and ends the run: no file of the
+// theater, nor of the user's, has changed, and no temporary is left.
+TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
+  const std::string inputs = dir / "inputs";
+  const std::string map = theater + "/terrain/theater.map";
+  auto level = [&](int n) { return theater + "/" + LevelName(n); };
+  auto savedFile = [&](std::size_t bytes) {
+    WriteBytes(inputs + "/saved.dat", std::vector<std::uint8_t>(bytes, 0x11));
+  };
+  auto userPair = [&](int blocks, int layout) {
+    fixtures::MakeTheaterOptions user;
+    user.dir = inputs + "/user";
+    user.blocks = blocks;
+    user.layout = layout;
+    user.seed = 7;
+    std::string error;
+    ASSERT_TRUE(fixtures::MakeTheater(user, &error)) << error;
+  };
+  auto ded = [&](int south, int west) {
+    elev_fixtures::DedOptions options;
+    options.south = south;
+    options.west = west;
+    options.pattern = elev_fixtures::DedPattern::Constant;
+    options.constant = 100;
+    std::string error;
+    ASSERT_TRUE(elev_fixtures::WriteDed(options, inputs + "/area.ded", &error)) << error;
+  };
+  const std::size_t level0Bytes = 2u * 512 * 512;  // one value per post of level 0
+  const std::string userLevel = inputs + "/user/terrain/theater.l2";
+  const struct {
+    const char* what;
+    bool withTail;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    std::vector<std::string> said;  // on one line, in this order
+  } cases[] = {
+      {"7-byte header beside 9-byte levels", false, [] {}, {},
+       {"Level files do not fit: " + map, "7-byte", level(0), "9-byte"}},
+      {"7-byte header, Update run", false, [&] { savedFile(level0Bytes); }, {"~Update", "~" + inputs + "/saved.dat"},
+       {"Level files do not fit: " + map, "7-byte", level(0), "9-byte"}},
+      {"feet is not a number", true, [&] { Patch(map, 0, 0x7fc00000u); }, {},
+       {"Read Error: " + map + ": feet is not a finite number above 0."}},
+      {"theater.o2 is no N x N table", true,
+       [&] {
+         auto bytes = ReadBytes(theater + "/terrain/theater.o2");
+         bytes.resize(bytes.size() + 4);
+         WriteBytes(theater + "/terrain/theater.o2", bytes);
+       },
+       {}, {"Level files do not fit: " + theater + "/terrain/theater.o2: ", "is not the size of an offset table"}},
+      {"an offset outside its level", true, [&] { Patch(theater + "/terrain/theater.o4", 4, 2304u * 100000); }, {},
+       {"Level files do not fit: " + theater + "/terrain/theater.o4: entry 1", "past the end of " + level(4)}},
+      {"saved file one byte long", true, [&] { savedFile(level0Bytes + 1); }, {"~Update", "~" + inputs + "/saved.dat"},
+       {Box(texts::kSavedFileLong, {inputs + "/saved.dat", std::to_string(512 * 512)})}},
+      {"saved file one byte short", true, [&] { savedFile(level0Bytes - 1); }, {"~Update", "~" + inputs + "/saved.dat"},
+       {Box(texts::kSavedFileShort, {inputs + "/saved.dat", std::to_string(512 * 512 - 1), std::to_string(512 * 512)})}},
+      {"Replace pair of another size", true, [&] { userPair(4, 9); },
+       {"~Replace=2", "~" + inputs + "/user/terrain/theater"},
+       {Box(texts::kReplaceMismatch, {userLevel, "4", "2", level(2), "8"})}},
+      {"Replace pair of the other layout", true, [&] { userPair(8, 7); },
+       {"~Replace=2", "~" + inputs + "/user/terrain/theater"},
+       {"Level files do not fit: " + map, "9-byte", userLevel, "7-byte"}},
+      {"DED wholly outside the theater", true, [&] { ded(35, 126); }, {"~Elev=-2", "~" + inputs + "/area.ded"},
+       {Box(texts::kDedOutside, {inputs + "/area.ded"})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(theater);
+    fs::remove_all(inputs);
+    fs::create_directories(inputs);
+    MakeTheater(8, 9, c.withTail);
+    c.prepare();
+    const Files theaterBefore = FilesBelow(theater), inputsBefore = FilesBelow(inputs);
+    RunResult run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::size_t at = run.err.find(c.said.front());
+    for (const std::string& part : c.said) {
+      at = at == std::string::npos ? at : run.err.find(part, at);
+      EXPECT_NE(at, std::string::npos) << "missing: " << part << "\n" << run.err;
+    }
+    if (at != std::string::npos) {
+      EXPECT_EQ(run.err.find('\n', run.err.find(c.said.front())), run.err.find('\n', at)) << "on one line";
+    }
+    for (const std::string& stage : meshmend_testing::Stages(run.err))
+      EXPECT_FALSE(stage.starts_with("Saving")) << stage;
+    EXPECT_EQ(FilesBelow(theater), theaterBefore);
+    EXPECT_EQ(FilesBelow(inputs), inputsBefore);
+    EXPECT_EQ(TemporariesBelow(dir.Path().string()), std::vector<std::string>{});
+  }
+}
+
+// A DED that covers a part of the theater is no refusal: the warning is shown, the part it
+// leaves out is sea, and the level is written.
+TEST_F(MeshmendSafety, ADedThatCoversAPartOfTheTheaterStillRunsWithItsWarning) {
+  MakeTheater(8);
+  // The theater (about 0.44 degrees wide) across the meridian 125 E; the DED ends there.
+  Patch(theater + "/terrain/theater.map", 1052 + 8 * 6 + 4, std::bit_cast<std::uint32_t>(124.8f));
+  elev_fixtures::DedOptions options;
+  options.south = 35;
+  options.west = 124;
+  options.pattern = elev_fixtures::DedPattern::Constant;
+  options.constant = 100;
+  std::string error;
+  ASSERT_TRUE(elev_fixtures::WriteDed(options, dir / "area.ded", &error)) << error;
+  const Files before = FilesBelow(theater);
+  RunResult run = Run({"~Elev=2", "~" + (dir / "area.ded")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(Box(texts::kDedNoCover) + "\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(texts::kDedOutside.text.substr(3)), std::string::npos) << run.err;
+  const Files after = FilesBelow(theater);
+  for (int level = 0; level <= 5; ++level)
+    EXPECT_EQ(after.at(LevelName(level)) != before.at(LevelName(level)), level == 2) << level;
 }
 
 // ---- Interrupts ----------------------------------------------------------------------

@@ -50,12 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   std::vector<std::int16_t> expected(cells, 0);
   std::size_t filled = 0, at = 0;
+  bool runPastEnd = false;
   while (filled < cells && at + 2 <= fileSize) {
     std::int16_t v = terrain::ReadI16LE(file + at);
     at += 2;
-    if (v >= elevtool::kLowestSavedElevation) expected[filled++] = v;
-    else filled = std::min(cells, filled + static_cast<std::size_t>(elevtool::kLowestSavedElevation - v));
+    if (v >= elevtool::kLowestSavedElevation) {
+      expected[filled++] = v;
+    } else {
+      const std::size_t run = static_cast<std::size_t>(elevtool::kLowestSavedElevation - v);
+      runPastEnd = filled + run > cells;
+      filled = std::min(cells, filled + run);
+    }
   }
+  // A file that goes on past the last cell was saved for another grid.
+  const bool longer = runPastEnd || at < fileSize;
 
   BoundedProgress progress(static_cast<int>(cells) + 32768);
   elevtool::ElevationGrid grid = elevtool::ElevationGrid::Zeroed(3, 3);  // replaced by the read
@@ -65,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(grid.rows == rows && grid.columns == columns && grid.values.size() == cells);
   if (cells == 0) {
     Check(read.status == elevtool::ElevationFileStatus::Read && read.cellsRead == 0);
+    Check(read.longerThanGrid == (fileSize > 0));
     return 0;
   }
   if (fileSize < 2) {
@@ -82,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Check(read.status == elevtool::ElevationFileStatus::Read && read.cellsRead == cells);
+  Check(read.longerThanGrid == longer);
   for (std::size_t i = 0; i < cells; ++i) Check(grid.values[i] == expected[i]);
   return 0;
 }

@@ -1,10 +1,15 @@
-// Feeds arbitrary bytes as theater.map to meshmend's field-by-field reader and checks it
-// against the terrain library's parser of the same header.
+// Feeds arbitrary bytes as theater.map to meshmend's header reader and checks it against
+// the terrain library's parser of the same bytes: the fields, the tail policy (the origin
+// values present are taken, the flags only with the whole tail) and the one box of a
+// refused header, told from the file's size and its values.
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "elevtool/elevtool_texts.h"
 #include "elevtool/theater_map_reader.h"
 #include "fuzz/fuzz_files.h"
 #include "platform/recording.h"
@@ -22,6 +27,19 @@ bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit
 constexpr float kSeedLongitude = -1.5f;
 constexpr float kSeedLatitude = -2.5f;
 
+// The box a header of `size` bytes that the parser refused must show.
+std::string_view ExpectedBox(const std::uint8_t* data, std::size_t size) {
+  namespace texts = elevtool::texts;
+  if (size < 4) return texts::kHeaderFeet.text;
+  if (size < 16) return texts::kHeaderMeaSize.text;
+  if (size < 20) return texts::kHeaderLevels.text;
+  if (size < 24) return texts::kHeaderNearLod.text;
+  if (size < 28) return texts::kHeaderFarLod.text;
+  if (size < terrain::kMapFixedBytes) return texts::kHeaderPalette.text;
+  if (terrain::ReadI32LE(data + 16) < 0) return texts::kHeaderLevels.text;
+  return texts::kHeaderLevelSize.text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,17 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::RecordingMessages messages;
   const bool complete = elevtool::ReadTheaterMap(path, info, messages);
 
-  // The elevation tool reads a negative level count as a table of no entries, where the
-  // terrain parser refuses it; the reference reads a copy with the count made 0.
-  std::vector<std::uint8_t> bytes(data, data + size);
-  if (bytes.size() >= 20 && terrain::ReadI32LE(bytes.data() + 16) < 0) terrain::WriteI32LE(bytes.data() + 16, 0);
-  const terrain::MapParse parse = terrain::ParseTheaterMapHeader(bytes);
-
+  const terrain::MapParse parse = terrain::ParseTheaterMapHeader({data, size});
   Check(info.opened);
-  Check(info.tableRead == parse.header.has_value());
+  const bool usableFeet = parse.header && std::isfinite(parse.header->feet) && parse.header->feet > 0;
+  Check(info.tableRead == usableFeet);
   Check(messages.shown.size() == (info.tableRead ? 0u : 1u));
   if (!parse.header) {
-    Check(!complete);
+    Check(!complete && messages.shown[0].text == ExpectedBox(data, size));
+    return 0;
+  }
+  if (!usableFeet) {
+    Check(!complete && messages.shown[0].text == path + ": " + terrain::DescribeMapError({.error = terrain::MapError::FeetNotPositive}) + ".");
     return 0;
   }
   const terrain::TheaterMapHeader& h = *parse.header;
@@ -51,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(Same(info.feet, h.feet) && info.extra1 == h.extra1 && info.extra2 == h.extra2);
   Check(info.meaSize == h.meaSize && info.nearTexturedLod == h.nearTexturedLod &&
         info.farTexturedLod == h.farTexturedLod && info.palette == h.palette);
-  Check(info.levelCount == terrain::ReadI32LE(data + 16));
+  Check(info.levelCount == h.levelCount);
   for (std::size_t i = 0; i < elevtool::kLevelTableSize; ++i) {
     const terrain::LevelSize expected = i < h.levelSizes.size() ? h.levelSizes[i] : terrain::LevelSize{};
     Check(info.levelSizeFirst[i] == expected.side && info.levelSizeSecond[i] == expected.second);
