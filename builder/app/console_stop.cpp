@@ -38,7 +38,7 @@ extern "C" void OnStopSignal(int signal) {
     if (const std::string* line = stoppedLine.load()) {
       [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line->data(), line->size());
     }
-    ::_exit(signal == SIGTERM ? 143 : 130);
+    ::_exit(terminated.load() ? 143 : 130);
   }
 }
 
