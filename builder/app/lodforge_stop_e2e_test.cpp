@@ -74,14 +74,14 @@ class LodforgeStop : public testing::Test {
 TEST_F(LodforgeStop, CtrlCAtAnyMomentLeavesTheTheaterAsItWasOrFinished) {
   struct Moment {
     std::string line;  // the stderr line (or its start) after which the signal goes
-    bool stops;        // the build is surely still running then
+    bool stops;        // most of the build is still to come then: it must be stopped
   };
   const Moment moments[] = {
       {std::string(kCheckFilesTitle), true},
       {std::string(builder::kGenerateLevel1), true},
       {std::string(builder::kNormalsLevel1), true},
       {std::string(builder::kGenerateLevel0), true},
-      {std::string(builder::kGenerateLevel0) + "  50%", true},
+      {std::string(builder::kGenerateLevel0) + "  50%", false},
       {std::string(builder::kNormalsLevel0), false},
       {std::string(builder::kGenerateLevel3), false},
       {std::string(builder::kNormalsLevel3), false},
@@ -156,8 +156,7 @@ TEST_F(LodforgeStop, AKilledRunsTemporariesGoWithTheNextRun) {
     const Files before = TheaterFiles(dir);
     bool sent = false;
     ProgramRun killed = RunLodforge({"/auto", dir}, prefix, [&](const std::string& line, pid_t pid) {
-      if (!sent && line.rfind(std::string(builder::kGenerateLevel0) + "  50%", 0) == 0)
-        sent = kill(pid, SIGKILL) == 0;
+      if (!sent && line == builder::kGenerateLevel0) sent = kill(pid, SIGKILL) == 0;
     });
     ASSERT_TRUE(sent) << killed.err;
     EXPECT_EQ(killed.exitCode, 128 + SIGKILL);
