@@ -60,6 +60,29 @@ inline constexpr std::string_view kElevUsage =
 inline constexpr Box kBmpMissingArguments{"Missing arguments for BMP conversion", kElevUsage,
                                           platform::MessageIcon::Error};
 
+// A command line the grammar does not wholly understand does nothing at all; these boxes
+// (printed on the console as "meshmend: text") name the word at fault.
+inline constexpr std::string_view kCommandLineCaption = "meshmend";
+inline constexpr Box kUnknownWord{kCommandLineCaption,
+                                  "\"%s\" is no directive (see meshmend --help); nothing was done",
+                                  platform::MessageIcon::Error};
+inline constexpr Box kUnknownDirective{
+    kCommandLineCaption, "\"%s\" names no directive (~Replace, ~Update, ~Elev, ~ElevSave); nothing was done",
+    platform::MessageIcon::Error};
+inline constexpr Box kNoLevel{kCommandLineCaption, "\"%s\" gives no level (~Elev=N); nothing was done",
+                              platform::MessageIcon::Error};
+inline constexpr Box kBadLevel{kCommandLineCaption, "\"%s\": the level is not a whole number; nothing was done",
+                               platform::MessageIcon::Error};
+/// "%s" the word, then the value it stands for (MIN, MAX, LAT, LON).
+inline constexpr Box kBadWholeValue{kCommandLineCaption, "\"%s\" is not a whole number for %s; nothing was done",
+                                    platform::MessageIcon::Error};
+inline constexpr Box kBadDecimalValue{kCommandLineCaption,
+                                      "\"%s\" is not a decimal number for %s; nothing was done",
+                                      platform::MessageIcon::Error};
+inline constexpr Box kTooManyValues{kCommandLineCaption,
+                                    "\"%s\" is one value too many: ~Elev takes five at most; nothing was done",
+                                    platform::MessageIcon::Error};
+
 /// The tool has tables for levels 0 to 5 only; any other level is refused before a job runs.
 inline constexpr Box kLevelOutOfRange{"Invalid level", "Level %d is outside the levels 0 to 5.",
                                       platform::MessageIcon::Error};
@@ -70,6 +93,9 @@ inline constexpr std::string_view kInitialDescription =
     "Fixing the Terrain.lx normals may take from 2 to 5 minutes to complete depending your system. ";
 inline constexpr std::string_view kDialogFrameTitle = "Theater Terrain Installer";
 inline constexpr std::string_view kDialogTitleText = "\n- Vantor 4 Terrain Normals Recalculation -\nVersion 1.5.2";
+/// The program's version, as the dialog's title text ends with it and --version prints it.
+inline constexpr std::string_view kVersion = "1.5.2";
+static_assert(kDialogTitleText.ends_with(kVersion), "one version for the dialog and --version");
 
 // ---- DED import ------------------------------------------------------------------------
 

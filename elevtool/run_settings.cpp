@@ -1,9 +1,12 @@
 #include "elevtool/run_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "elevtool/elevtool_texts.h"
 #include "platform/text_util.h"
@@ -26,55 +29,92 @@ std::size_t SkipLeadIn(string_view line, std::size_t pos) {
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// Conversions with the syntax of sscanf: each skips leading white space; nothing is read
-// when no number starts there.
-class Scanner {
- public:
-  explicit Scanner(string_view text) : text_(text) {}
-
-  // "%d": optional sign and decimal digits. Values beyond int32 saturate (sscanf leaves
-  // them undefined).
-  bool Int(std::int32_t& out) {
-    SkipSpace();
-    std::size_t p = pos_;
-    bool negative = false;
-    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) negative = text_[p++] == '-';
-    std::size_t digits = p;
-    long long value = 0;
-    while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') {
-      if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (text_[p] - '0');
-      ++p;
-    }
-    if (p == digits) return false;
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-    out = static_cast<std::int32_t>(value);
-    pos_ = p;
-    return true;
-  }
-
-  // "%f": the syntax of strtof (decimal, exponent, inf, nan, hex) in the C locale the
-  // program runs in.
-  bool Float(float& out) {
-    SkipSpace();
-    std::string rest(text_.substr(pos_));
-    char* end = nullptr;
-    errno = 0;
-    float value = std::strtof(rest.c_str(), &end);
-    if (end == rest.c_str()) return false;
-    out = value;
-    pos_ += static_cast<std::size_t>(end - rest.c_str());
-    return true;
-  }
-
- private:
-  void SkipSpace() {
-    while (pos_ < text_.size() && IsCSpace(text_[pos_])) ++pos_;
-  }
-  string_view text_;
-  std::size_t pos_ = 0;
+// A word of the line: where it starts and its text.
+struct Word {
+  std::size_t at = 0;
+  string_view text;
 };
+
+// The words of line[from, to): runs of characters that are neither white space nor one
+// of `stops`.
+std::vector<Word> WordsIn(string_view line, std::size_t from, std::size_t to, string_view stops = {}) {
+  std::vector<Word> words;
+  auto ends = [&](char c) { return IsCSpace(c) || stops.find(c) != npos; };
+  for (std::size_t p = from; p < to;) {
+    if (ends(line[p])) {
+      ++p;
+      continue;
+    }
+    std::size_t q = p;
+    while (q < to && !ends(line[q])) ++q;
+    words.push_back({p, line.substr(p, q - p)});
+    p = q;
+  }
+  return words;
+}
+
+// The white-space-delimited word of the line that holds position `at`, up to `end`.
+string_view WordHolding(string_view line, std::size_t at, std::size_t end) {
+  std::size_t start = at;
+  while (start > 0 && !IsCSpace(line[start - 1])) --start;
+  return line.substr(start, end - start);
+}
+
+// "%d" written whole: an optional sign and decimal digits, within int32.
+bool WholeInt(string_view word, std::int32_t& out) {
+  std::size_t p = 0;
+  bool negative = false;
+  if (p < word.size() && (word[p] == '+' || word[p] == '-')) negative = word[p++] == '-';
+  if (p == word.size()) return false;
+  long long value = 0;
+  for (; p < word.size(); ++p) {
+    if (word[p] < '0' || word[p] > '9') return false;
+    value = value * 10 + (word[p] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) return false;
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
+// "%f" written whole: all of the word as strtof reads it in the C locale the program runs
+// in (decimal, exponent, hex), and a finite value.
+bool WholeFloat(string_view word, float& out) {
+  const std::string text(word);
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+  out = value;
+  return true;
+}
+
+// "$TW", in any case: the edition marker, the one word the grammar takes anywhere.
+bool IsEditionWord(string_view word) { return word.size() == 3 && word[0] == '$' && StartsWithIgnoreCase(word.substr(1), "TW"); }
+
+CommandLineParse& Refuse(CommandLineParse& out, CommandLineStop stop, string_view word, int value = 0) {
+  out.stop = stop;
+  out.badWord = std::string(word);
+  out.badValue = value;
+  return out;
+}
+
+// The level after the "=" at `eq` as the directives read it: white space skipped, then
+// the text up to the next white space, "~" or double quote. A level that does not start
+// right at the "=" is named alone; one that does, with the word that holds the "=".
+struct LevelText {
+  string_view text;
+  string_view name;
+};
+LevelText LevelAfter(string_view line, std::size_t eq, std::size_t end) {
+  std::size_t p = eq + 1;
+  while (p < end && IsCSpace(line[p])) ++p;
+  std::size_t q = p;
+  while (q < end && !IsCSpace(line[q]) && line[q] != '~' && line[q] != '"') ++q;
+  const string_view text = line.substr(p, q - p);
+  return {text, p == eq + 1 ? WordHolding(line, eq, q) : text};
+}
 
 // Position of the dot that starts the extension of `path`, or npos. A dot inside a
 // directory name is not an extension.
@@ -177,17 +217,23 @@ CommandLineParse ParseCommandLine(string_view line) {
     return out;
   }
 
+  // In front of the directive (on a line without one: anywhere) the only word the grammar
+  // takes is the edition marker; anything else is a word it does not understand.
   std::size_t tilde = line.find('~');
+  for (const Word& word : WordsIn(line, 0, tilde == npos ? line.size() : tilde))
+    if (!IsEditionWord(word.text)) return Refuse(out, CommandLineStop::UnknownWord, word.text);
   if (tilde == npos) return out;
   string_view keyword = line.substr(tilde + 1);
+  string_view directive = WordsIn(line, tilde, line.size()).front().text;
 
   if (StartsWithIgnoreCase(keyword, "Replace")) {
     s.replaceMode = true;
     if (std::size_t eq = line.find('=', tilde + 1 + 7); eq != npos) {
-      // sscanf "%d"; an "=" without a number means level 2.
-      std::int32_t level = 2;
-      Scanner(line.substr(eq + 1)).Int(level);
-      s.currentLevel = level;
+      // An "=" with no number after it means level 2; anything else must be one.
+      LevelText level = LevelAfter(line, eq, line.size());
+      s.currentLevel = 2;
+      if (!level.text.empty() && !WholeInt(level.text, s.currentLevel))
+        return Refuse(out, CommandLineStop::BadLevel, level.name);
     }
     TakeUserPath(line, tilde, /*dropExtension=*/true, s);
     if (!LevelInRange(s.currentLevel)) {
@@ -203,32 +249,31 @@ CommandLineParse ParseCommandLine(string_view line) {
     return out;
   }
 
-  if (!StartsWithIgnoreCase(keyword, "Elev")) return out;
+  if (!StartsWithIgnoreCase(keyword, "Elev")) return Refuse(out, CommandLineStop::UnknownDirective, directive);
   s.saveElevations = StartsWithIgnoreCase(keyword, "ElevSave");
   std::size_t eq = line.find('=', tilde + 1 + 4);
-  if (eq == npos) return out;
+  if (eq == npos) return Refuse(out, CommandLineStop::NoLevel, directive);
 
-  // sscanf(text, "%d %d %d %f %f", level, minElev, maxElev, latitude, longitude): reading
-  // stops at the first value that does not convert; the others keep their defaults.
-  Scanner scan(line.substr(eq + 1));
+  // "level minElev maxElev latitude longitude" up to the map file's "~", each value whole;
+  // the values left out keep their defaults. The edition marker may stand among them.
+  const std::size_t valuesEnd = std::min(line.find('~', eq + 1), line.size());
+  std::vector<Word> values;
+  for (const Word& word : WordsIn(line, eq + 1, valuesEnd, "\""))
+    if (!IsEditionWord(word.text)) values.push_back(word);
+  if (values.empty()) return Refuse(out, CommandLineStop::NoLevel, WordHolding(line, eq, eq + 1));
+  if (values.size() > 5) return Refuse(out, CommandLineStop::TooManyValues, values[5].text);
   std::int32_t level = 0;
-  int read = 0;
-  if (scan.Int(level)) {
-    s.currentLevel = level;
-    ++read;
-    if (scan.Int(s.minElevation)) {
-      ++read;
-      if (scan.Int(s.maxElevation)) {
-        ++read;
-        if (scan.Float(s.originLatitude)) {
-          ++read;
-          if (scan.Float(s.originLongitude)) ++read;
-        }
-      }
-    }
+  if (!WholeInt(values[0].text, level))
+    return Refuse(out, CommandLineStop::BadLevel, LevelAfter(line, eq, valuesEnd).name);
+  s.currentLevel = level;
+  std::int32_t* integers[] = {&s.minElevation, &s.maxElevation};
+  float* decimals[] = {&s.originLatitude, &s.originLongitude};
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    const bool whole = i <= 2 ? WholeInt(values[i].text, *integers[i - 1]) : WholeFloat(values[i].text, *decimals[i - 3]);
+    if (!whole) return Refuse(out, CommandLineStop::BadValue, values[i].text, static_cast<int>(i));
   }
+  const int read = static_cast<int>(values.size());
   out.elevValuesRead = read;
-  if (read == 0) return out;
   s.elevationMode = true;
   if (s.currentLevel < 0) {
     s.multiLevel = true;
@@ -250,6 +295,26 @@ CommandLineParse ParseCommandLine(string_view line) {
   return out;
 }
 
+void ShowRefusal(const CommandLineParse& parse, platform::Messages& messages) {
+  static constexpr std::string_view kValueNames[] = {"", "MIN", "MAX", "LAT", "LON"};
+  const std::string_view word = parse.badWord;
+  switch (parse.stop) {
+    case CommandLineStop::UnknownWord: texts::ShowBox(messages, texts::kUnknownWord, {word}); return;
+    case CommandLineStop::UnknownDirective: texts::ShowBox(messages, texts::kUnknownDirective, {word}); return;
+    case CommandLineStop::NoLevel: texts::ShowBox(messages, texts::kNoLevel, {word}); return;
+    case CommandLineStop::BadLevel: texts::ShowBox(messages, texts::kBadLevel, {word}); return;
+    case CommandLineStop::BadValue:
+      texts::ShowBox(messages, parse.badValue <= 2 ? texts::kBadWholeValue : texts::kBadDecimalValue,
+                     {word, kValueNames[std::clamp(parse.badValue, 0, 4)]});
+      return;
+    case CommandLineStop::TooManyValues: texts::ShowBox(messages, texts::kTooManyValues, {word}); return;
+    case CommandLineStop::None:
+    case CommandLineStop::NoMapFile:
+    case CommandLineStop::NoSaveFile:
+    case CommandLineStop::LevelOutOfRange: return;
+  }
+}
+
 StartupSettings ReadRunSettings(string_view line, platform::Messages& messages) {
   CommandLineParse parse = ParseCommandLine(line);
   StartupSettings out;
@@ -266,6 +331,10 @@ StartupSettings ReadRunSettings(string_view line, platform::Messages& messages) 
       return out;
     case CommandLineStop::None:
       break;
+    default:
+      ShowRefusal(parse, messages);
+      out.exitCode = kExitRefusedCommandLine;
+      return out;
   }
   if (parse.bmpUsageNeeded) texts::ShowBox(messages, texts::kBmpMissingArguments);
   out.proceed = true;

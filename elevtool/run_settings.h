@@ -45,19 +45,35 @@ enum class CommandLineStop {
   NoMapFile,        ///< elevation directive without a "~" for the map file
   NoSaveFile,       ///< ElevSave without a "~" for the save file
   LevelOutOfRange,  ///< a level (or the magnitude of a negative one) outside 0..5
+  // A line the grammar does not wholly understand does nothing (exit code 2); badWord
+  // holds the word at fault.
+  UnknownWord,       ///< a word that is no directive, on a line without one or in front of it
+  UnknownDirective,  ///< the text after the first "~" starts no directive
+  NoLevel,           ///< Elev or ElevSave without a level after its "="
+  BadLevel,          ///< a level that is not a whole number
+  BadValue,          ///< MIN or MAX not a whole number, LAT or LON not a decimal one
+  TooManyValues,     ///< a sixth value after "Elev="
 };
+
+/// True for the stops of a line that is not understood.
+inline bool IsRefusal(CommandLineStop stop) { return stop >= CommandLineStop::UnknownWord; }
 
 /// The grammar's findings; parsing shows nothing.
 struct CommandLineParse {
   RunSettings settings;
-  int elevValuesRead = 0;         ///< how many of the five Elev values converted
+  int elevValuesRead = 0;         ///< how many of the five Elev values were given
   bool bmpUsageNeeded = false;    ///< a BMP run with fewer than five values: show the usage box
   CommandLineStop stop = CommandLineStop::None;
   std::int32_t badLevel = 0;      ///< the level as written, for LevelOutOfRange
+  std::string badWord;            ///< the word a refusal names
+  int badValue = 0;               ///< BadValue: which value (1 MIN, 2 MAX, 3 LAT, 4 LON)
 };
 
 /// Parses the raw command line (the text after the program name).
 CommandLineParse ParseCommandLine(std::string_view line);
+
+/// Exit code of a line that is not understood.
+inline constexpr int kExitRefusedCommandLine = 2;
 
 /// The outcome of start-up's command-line step.
 struct StartupSettings {
@@ -66,8 +82,11 @@ struct StartupSettings {
   RunSettings settings;
 };
 
+/// Shows the box of a refused line (a refusal stop of `parse`).
+void ShowRefusal(const CommandLineParse& parse, platform::Messages& messages);
+
 /// Parses `line` and shows what start-up shows: the BMP usage box (informative, the run
-/// goes on), or the box of a stop (exit code 1).
+/// goes on), the box of a stop (exit code 1), or that of a refusal (exit code 2).
 StartupSettings ReadRunSettings(std::string_view line, platform::Messages& messages);
 
 }  // namespace elevtool

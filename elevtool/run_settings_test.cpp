@@ -54,16 +54,55 @@ void Check(const std::vector<LineCase>& cases) {
   }
 }
 
-TEST(CommandLine, NormalsRunsAndKeywordsThatMatchNothing) {
+TEST(CommandLine, NormalsRuns) {
   Check({
       {"", nullptr},
-      {"~Unknown ~C:\\x", nullptr},
-      {"~Repl=2 ~C:\\x", nullptr},       // shorter than the keyword
-      {"no directive at all", nullptr},
-      {"~Elev ~C:\\maps\\area.ded", nullptr},           // no "="
-      {"~Elev=x 0 3000 ~C:\\maps\\area.ded", nullptr},  // "=" and no number
-      {"~Elev= ~C:\\maps\\area.ded", nullptr},
+      {"   ", nullptr},
+      {" ~Update", [](RunSettings& s) { s.updateMode = true; }},  // an empty argument in front
   });
+}
+
+// A line the grammar does not wholly understand runs nothing: each refusal names the word.
+TEST(CommandLine, LinesNotWhollyUnderstoodAreRefusedNamingTheWord) {
+  const struct {
+    std::string line;
+    CommandLineStop stop;
+    std::string word;
+    int value = 0;
+  } cases[] = {
+      {"~Elve=2 0 3000 ~f.ded", CommandLineStop::UnknownDirective, "~Elve=2"},
+      {"~Unknown ~C:\\x", CommandLineStop::UnknownDirective, "~Unknown"},
+      {"~Repl=2 ~C:\\x", CommandLineStop::UnknownDirective, "~Repl=2"},  // shorter than the keyword
+      {"no directive at all", CommandLineStop::UnknownWord, "no"},
+      {"--version", CommandLineStop::UnknownWord, "--version"},  // the program's own words come first
+      {"-x ~Update ~s.dat", CommandLineStop::UnknownWord, "-x"},
+      {"$TX", CommandLineStop::UnknownWord, "$TX"},
+      {"$ $TW", CommandLineStop::UnknownWord, "$"},
+      {"~Elev ~C:\\maps\\area.ded", CommandLineStop::NoLevel, "~Elev"},  // no "="
+      {"~Elev= ~C:\\maps\\area.ded", CommandLineStop::NoLevel, "~Elev="},
+      {"~ElevSave ~a ~b", CommandLineStop::NoLevel, "~ElevSave"},
+      {"~Elev=abc ~f.ded", CommandLineStop::BadLevel, "~Elev=abc"},
+      {"~Elev=x 0 3000 ~C:\\maps\\area.ded", CommandLineStop::BadLevel, "~Elev=x"},
+      {"~Elev= 2x ~f.ded", CommandLineStop::BadLevel, "2x"},
+      {"~Replace=two ~C:\\x", CommandLineStop::BadLevel, "~Replace=two"},
+      {"~Replace ~C:\\a=b\\theater", CommandLineStop::BadLevel, "~C:\\a=b\\theater"},  // the first "=" counts
+      {"~Elev=2 abc ~f.ded", CommandLineStop::BadValue, "abc", 1},
+      {"~Elev=2 7 x 1 ~C:\\m.ded", CommandLineStop::BadValue, "x", 2},
+      {"~Elev=2 -7 1e3 ~m.ded", CommandLineStop::BadValue, "1e3", 2},       // %d stopped inside it
+      {"~Elev=1 99999999999 ~m.ded", CommandLineStop::BadValue, "99999999999", 1},  // beyond int32
+      {"~Elev=2 0 3000 36,5 ~m.ded", CommandLineStop::BadValue, "36,5", 3},
+      {"~Elev=2 0 3000 36.5 nan ~m.ded", CommandLineStop::BadValue, "nan", 4},
+      {"~Elev=2 0 x", CommandLineStop::BadValue, "x", 2},  // before the missing map file
+      {"~Elev=2 0 3000 36.5 127 9 ~m.ded", CommandLineStop::TooManyValues, "9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("line: " + c.line);
+    CommandLineParse parse = ParseCommandLine(c.line);
+    EXPECT_EQ(parse.stop, c.stop);
+    EXPECT_TRUE(IsRefusal(parse.stop));
+    EXPECT_EQ(parse.badWord, c.word);
+    EXPECT_EQ(parse.badValue, c.value);
+  }
 }
 
 TEST(CommandLine, Replace) {
@@ -121,9 +160,13 @@ TEST(CommandLine, ElevationImport) {
          s.elevationMode = true; s.currentLevel = 1; s.minElevation = -20; s.maxElevation = 2500;
          s.originLatitude = 36.5f; s.originLongitude = 127.25f; s.mapFile = "C:\\m.ded";
        }, 5},
-      // Reading stops at the first value that does not convert.
-      {"~Elev=2 7 x 1 ~C:\\m.ded",
-       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.minElevation = 7; s.mapFile = "C:\\m.ded"; }, 2},
+      // The edition marker may stand among the values; a quote ends a value.
+      {"~Elev=2 7 $TW 500\"~C:\\m.ded\"",
+       [](RunSettings& s) {
+         s.laterEdition = true; s.elevationMode = true; s.currentLevel = 2; s.minElevation = 7; s.maxElevation = 500;
+         s.mapFile = "C:\\m.ded";
+       }, 3},
+      {"~Elev= 2 ~m.ded", [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.mapFile = "m.ded"; }, 1},
       // A negative level: levels 0 to its magnitude.
       {"~Elev=-3 0 3000 ~C:\\m.ded",
        [](RunSettings& s) {
@@ -179,8 +222,6 @@ TEST(CommandLine, ElevationSave) {
       {"~ElevSave=0 0 3000 ~C:\\maps\\area.ded",
        [](RunSettings& s) { s.elevationMode = true; s.saveElevations = true; }, 3, false,
        CommandLineStop::NoSaveFile},
-      // ElevSave without values: no elevation mode, a Normals run.
-      {"~ElevSave ~a ~b", [](RunSettings& s) { s.saveElevations = true; }},
   });
 }
 
@@ -209,9 +250,9 @@ TEST(CommandLine, EditionMarker) {
       {"~Update ~C:\\s.dat $tw", [](RunSettings& s) { s.laterEdition = true; s.updateMode = true; s.userFile = "C:\\s.dat $tw"; }},
       {"@Korea @C:\\k $Tw",
        [](RunSettings& s) { s.laterEdition = true; s.theaterOverride = true; s.theaterName = "Korea"; s.overrideDirectory = "C:\\k $Tw"; }},
-      {"$TX", nullptr},
-      {"$ $TW", nullptr},  // only the first "$" counts
-      {"$T", nullptr},
+      {"$tW", [](RunSettings& s) { s.laterEdition = true; }},
+      {"$TW ~Update ~s.dat", [](RunSettings& s) { s.laterEdition = true; s.updateMode = true; s.userFile = "s.dat"; }},
+      {"~Update ~s.dat$TX", [](RunSettings& s) { s.updateMode = true; s.userFile = "s.dat$TX"; }},
   });
 }
 
@@ -222,16 +263,16 @@ TEST(CommandLine, LineEndsAtANul) {
 
 TEST(CommandLine, ValuesFollowTheCConversions) {
   Check({
-      // %d takes the sign and digits only; %f takes exponents; blanks may be missing.
-      {"~Elev=2 -7 1e3 ~m.ded",
-       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.minElevation = -7; s.maxElevation = 1; s.mapFile = "m.ded"; },
+      // %d takes a sign and digits; %f takes exponents and hex.
+      {"~Elev=+2 -7 +1000 ~m.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 2; s.minElevation = -7; s.maxElevation = 1000; s.mapFile = "m.ded"; },
        3},
-      {"~Elev=1 0 3000 3.65e1 127 ~m.ded",
+      {"~Elev=1 0 3000 3.65e1 0x1.fcp6 ~m.ded",
        [](RunSettings& s) {
          s.elevationMode = true; s.currentLevel = 1; s.originLatitude = 36.5f; s.originLongitude = 127.0f; s.mapFile = "m.ded";
        }, 5},
-      {"~Elev=1 99999999999 ~m.ded",  // beyond int32: saturates
-       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 1; s.minElevation = INT32_MAX; s.mapFile = "m.ded"; }, 2},
+      {"~Elev=1 -2147483648 ~m.ded",
+       [](RunSettings& s) { s.elevationMode = true; s.currentLevel = 1; s.minElevation = INT32_MIN; s.mapFile = "m.ded"; }, 2},
   });
 }
 
@@ -253,6 +294,9 @@ TEST(StartupSettings, MessagesAndExitCodes) {
       {"~Elev=-7 ~C:\\m.bmp", false,
        {{"Invalid level", "Level -7 is outside the levels 0 to 5.", platform::MessageIcon::Error,
          platform::MessageButtons::Ok}}},
+      {"~Elev=2 abc ~C:\\m.ded", false,
+       {{"meshmend", "\"abc\" is not a whole number for MIN; nothing was done", platform::MessageIcon::Error,
+         platform::MessageButtons::Ok}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -260,7 +304,7 @@ TEST(StartupSettings, MessagesAndExitCodes) {
     StartupSettings start = ReadRunSettings(c.line, messages);
     EXPECT_EQ(start.proceed, c.proceed);
     if (!c.proceed) {
-      EXPECT_EQ(start.exitCode, 1);
+      EXPECT_EQ(start.exitCode, IsRefusal(ParseCommandLine(c.line).stop) ? 2 : 1);
     }
     ASSERT_EQ(messages.shown.size(), c.shown.size());
     for (std::size_t i = 0; i < c.shown.size(); ++i) {

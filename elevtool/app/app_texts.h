@@ -8,7 +8,7 @@ namespace meshmend {
 
 inline constexpr std::string_view kProgramName = "meshmend";
 
-/// Printed for "--help", "-h" or "/?".
+/// Printed for --help, -help, /help, -h, /h, -? or /?.
 inline constexpr std::string_view kUsage =
     "Usage: meshmend [COMMAND LINE]\n"
     "Patches the elevations of an installed theater and recalculates its normals.\n"
@@ -26,13 +26,18 @@ inline constexpr std::string_view kUsage =
     "                                     to FILE instead of being written to the level\n"
     "  @NAME @DIR                         normals of the theater NAME in directory DIR\n"
     "  $TW anywhere on the line           the later edition's registry key and tilt steps\n"
+    "  --help (-h, /?)  this text;  --version  the program's version\n"
     "\n"
     "The arguments are read as one line joined by single blanks; an argument holding a\n"
-    "blank is passed on in double quotes. The current theater and the simulator's\n"
-    "directory come from the registry ($WINEPREFIX/system.reg on Linux).\n"
+    "blank is passed on in double quotes. A line with any word the grammar does not\n"
+    "understand does nothing. The current theater and the simulator's directory come\n"
+    "from the registry ($WINEPREFIX/system.reg on Linux).\n"
     "Front end: THEATER_UI=console|qt (default: Qt when a display is present).\n"
-    "On the console, Ctrl-C is Abort; a second Ctrl-C ends the program at once.\n"
+    "Every file is written beside its target and renamed over it when whole. On the\n"
+    "console, Ctrl-C or SIGTERM stops the run (one line says what was saved); a second\n"
+    "one ends the program at once.\n"
     "Exit status: 1 after a run (finished, failed or aborted) and after a missing file name,\n"
+    "2 for a line that is not understood, 130 (143) after Ctrl-C (SIGTERM) on the console,\n"
     "0 when the window cannot be created and for this text.\n";
 
 /// The dialog's credit line.

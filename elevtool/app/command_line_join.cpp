@@ -17,6 +17,4 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-bool IsHelpRequest(std::string_view line) { return line == "--help" || line == "-h" || line == "/?"; }
-
 }  // namespace meshmend

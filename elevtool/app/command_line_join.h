@@ -13,7 +13,4 @@ namespace meshmend {
 /// may hand over a command line written for the original system in one piece.
 std::string JoinCommandLine(int argc, const char* const* argv);
 
-/// True when the whole line asks for the usage text: "--help", "-h" or "/?".
-bool IsHelpRequest(std::string_view line);
-
 }  // namespace meshmend

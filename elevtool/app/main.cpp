@@ -1,14 +1,14 @@
 // meshmend: patches an installed theater's elevations and recalculates its normals, as its
 // command line says, in a small progress window or on the console.
 
-#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/command_line_join.h"
 #include "elevtool/app/console_front_end.h"
+#include "elevtool/app/own_options.h"
 #include "elevtool/app/startup.h"
-#include "platform/printed_text.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
@@ -25,10 +25,8 @@ int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   // Taken before Qt removes the options it knows from argv.
   const std::string line = meshmend::JoinCommandLine(argc, argv);
-  if (meshmend::IsHelpRequest(line)) {
-    std::fwrite(meshmend::kUsage.data(), 1, meshmend::kUsage.size(), stdout);
-    return platform::FinishPrintedText(stdout, stderr, meshmend::kProgramName);
-  }
+  // Help, version and a line that is not wholly understood end here: no file, no window.
+  if (std::optional<int> exitCode = meshmend::HandleOwnWords(line, stdout, stderr)) return *exitCode;
   // While the process has its one thread: whether Qt's display opens is tried in a child.
   // Qt asked for by name and not to be had ends where a window cannot be created.
   const platform::UiStart ui = platform::ChooseStartableUi(meshmend::kProgramName, kQtDisplayCheck, argc, argv,

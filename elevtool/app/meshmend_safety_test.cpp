@@ -106,6 +106,60 @@ class MeshmendSafety : public ::testing::Test {
   std::string work = dir / "work";
 };
 
+// ---- Command lines that only ever do what they say ------------------------------------
+
+// Help and version in every spelling print their text; a line with a word the grammar does
+// not understand is refused naming it. Neither runs anything: the theater is as it was,
+// in the window front end too.
+TEST_F(MeshmendSafety, HelpVersionAndLinesNotUnderstoodTouchNothing) {
+  MakeTheater(8);
+  const Files before = FilesBelow(theater);
+  auto refused = [](const texts::Box& box, std::initializer_list<std::string_view> args) {
+    return Box(box, args) + "\n";
+  };
+  const std::string usage(meshmend::kUsage.substr(0, meshmend::kUsage.find('\n') + 1));
+  const std::string version = std::string(texts::kVersion) + "\n";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;  // what stdout begins with
+    std::string err;  // all of stderr
+  } cases[] = {
+      {{"--help"}, 0, usage, ""},
+      {{"-help"}, 0, usage, ""},
+      {{"/help"}, 0, usage, ""},
+      {{"-h"}, 0, usage, ""},
+      {{"/h"}, 0, usage, ""},
+      {{"-?"}, 0, usage, ""},
+      {{"/?"}, 0, usage, ""},
+      {{"--HELP", "~Update", "~x.dat"}, 0, usage, ""},
+      {{"--version"}, 0, version, ""},
+      {{"-version"}, 0, version, ""},
+      {{"/version"}, 0, version, ""},
+      {{"~Elve=2", "0", "3000", "~f.ded"}, 2, "", refused(texts::kUnknownDirective, {"~Elve=2"})},
+      {{"~Elev=abc", "~f.ded"}, 2, "", refused(texts::kBadLevel, {"~Elev=abc"})},
+      {{"~Elev=2", "abc", "~f.ded"}, 2, "", refused(texts::kBadWholeValue, {"abc", "MIN"})},
+      {{"~Elev=2", "0", "3000", "36.5x", "~f.ded"}, 2, "", refused(texts::kBadDecimalValue, {"36.5x", "LAT"})},
+      {{"~Elev", "~f.ded"}, 2, "", refused(texts::kNoLevel, {"~Elev"})},
+      {{"-v"}, 2, "", refused(texts::kUnknownWord, {"-v"})},
+  };
+  for (const char* ui : {"console", "qt"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(ui) + " " + c.args[0]);
+      RunOptions options;
+      options.ui = ui;
+      RunResult run = Run(c.args, options);
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+      EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+      if (c.exitCode == 0 && c.out == version) {
+        EXPECT_EQ(run.out, version);
+      }
+      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(FilesBelow(theater), before);
+    }
+  }
+}
+
 // ---- Whole-or-nothing saves -------------------------------------------------------------
 
 // A rewritten level is a new file renamed into place: it keeps the old one's permission

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elevtool/app/command_line_join.h"
+#include "elevtool/app/own_options.h"
 #include "elevtool/elevtool_texts.h"
 #include "platform/recording.h"
 
@@ -55,9 +56,25 @@ TEST(JoinCommandLine, QuotedPathsReachTheGrammarWhole) {
   EXPECT_EQ(o.settings.overrideDirectory, "/sim/my korea");
 }
 
-TEST(IsHelpRequest, OnlyTheWholeLine) {
-  for (const char* line : {"--help", "-h", "/?"}) EXPECT_TRUE(IsHelpRequest(line)) << line;
-  for (const char* line : {"", "--help ~Update", " -h", "/?x", "~Replace=2 ~/-h"}) EXPECT_FALSE(IsHelpRequest(line)) << line;
+// Help and version are the words in front of the grammar's first "~" or "@".
+TEST(FindOwnWords, HelpAndVersionSpellingsInFrontOfTheDirective) {
+  const struct {
+    const char* line;
+    bool help, version;
+  } cases[] = {
+      {"--help", true, false}, {"-help", true, false}, {"/HELP", true, false}, {"-h", true, false},
+      {"/h", true, false},     {"-?", true, false},    {"/?", true, false},    {" -H ", true, false},
+      {"--version", false, true}, {"-Version", false, true}, {"/version", false, true},
+      {"--help --version", true, true},
+      {"--help ~Update ~s.dat", true, false},
+      {"", false, false}, {"/?x", false, false}, {"--helps", false, false}, {"-v", false, false},
+      {"~Replace=2 ~/-h", false, false}, {"~Update ~--version", false, false}, {"@-h @/x", false, false},
+  };
+  for (const auto& c : cases) {
+    OwnWords own = FindOwnWords(c.line);
+    EXPECT_EQ(own.help, c.help) << c.line;
+    EXPECT_EQ(own.version, c.version) << c.line;
+  }
 }
 
 class FakeFrontEnd final : public FrontEnd {
