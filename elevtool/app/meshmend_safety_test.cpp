@@ -40,6 +40,20 @@ using testing_support::WriteBytes;
 
 using Files = std::map<std::string, FileState>;
 
+// The ThreadSanitizer runtime writes a file of its own before main, so a program started
+// under a file-size limit dies at once; the write-failure cases run in the other builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitized = true;
+#else
+constexpr bool kThreadSanitized = false;
+#endif
+#else
+constexpr bool kThreadSanitized = false;
+#endif
+
 std::string LevelName(int level) { return "terrain/theater.l" + std::to_string(level); }
 
 /// A Wine prefix whose registry's current theater is "Fixture" in C:\Sim\terrdata.
@@ -190,6 +204,7 @@ TEST_F(MeshmendSafety, ARewrittenLevelKeepsItsPermissionBitsAndItsLink) {
 // A write that fails (here past the file-size limit) leaves the file it was to replace as
 // it was, and no temporary.
 TEST_F(MeshmendSafety, AFailedWriteLeavesEveryFileAsItWasAndNoTemporary) {
+  if (kThreadSanitized) GTEST_SKIP() << "the ThreadSanitizer runtime cannot start under a file-size limit";
   MakeTheater(8);
   elev_fixtures::DedOptions ded;
   ded.south = 35;
