@@ -16,7 +16,7 @@
 #include "platform/testing/dead_display.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
-#include "terrain/block_digest.h"
+#include "terrain/testing/file_states.h"
 
 namespace {
 
@@ -46,41 +46,12 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 
 using RunResult = testing_support::ProgramRun;
 
-// What a file is: its md5 and permission bits (a link: where it points).
-struct FileState {
-  std::string md5;
-  unsigned mode = 0;
-  std::string link;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-using Files = std::map<std::string, FileState>;
+using testing_support::FilesBelow;
+using testing_support::FileState;
+using Files = testing_support::FileStates;
 
 std::string Md5Of(const std::string& bytes) {
-  const terrain::BlockDigest digest = terrain::Md5(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t byte : digest) {
-    hex.push_back(kHex[byte >> 4]);
-    hex.push_back(kHex[byte & 15]);
-  }
-  return hex;
-}
-
-// Every file below `dir` by its path relative to `dir`, links as links.
-Files FilesBelow(const std::string& dir) {
-  Files files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    struct stat info = {};
-    if (::lstat(entry.path().c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    FileState state;
-    state.mode = info.st_mode & 07777;
-    if (S_ISLNK(info.st_mode))
-      state.link = std::filesystem::read_symlink(entry.path()).string();
-    else
-      state.md5 = Md5Of(ReadFile(entry.path().string()));
-    files[entry.path().lexically_relative(dir).string()] = state;
-  }
-  return files;
+  return testing_support::Md5Hex(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 constexpr const char* kRosterfix = THEATER_BINARY_DIR "/listupdate/app/rosterfix";

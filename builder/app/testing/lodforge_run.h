@@ -21,7 +21,7 @@
 
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
-#include "terrain/block_digest.h"
+#include "terrain/testing/file_states.h"
 #include "tools/theater_fixture.h"
 
 extern char** environ;
@@ -161,67 +161,11 @@ inline void ExpectLevel(const std::string& dir, int level, int blocksPerSide, in
   EXPECT_EQ(blocks % (256u * static_cast<unsigned>(postBytes)), 0u);
 }
 
-/// What a file is: its md5 and permission bits (a link: where it points).
-struct FileState {
-  std::string md5;
-  unsigned mode = 0;
-  std::string link;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
+using testing_support::Differences;
+using testing_support::FileState;
+using testing_support::TemporariesBelow;
 
-inline std::string Md5Of(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = testing_support::ReadBytes(path);
-  const terrain::BlockDigest digest = terrain::Md5(bytes.data(), bytes.size());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t byte : digest) {
-    hex.push_back(kHex[byte >> 4]);
-    hex.push_back(kHex[byte & 15]);
-  }
-  return hex;
-}
-
-/// Every file of the theater in `dir` by its path relative to `dir`, links as links;
-/// temporaries of a run are files like any other, so a run that leaves one shows.
-inline std::map<std::string, FileState> TheaterFiles(const std::string& dir) {
-  std::map<std::string, FileState> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string path = entry.path().string();
-    struct stat info = {};
-    if (lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    FileState state;
-    state.mode = info.st_mode & 07777;
-    if (S_ISLNK(info.st_mode)) {
-      state.link = fs::read_symlink(entry.path()).string();
-    } else {
-      state.md5 = Md5Of(path);
-    }
-    files[fs::relative(entry.path(), dir).string()] = state;
-  }
-  return files;
-}
-
-/// The names of the files that differ between two takes of a theater (added, removed or
-/// changed), for a failure message that says which.
-inline std::string Differences(const std::map<std::string, FileState>& before,
-                               const std::map<std::string, FileState>& after) {
-  std::string out;
-  for (const auto& [name, state] : before) {
-    auto found = after.find(name);
-    if (found == after.end()) out += " -" + name;
-    else if (!(found->second == state)) out += " ~" + name;
-  }
-  for (const auto& [name, state] : after)
-    if (before.count(name) == 0) out += " +" + name;
-  return out;
-}
-
-/// The temporaries of a run (".tmp-<pid>-<name>") below `dir`.
-inline std::vector<std::string> TemporariesBelow(const std::string& dir) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.path().filename().string().starts_with(".tmp-")) found.push_back(entry.path().string());
-  return found;
-}
+/// Every file of the theater in `dir` (testing_support::FilesBelow).
+inline testing_support::FileStates TheaterFiles(const std::string& dir) { return testing_support::FilesBelow(dir); }
 
 }  // namespace lodforge_testing

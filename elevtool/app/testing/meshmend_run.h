@@ -20,7 +20,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
-#include "terrain/block_digest.h"
+#include "terrain/testing/file_states.h"
 
 namespace meshmend_testing {
 
@@ -91,52 +91,9 @@ inline void WriteText(const std::string& path, std::string_view text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-/// What a file is: its md5 and permission bits (a link: where it points).
-struct FileState {
-  std::string md5;
-  unsigned mode = 0;
-  std::string link;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-
-inline std::string Md5Of(const std::string& path) {
-  std::vector<std::uint8_t> bytes = testing_support::ReadBytes(path);
-  terrain::BlockDigest digest = terrain::Md5(bytes.data(), bytes.size());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t byte : digest) {
-    hex.push_back(kHex[byte >> 4]);
-    hex.push_back(kHex[byte & 15]);
-  }
-  return hex;
-}
-
-/// Every file below `dir` by its path relative to `dir`, links as links.
-inline std::map<std::string, FileState> FilesBelow(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::map<std::string, FileState> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string path = entry.path().string();
-    struct stat info = {};
-    if (lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    FileState state;
-    state.mode = info.st_mode & 07777;
-    if (S_ISLNK(info.st_mode)) {
-      state.link = fs::read_symlink(entry.path()).string();
-    } else {
-      state.md5 = Md5Of(path);
-    }
-    files[entry.path().lexically_relative(dir).string()] = state;  // a link named as itself
-  }
-  return files;
-}
-
-/// The temporaries of a save (".tmp-<pid>-<name>") below `dir`.
-inline std::vector<std::string> TemporariesBelow(const std::string& dir) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
-    if (entry.path().filename().string().starts_with(".tmp-")) found.push_back(entry.path().string());
-  return found;
-}
+using testing_support::FilesBelow;
+using testing_support::FileState;
+using testing_support::Md5Of;
+using testing_support::TemporariesBelow;
 
 }  // namespace meshmend_testing
