@@ -263,8 +263,11 @@ CommandLineParse ParseCommandLine(string_view line) {
   if (values.empty()) return Refuse(out, CommandLineStop::NoLevel, WordHolding(line, eq, eq + 1));
   if (values.size() > 5) return Refuse(out, CommandLineStop::TooManyValues, values[5].text);
   std::int32_t level = 0;
-  if (!WholeInt(values[0].text, level))
-    return Refuse(out, CommandLineStop::BadLevel, LevelAfter(line, eq, valuesEnd).name);
+  if (!WholeInt(values[0].text, level)) {
+    // A level behind quotes is no text LevelAfter reads; the word itself is named then.
+    const string_view name = LevelAfter(line, eq, valuesEnd).name;
+    return Refuse(out, CommandLineStop::BadLevel, name.empty() ? values[0].text : name);
+  }
   s.currentLevel = level;
   std::int32_t* integers[] = {&s.minElevation, &s.maxElevation};
   float* decimals[] = {&s.originLatitude, &s.originLongitude};

@@ -84,6 +84,7 @@ TEST(CommandLine, LinesNotWhollyUnderstoodAreRefusedNamingTheWord) {
       {"~Elev=abc ~f.ded", CommandLineStop::BadLevel, "~Elev=abc"},
       {"~Elev=x 0 3000 ~C:\\maps\\area.ded", CommandLineStop::BadLevel, "~Elev=x"},
       {"~Elev= 2x ~f.ded", CommandLineStop::BadLevel, "2x"},
+      {"~Elev= \"\" 2x ~f.ded", CommandLineStop::BadLevel, "2x"},  // quotes before the level
       {"~Replace=two ~C:\\x", CommandLineStop::BadLevel, "~Replace=two"},
       {"~Replace ~C:\\a=b\\theater", CommandLineStop::BadLevel, "~C:\\a=b\\theater"},  // the first "=" counts
       {"~Elev=2 abc ~f.ded", CommandLineStop::BadValue, "abc", 1},
