@@ -1,8 +1,12 @@
 #pragma once
 // Ctrl-C (SIGINT) and SIGTERM on the console: the first asks the run to stop, the second
-// ends the program at once. The program is not ended from inside the signal handler: a
-// thread of its own wakes for the second signal and runs the caller's ending, which may
-// take locks (so that no file is renamed half-way through it) and print.
+// ends the program at once. The program is not ended from inside a signal handler: the
+// signals are blocked in every thread started from here on and taken, as they come, by a
+// thread of their own, which runs the caller's ending at the second; that ending may take
+// locks (so that no file is renamed half-way through it) and print. No worker thread is
+// ever interrupted, and no signal waits for a busy one to take it.
+
+#include <signal.h>
 
 #include <atomic>
 #include <functional>
@@ -16,7 +20,7 @@ class StopSignals {
   /// `endNow(signal)` runs on the watching thread at the second signal and must end the
   /// process (with _exit).
   explicit StopSignals(std::function<void(int signal)> endNow);
-  /// Restores the default dispositions.
+  /// Restores the signal mask and the default dispositions.
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
@@ -28,7 +32,9 @@ class StopSignals {
   void Watch();
 
   std::function<void(int)> endNow_;
-  int pipe_[2] = {-1, -1};
+  int pipe_[2] = {-1, -1};  // wakes the watcher: a signal caught by a handler, or 0 to quit
+  int signalFd_ = -1;       // the blocked signals, read as they come
+  sigset_t previousMask_;
   std::thread watcher_;
 };
 
