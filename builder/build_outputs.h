@@ -22,6 +22,9 @@ class BuildOutputs {
   /// FailedPath() naming its target as registered.
   bool Commit();
   const std::string& FailedPath() const { return failedPath_; }
+  /// Starts putting the whole temporary `temporary` on disk while the build goes on
+  /// (FileReplacements::StartSync).
+  void StartSync(const std::string& temporary) { files_.StartSync(temporary); }
   /// `text` with the path of every temporary of the set replaced by its target's, so
   /// that no message ever names a file the user will not find.
   std::string ShownText(std::string text) const;

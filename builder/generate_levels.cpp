@@ -305,12 +305,18 @@ bool Generator::FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::L
   services_.BeginProgress(pass.normalsTitle, blocksPerSide);
   // A level of no blocks is an empty file: no posts, nothing to map.
   if (blocksPerSide == 0) return true;
-  if (patches.Overflowed()) return NormalPass(path, layout_ == terrain::PostLayout::Seven, namedServices_);
-  if (!patches.Apply(path, layout_)) {
-    ReportFile(kCantWriteFile, path, errno);
-    return false;
+  if (patches.Overflowed()) {
+    if (!NormalPass(path, layout_ == terrain::PostLayout::Seven, namedServices_)) return false;
+  } else {
+    if (!patches.Apply(path, layout_)) {
+      ReportFile(kCantWriteFile, path, errno);
+      return false;
+    }
+    for (int row = 0; row < blocksPerSide; ++row) services_.StepProgress();
   }
-  for (int row = 0; row < blocksPerSide; ++row) services_.StepProgress();
+  // The level is whole: it goes to the disk while the next passes run, not at the end.
+  outputs_.StartSync(path);
+  outputs_.StartSync(terrain::OffsetPathFor(path));
   return true;
 }
 

@@ -4,6 +4,7 @@
 // so the target names the old file or the new one at every moment, whatever stops the run.
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -43,6 +44,10 @@ class FileReplacements {
   bool Commit();
   /// Removes every temporary not yet renamed.
   void Abandon();
+  /// Starts putting `temporary` (one Add gave, written whole) on disk on a thread of its
+  /// own, so that the sync of Commit finds it there and a build does not wait for the disk
+  /// at its end. Changes nothing else: Commit still syncs every file.
+  void StartSync(const std::string& temporary);
 
   const std::string& FailedPath() const { return failedPath_; }
 
@@ -51,7 +56,10 @@ class FileReplacements {
     std::string target, temporary;
     bool done = false;
   };
+  void JoinSyncs();
+
   std::vector<Entry> entries_;
+  std::vector<std::thread> syncs_;
   std::string failedPath_;
 };
 

@@ -130,7 +130,18 @@ std::string FileReplacements::Add(const std::string& target) {
   return entries_.back().temporary;
 }
 
+void FileReplacements::StartSync(const std::string& temporary) {
+  // Its result is not kept: Commit syncs the file again, which then costs nothing.
+  syncs_.emplace_back([temporary] { (void)SyncFile(temporary); });
+}
+
+void FileReplacements::JoinSyncs() {
+  for (std::thread& sync : syncs_) sync.join();
+  syncs_.clear();
+}
+
 bool FileReplacements::Commit() {
+  JoinSyncs();
   failedPath_.clear();
   auto fail = [this](const std::string& path) {
     const int error = errno;
@@ -158,6 +169,7 @@ bool FileReplacements::Commit() {
 
 void FileReplacements::Abandon() {
   const int error = errno;  // tidying up never hides why a run stopped
+  JoinSyncs();
   for (Entry& entry : entries_)
     if (!entry.done) ::unlink(entry.temporary.c_str());
   entries_.clear();
