@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/own_words.h"
+
 namespace listupdate {
 
 std::string JoinCommandLine(int argc, const char* const* argv) {
@@ -14,13 +16,11 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
 }
 
 bool IsHelpRequest(std::string_view commandLine) {
-  for (std::string_view spelling : {"--help", "-help", "/help", "-h", "/h", "-?", "/?"})
-    if (commandLine == spelling) return true;
-  return false;
+  return platform::IsHelpWord(commandLine, platform::LetterCase::Exact);
 }
 
 bool IsVersionRequest(std::string_view commandLine) {
-  return commandLine == "--version" || commandLine == "-version" || commandLine == "/version";
+  return platform::IsVersionWord(commandLine, platform::LetterCase::Exact);
 }
 
 std::string TrimBlanks(std::string_view text) {

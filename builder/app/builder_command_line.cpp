@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/own_words.h"
 #include "platform/text_util.h"
 
 namespace lodforge {
@@ -10,10 +11,12 @@ using platform::EqualsIgnoreCase;
 
 namespace {
 
-bool IsOwnWord(std::string_view word) {
-  for (std::string_view own : {"auto", "l3only", "l01only", "help", "h", "?", "version"})
-    if (EqualsIgnoreCase(word, own)) return true;
-  return false;
+// `arg` (with its "/") is one of the words lodforge knows.
+bool IsOwnWord(std::string_view arg) {
+  for (std::string_view own : {"auto", "l3only", "l01only"})
+    if (EqualsIgnoreCase(arg.substr(1), own)) return true;
+  return platform::IsHelpWord(arg, platform::LetterCase::Ignored) ||
+         platform::IsVersionWord(arg, platform::LetterCase::Ignored);
 }
 
 bool Exists(std::string_view path) {
@@ -35,24 +38,20 @@ BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& 
   bool haveDirectory = false;
   for (std::string_view arg : args) {
     bool option = !arg.empty() && (arg.front() == '/' || arg.front() == '-');
-    if (option && arg.front() == '/' && slash == SlashArguments::AreOptionsOrPaths && !IsOwnWord(arg.substr(1)))
+    if (option && arg.front() == '/' && slash == SlashArguments::AreOptionsOrPaths && !IsOwnWord(arg))
       option = arg.find('/', 1) == std::string_view::npos && !(exists ? exists(arg) : Exists(arg));
     if (option) {
       std::string_view word = arg.substr(1);
-      // "--help" and "--version" as most programs spell them; other doubled dashes stay unknown.
-      if (word.size() > 1 && word.front() == '-' &&
-          (EqualsIgnoreCase(word.substr(1), "help") || EqualsIgnoreCase(word.substr(1), "version")))
-        word.remove_prefix(1);
-      if (EqualsIgnoreCase(word, "auto")) {
+      if (platform::IsHelpWord(arg, platform::LetterCase::Ignored)) {
+        line.showHelp = true;
+      } else if (platform::IsVersionWord(arg, platform::LetterCase::Ignored)) {
+        line.showVersion = true;
+      } else if (EqualsIgnoreCase(word, "auto")) {
         line.autoRun = 1;
       } else if (EqualsIgnoreCase(word, "l3only")) {
         line.level3Only = 1;
       } else if (EqualsIgnoreCase(word, "l01only")) {
         line.levels01Only = 1;
-      } else if (EqualsIgnoreCase(word, "help") || EqualsIgnoreCase(word, "h") || word == "?") {
-        line.showHelp = true;
-      } else if (EqualsIgnoreCase(word, "version")) {
-        line.showVersion = true;
       } else {
         Refuse(line, LineFault::UnknownOption, arg);
       }

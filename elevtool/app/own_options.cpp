@@ -8,6 +8,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/run_settings.h"
 #include "platform/console.h"
+#include "platform/own_words.h"
 #include "platform/printed_text.h"
 #include "platform/text_util.h"
 
@@ -16,11 +17,6 @@ namespace meshmend {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-bool OneOf(std::string_view word, std::initializer_list<std::string_view> spellings) {
-  return std::any_of(spellings.begin(), spellings.end(),
-                     [&](std::string_view spelling) { return platform::EqualsIgnoreCase(word, spelling); });
-}
 
 }  // namespace
 
@@ -35,8 +31,8 @@ OwnWords FindOwnWords(std::string_view line) {
     std::size_t end = p;
     while (end < line.size() && !IsBlank(line[end])) ++end;
     const std::string_view word = line.substr(p, end - p);
-    if (OneOf(word, {"--help", "-help", "/help", "-h", "/h", "-?", "/?"})) own.help = true;
-    if (OneOf(word, {"--version", "-version", "/version"})) own.version = true;
+    if (platform::IsHelpWord(word, platform::LetterCase::Ignored)) own.help = true;
+    if (platform::IsVersionWord(word, platform::LetterCase::Ignored)) own.version = true;
     p = end;
   }
   return own;
