@@ -11,15 +11,6 @@ namespace elevtool {
 
 namespace {
 
-// Flushes the file to disk before the rename is let in: the rename then waits for nothing
-// but itself, and a front end ending the program meanwhile waits no longer than that.
-void SyncAhead(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;  // the commit's own sync reports it
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
 void Drop(std::vector<std::string>& list, const std::string& item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
@@ -81,7 +72,10 @@ bool WholeFileWrite::Commit() {
     errno = ENOENT;
     return false;
   }
-  SyncAhead(temporary_);
+  // On disk before the rename is let in: the rename then waits for nothing but itself,
+  // and a front end ending the program meanwhile waits no longer than that. A failure
+  // here is the commit's own sync's to report.
+  (void)replacement_.Sync();
   std::lock_guard<std::mutex> lock(outputs_.mutex_);
   if (outputs_.sealed_) {
     errno = EINTR;

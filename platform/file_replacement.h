@@ -44,6 +44,9 @@ class FileReplacements {
   bool Commit();
   /// Removes every temporary not yet renamed.
   void Abandon();
+  /// Puts every temporary not yet renamed on disk now, so that a Commit that follows
+  /// waits for no disk. False at the first that fails, errno set; Commit syncs again.
+  bool Sync();
   /// Starts putting `temporary` (one Add gave, written whole) on disk on a thread of its
   /// own, so that the sync of Commit finds it there and a build does not wait for the disk
   /// at its end. Changes nothing else: Commit still syncs every file.

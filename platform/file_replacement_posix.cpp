@@ -135,6 +135,12 @@ void FileReplacements::StartSync(const std::string& temporary) {
   syncs_.emplace_back([temporary] { (void)SyncFile(temporary); });
 }
 
+bool FileReplacements::Sync() {
+  for (const Entry& entry : entries_)
+    if (!entry.done && !SyncFile(entry.temporary)) return false;
+  return true;
+}
+
 void FileReplacements::JoinSyncs() {
   for (std::thread& sync : syncs_) sync.join();
   syncs_.clear();
