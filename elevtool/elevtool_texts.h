@@ -182,6 +182,10 @@ inline constexpr Box kLevelOutOfMemory{"Out of memory", "Not enough memory to ho
 /// A level pair that does not fit the post layout its theater.map gives, or is no whole
 /// level: "%s" says which file and what is wrong. Shown before anything is written.
 inline constexpr Box kLevelGeometry{"Level files do not fit", "%s.", platform::MessageIcon::Error};
+/// The text of kLevelGeometry for a whole offset table of another size than the level's:
+/// the offset file, its blocks a side, the level, the blocks a side the level has.
+inline constexpr std::string_view kLevelBlocksMismatch =
+    "%s holds %s x %s blocks, but level %s of this theater has %s x %s (from theater.o2 and theater.map)";
 /// Replace: the user's pair and the theater's level must be of one size.
 inline constexpr Box kReplaceMismatch{"Replace Mismatch",
                                       "%s has %d blocks a side, but level %d of the theater (%s) has %d.",

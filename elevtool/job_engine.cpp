@@ -324,10 +324,14 @@ void JobEngine::Stage(platform::Progress& progress, std::string_view titleFormat
   progress.SetPosition(0);
 }
 
+std::int32_t JobEngine::LevelBlocks(int level, const std::array<double, 6>& factors) const {
+  auto blocks = static_cast<std::int64_t>(theater_.geometry.level2Blocks * factors[static_cast<std::size_t>(level)]);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(blocks, 0, kMaxLevelBlocks));
+}
+
 void JobEngine::SetLevelSizes(int level) {
-  auto blocks = static_cast<std::int64_t>(theater_.geometry.level2Blocks * sizeFactors_[static_cast<std::size_t>(level)]);
-  blocks = std::clamp<std::int64_t>(blocks, 0, kMaxLevelBlocks);
-  theater_.geometry.levelBlocks = static_cast<std::int32_t>(blocks);
+  const std::int32_t blocks = LevelBlocks(level, sizeFactors_);
+  theater_.geometry.levelBlocks = blocks;
   theater_.geometry.levelPosts = static_cast<std::int32_t>(blocks * kPostsPerBlock);
 }
 
@@ -365,6 +369,18 @@ std::vector<std::string> JobEngine::LevelsOfTheRun() const {
   return levels;
 }
 
+std::optional<std::int32_t> JobEngine::RunLevelBlocks(int level) const {
+  // The elevation jobs, and the Update job at level 0, size the levels by the header's
+  // table; the others by the usual factors. A table that cannot size them is the job's
+  // to refuse.
+  if (settings_.elevationMode || (settings_.updateMode && level == 0)) {
+    const std::optional<std::array<double, 6>> factors = HeaderSizeFactors();
+    if (!factors) return std::nullopt;
+    return LevelBlocks(level, *factors);
+  }
+  return LevelBlocks(level, kLevelSizeFactors);
+}
+
 bool JobEngine::CheckInputs() {
   // What the run may replace: temporaries that runs killed outright left beside them go.
   std::vector<std::string> levels = LevelsOfTheRun();
@@ -383,7 +399,10 @@ bool JobEngine::CheckInputs() {
   // Every pair the run reads or writes, in the layout the header gives. A pair the job
   // cannot open is left to the job, which says so when it comes to it.
   std::vector<terrain::LevelGeometry> found;
-  for (const std::string& level : levels) {
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const std::string& level = levels[i];
+    // levels holds the run's levels from the current one on; Replace adds the user's pair.
+    const int n = settings_.replaceMode ? settings_.currentLevel : settings_.currentLevel + static_cast<int>(i);
     auto opens = [](const std::string& path) {
       std::optional<TerrainFile::Stamp> stamp = StampOfPath(path);
       return stamp && stamp->size > 0;
@@ -396,6 +415,17 @@ bool JobEngine::CheckInputs() {
     if (!found.back().Ok()) {
       texts::ShowBox(services_.messages, texts::kLevelGeometry,
                      {terrain::DescribeGeometryError(found.back(), level, layout_, mapPath)});
+      return false;
+    }
+    // A whole table of another size would be read as one of the size the job takes. (The
+    // user's pair of a Replace is held to the theater's level below.)
+    const bool usersPair = settings_.replaceMode && i == 1;
+    const std::optional<std::int32_t> expected = usersPair ? std::nullopt : RunLevelBlocks(n);
+    if (expected && found.back().blocksPerSide != *expected) {
+      const std::string has = std::to_string(found.back().blocksPerSide), wanted = std::to_string(*expected);
+      texts::ShowBox(services_.messages, texts::kLevelGeometry,
+                     {texts::FormatText(texts::kLevelBlocksMismatch, {terrain::OffsetPathFor(level), has, has,
+                                                                      std::to_string(n), wanted, wanted})});
       return false;
     }
   }
@@ -415,20 +445,27 @@ bool JobEngine::ReadMapForSizes() {
   if (!ReadMapForLayout()) return false;
   settings_.originLongitude = map_.originLongitude;
   settings_.originLatitude = map_.originLatitude;
-  const double level2 = map_.levelSizeFirst[2];
-  bool usable = level2 > 0;
-  for (std::size_t i = 0; usable && i < sizeFactors_.size(); ++i) {
-    double factor = map_.levelSizeFirst[i] / level2;
-    usable = factor >= 0 && factor * theater_.geometry.level2Blocks <= static_cast<double>(kMaxLevelBlocks);
-    sizeFactors_[i] = factor;
-  }
-  if (!usable) {
+  const std::optional<std::array<double, 6>> factors = HeaderSizeFactors();
+  if (!factors) {
     sizeFactors_ = kLevelSizeFactors;
     texts::ShowBox(services_.messages, texts::kHeaderLevelSize);
     FailJob();
     return false;
   }
+  sizeFactors_ = *factors;
   return true;
+}
+
+std::optional<std::array<double, 6>> JobEngine::HeaderSizeFactors() const {
+  const double level2 = map_.levelSizeFirst[2];
+  if (!(level2 > 0)) return std::nullopt;
+  std::array<double, 6> factors{};
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    factors[i] = map_.levelSizeFirst[i] / level2;
+    if (!(factors[i] >= 0 && factors[i] * theater_.geometry.level2Blocks <= static_cast<double>(kMaxLevelBlocks)))
+      return std::nullopt;
+  }
+  return factors;
 }
 
 bool JobEngine::CheckLevel2Size() {

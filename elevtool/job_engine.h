@@ -124,16 +124,25 @@ class JobEngine {
   void FailJob();
 
   void Stage(platform::Progress& progress, std::string_view titleFormat, int level, long long range);
+  /// Blocks a side of `level`: level 2's, scaled by the level's factor.
+  std::int32_t LevelBlocks(int level, const std::array<double, 6>& factors) const;
   void SetLevelSizes(int level);
   /// Reads the header into map_ and layout_; false after its box.
   bool LoadMap();
   bool ReadMapForLayout();
   /// The theater's level files the run reads or writes, in the order of its jobs.
   std::vector<std::string> LevelsOfTheRun() const;
-  /// The checks of Start: the header, and every level pair against its layout (and, for
-  /// Replace, the user's pair against the theater's level). False after the box.
+  /// Blocks a side the run's job will take `level` to have; nothing when the header's
+  /// table, which sizes it, cannot (the job refuses it then).
+  std::optional<std::int32_t> RunLevelBlocks(int level) const;
+  /// The checks of Start: the header, and every level pair against its layout and the
+  /// size its job takes (and, for Replace, the user's pair against the theater's level).
+  /// False after the box.
   bool CheckInputs();
   bool ReadMapForSizes();
+  /// The levels' factors against level 2 from the header's table; nothing when it has no
+  /// usable level-2 size or makes a level too large.
+  std::optional<std::array<double, 6>> HeaderSizeFactors() const;
   bool CheckLevel2Size();
   bool LoadInto(LevelMatrix& target);
   /// Opens level `n`, loads it into the matrix and replaces its elevations from the grid.

@@ -335,6 +335,15 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
          WriteBytes(theater + "/terrain/theater.o2", bytes);
        },
        {}, {"Level files do not fit: " + theater + "/terrain/theater.o2: ", "is not the size of an offset table"}},
+      // Level 3 of an 8-block theater has 4 x 4 blocks; a whole 5 x 5 table would be read
+      // as 4 x 4 and the level written from it.
+      {"a whole offset table of another size", true,
+       [&] {
+         auto bytes = ReadBytes(theater + "/terrain/theater.o3");
+         bytes.resize(4 * 5 * 5, 0);
+         WriteBytes(theater + "/terrain/theater.o3", bytes);
+       },
+       {}, {"Level files do not fit: " + theater + "/terrain/theater.o3 holds 5 x 5 blocks, but level 3", "4 x 4"}},
       {"an offset outside its level", true, [&] { Patch(theater + "/terrain/theater.o4", 4, 2304u * 100000); }, {},
        {"Level files do not fit: " + theater + "/terrain/theater.o4: entry 1", "past the end of " + level(4)}},
       {"saved file one byte long", true, [&] { savedFile(level0Bytes + 1); }, {"~Update", "~" + inputs + "/saved.dat"},
