@@ -8,7 +8,7 @@
 #include "elevtool/elevation_replace.h"
 #include "elevtool/normals.h"
 #include "elevtool/testing/level_files_for_tests.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/byte_order.h"

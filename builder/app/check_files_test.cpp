@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "builder/app/app_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/theater_map_header.h"

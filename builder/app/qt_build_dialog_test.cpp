@@ -20,7 +20,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
 #include "builder/build_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "tools/theater_fixture.h"

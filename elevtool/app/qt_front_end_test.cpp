@@ -14,7 +14,7 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/qt_front_end.h"
 #include "elevtool/elevtool_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "tools/theater_fixture.h"
