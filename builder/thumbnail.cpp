@@ -63,9 +63,7 @@ const Thumbnail* ThumbnailSource::Find(std::uint32_t folded) {
         thumbnail->fill(0);
         DecodeThumbnailPcx(member, *thumbnail);
         record->thumbnail = std::move(thumbnail);
-        ++services_.texturesLoaded;
-        services_.SetCounterText(platform::ProgressField::Counter,
-                                 platform::FormatText(kTexturesCounter, {std::to_string(services_.texturesLoaded)}));
+        services_.CountTextureLoaded();
       }
     }
     result = record->thumbnail.get();

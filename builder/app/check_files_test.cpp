@@ -40,7 +40,7 @@ void RunChecks(const std::string& dir, Checked& out) {
   out.result = CheckFiles(dir, services, out.textures, out.layout7);
   out.events = progress.events;
   out.shown = messages.shown;
-  out.quit = services.quitRequested && services.quitExitCode == 1;
+  out.quit = services.QuitRequested() && services.QuitExitCode() == 1;
 }
 
 std::string MakeFixture(const TempDir& temp, int layout = 9) {
