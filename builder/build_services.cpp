@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "builder/build_texts.h"
+#include "platform/text_util.h"
+
 namespace builder {
 
 BuildServices::BuildServices(platform::Progress& progress, platform::Messages& messages,
@@ -18,8 +21,8 @@ void BuildServices::SetCounterText(platform::ProgressField field, std::string_vi
 
 int BuildServices::FailAndQuit(std::string_view text) {
   Notify(text);
-  quitRequested = true;
-  quitExitCode = 1;
+  quitRequested_ = true;
+  quitExitCode_ = 1;
   return 0;
 }
 
@@ -28,5 +31,11 @@ void BuildServices::Notify(std::string_view text) {
 }
 
 bool BuildServices::CancelRequested() { return progress_.CancelRequested(); }
+
+void BuildServices::CountTextureLoaded() {
+  ++texturesLoaded_;
+  SetCounterText(platform::ProgressField::Counter,
+                 platform::FormatText(kTexturesCounter, {std::to_string(texturesLoaded_)}));
+}
 
 }  // namespace builder

@@ -32,20 +32,27 @@ class BuildServices {
   /// The user's stop request (the front end's Cancel / Abort / Ctrl-C).
   bool CancelRequested();
 
+  /// Counts one more thumbnail decoded and shows the count as the Counter text.
+  void CountTextureLoaded();
+
   platform::Progress& Progress() { return progress_; }
   platform::Messages& Messages() { return messages_; }
   const std::string& ProgramName() const { return programName_; }
 
-  /// Set by FailAndQuit: the front end ends the program with quitExitCode.
-  bool quitRequested = false;
-  int quitExitCode = 0;
+  /// True once FailAndQuit ran: the front end ends the program with QuitExitCode.
+  bool QuitRequested() const { return quitRequested_; }
+  /// The exit code FailAndQuit asked for (1); 0 before.
+  int QuitExitCode() const { return quitExitCode_; }
   /// Thumbnails decoded so far in this program's run ("Textures: %d").
-  int texturesLoaded = 0;
+  int TexturesLoaded() const { return texturesLoaded_; }
 
  private:
   platform::Progress& progress_;
   platform::Messages& messages_;
   std::string programName_;
+  bool quitRequested_ = false;
+  int quitExitCode_ = 0;
+  int texturesLoaded_ = 0;
 };
 
 /// The range BeginProgress sets for a count n: its low 16 bits (70000 gives 4464).

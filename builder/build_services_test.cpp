@@ -18,14 +18,14 @@ TEST(BuildServices, ProgressRangeKeepsItsLow16Bits) {
 
 TEST(BuildServices, FailAndQuitShowsOneOkBoxThenRecordsTheQuit) {
   builder_test::Services s;
-  EXPECT_FALSE(s.services.quitRequested);
+  EXPECT_FALSE(s.services.QuitRequested());
   EXPECT_EQ(s.services.FailAndQuit("Cant read L2 file"), 0);
   ASSERT_EQ(s.messages.shown.size(), 1u);
   EXPECT_EQ(s.messages.shown[0].caption, "lodforge");
   EXPECT_EQ(s.messages.shown[0].text, "Cant read L2 file");
   EXPECT_EQ(s.messages.shown[0].buttons, platform::MessageButtons::Ok);
-  EXPECT_TRUE(s.services.quitRequested);
-  EXPECT_EQ(s.services.quitExitCode, 1);
+  EXPECT_TRUE(s.services.QuitRequested());
+  EXPECT_EQ(s.services.QuitExitCode(), 1);
 }
 
 TEST(BuildServices, StepsCountersAndCancelGoToTheProgress) {
@@ -36,6 +36,16 @@ TEST(BuildServices, StepsCountersAndCancelGoToTheProgress) {
   s.progress.cancel = true;
   EXPECT_TRUE(s.services.CancelRequested());
   EXPECT_EQ(s.progress.events, (std::vector<std::string>{"step", "text second fbm: 3"}));
+}
+
+TEST(BuildServices, EachDecodedTextureRaisesTheTexturesCounter) {
+  builder_test::Services s;
+  EXPECT_EQ(s.services.TexturesLoaded(), 0);
+  s.services.CountTextureLoaded();
+  s.services.CountTextureLoaded();
+  EXPECT_EQ(s.services.TexturesLoaded(), 2);
+  EXPECT_EQ(s.progress.events, (std::vector<std::string>{"text counter Textures: 1", "text counter Textures: 2"}));
+  EXPECT_FALSE(s.services.QuitRequested());
 }
 
 }  // namespace builder

@@ -1,8 +1,7 @@
 #pragma once
 // Every fixed text the generation passes show: pass titles, counters and failure boxes.
-// "%d" stands for a number, "%s" for a path.
+// "%d" stands for a number, "%s" for a path; platform::FormatText fills them in order.
 
-#include <string>
 #include <string_view>
 
 namespace builder {
@@ -37,10 +36,5 @@ inline constexpr std::string_view kNotAPlainFile = "Can't create file\nNot a pla
 inline constexpr std::string_view kLevelPairApart =
     "Can't create file\nThe level file and its offset file are links to files not side by side\n%s";
 inline constexpr std::string_view kLevelTooLarge = "The level would exceed 4 GiB\n%s";
-
-/// `format` with "%d" replaced by `number`.
-std::string FormatCount(std::string_view format, long long number);
-/// `format` with "%s" replaced by `text` (no printf: a path can hold any bytes).
-std::string FormatText(std::string_view format, std::string_view text);
 
 }  // namespace builder

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "builder/build_services.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/level_paths.h"
 #include "terrain/level_writer.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "builder/build_texts.h"
+#include "platform/text_util.h"
 #include "terrain/byte_order.h"
 
 namespace builder {
@@ -77,7 +78,8 @@ bool CoarsenBlock(int bx, int by, int f, const terrain::LevelReader& level2, ter
     terrain::WriteU32LE(out.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9,
                         farTiles.FarTileFor(key, f, HashFarTileKey(key, n)));
   }
-  services.SetCounterText(platform::ProgressField::SecondCounter, FormatCount(kFarTileCounter, farTiles.Count()));
+  services.SetCounterText(platform::ProgressField::SecondCounter,
+                          platform::FormatText(kFarTileCounter, {std::to_string(farTiles.Count())}));
   return true;
 }
 

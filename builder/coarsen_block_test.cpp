@@ -98,7 +98,7 @@ TEST(CoarsenBlock, FarTilesShowTheGroupsThumbnails) {
   EXPECT_EQ(raw[31 * 32 + 15], 42);
   EXPECT_EQ(raw[16], 0);
   EXPECT_EQ(raw[31 * 32 + 31], 0);
-  EXPECT_EQ(coarse.s.services.texturesLoaded, 1);
+  EXPECT_EQ(coarse.s.services.TexturesLoaded(), 1);
 }
 
 TEST(CoarsenBlock, StopsOnceCancelled) {

@@ -1,5 +1,12 @@
-// The built-in texture catalogue: 110 sets of 1 to 16 tiles, tile id = set x 16 + position.
-// Generated from the catalogue table; keep it byte for byte.
+// The built-in texture catalogue: what lodforge uses in place of a theater's
+// texture/texture.bin when that file declares no tiles (totalTiles 0 or less, see
+// TextureCatalogue::RebuildCatalogue), so that far tiles still find their thumbnails in
+// texture.zip. 1051 rows (tile id, member name) in tile-id order, 0 to 1749: 110 sets of
+// 1 to 16 tiles, tile id = set x 16 + position, name "H" + category + code + ".pcx".
+// The rows were written out from the fixed table of the default sets (per set: a
+// four-letter category and three-hex-digit codes in position order); no generator is kept
+// in the tree. To regenerate, expand that table by the rule above; keep every row byte for
+// byte, since tile ids in level files and member names in texture.zip depend on them.
 #include "builder/texture_set.h"
 
 namespace builder {

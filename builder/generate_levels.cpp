@@ -23,6 +23,7 @@
 #include "builder/thread_limit.h"
 #include "builder/thumbnail.h"
 #include "platform/last_error_report.h"
+#include "platform/text_util.h"
 #include "platform/thread_request.h"
 #include "terrain/block_digest.h"
 #include "terrain/byte_order.h"
@@ -186,7 +187,7 @@ bool Generator::OpenLevel2() {
   level2_.SetLayout(layout_);
   // Every block is checked once here, so that no pass reads past the file.
   if (auto bad = level2_.FirstBadBlock()) {
-    services_.Notify(FormatText(FormatCount(kBadLevelBlock, *bad), path));
+    services_.Notify(platform::FormatText(kBadLevelBlock, {std::to_string(*bad), path}));
     return services_.FailAndQuit(kCantReadLevel2);
   }
   blocks2_ = level2_.BlocksPerSide();
@@ -225,7 +226,7 @@ bool Generator::RegisterOutputs() {
     std::string temporary = outputs_.Add(target);
     if (temporary.empty()) {
       if (errno == EINVAL) {
-        services_.Notify(FormatText(kNotAPlainFile, target));
+        services_.Notify(platform::FormatText(kNotAPlainFile, {target}));
       } else {
         ReportFile(kCantCreateFile, target, errno);
       }
@@ -238,7 +239,7 @@ bool Generator::RegisterOutputs() {
     const std::string offsets = terrain::OffsetPathFor(target);
     if (offsets == target || temporaries_.count(offsets) == 0) continue;
     if (terrain::OffsetPathFor(temporary) != temporaries_[offsets]) {
-      services_.Notify(FormatText(kLevelPairApart, offsets));
+      services_.Notify(platform::FormatText(kLevelPairApart, {offsets}));
       return false;
     }
   }
@@ -261,7 +262,7 @@ bool Generator::Store(terrain::LevelWriter& writer, const terrain::BlockImage& i
   const auto blockBytes = static_cast<std::uint32_t>(terrain::BlockBytes(layout_));
   const std::uint32_t before = writer.RunningOffset();
   if (before > std::numeric_limits<std::uint32_t>::max() - blockBytes && !writer.Table().Find(digest)) {
-    services_.Notify(FormatText(kLevelTooLarge, path));
+    services_.Notify(platform::FormatText(kLevelTooLarge, {path}));
     return false;
   }
   const bool put = stored ? writer.PutEncodedBlock(stored, digest, layout_) : writer.PutDigestedBlock(image, digest, layout_);
@@ -447,7 +448,8 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
         }
         AssignFarTiles(band.images[done], f, std::span(band.keys).subspan(done * keyIds, keyIds),
                        std::span(band.hashes).subspan(done * terrain::kPostsPerBlock, terrain::kPostsPerBlock), farTiles);
-        services_.SetCounterText(platform::ProgressField::SecondCounter, FormatCount(kFarTileCounter, farTiles.Count()));
+        services_.SetCounterText(platform::ProgressField::SecondCounter,
+                                 platform::FormatText(kFarTileCounter, {std::to_string(farTiles.Count())}));
         if (stepPerBlock) services_.StepProgress();
       }
       if (!cancelled && !stepPerBlock) services_.StepProgress();

@@ -245,7 +245,7 @@ TEST(GenerateLevels, ProgressNamesEveryPassWithItsRange) {
                     }));
   EXPECT_EQ(farTileTexts, 16 + 4 + 1);  // one after every coarse block
   EXPECT_EQ(lastFarTileText, "text second fbm: " + std::to_string(FarTileCountInPalette(t)));
-  EXPECT_EQ(t.s.services.texturesLoaded, static_cast<int>(std::count_if(
+  EXPECT_EQ(t.s.services.TexturesLoaded(), static_cast<int>(std::count_if(
       t.s.progress.events.begin(), t.s.progress.events.end(), [](const std::string& e) { return e.rfind("text counter Textures: ", 0) == 0; })));
 }
 
@@ -296,7 +296,7 @@ TEST(GenerateLevels, ACancelAtAnyStepLeavesEveryFileAsItWas) {
         eventsAtCancel = p.events.size();
       };
       EXPECT_EQ(t.Generate(), 0);
-      EXPECT_FALSE(t.s.services.quitRequested);
+      EXPECT_FALSE(t.s.services.QuitRequested());
       EXPECT_TRUE(t.s.messages.shown.empty());
       EXPECT_TRUE(t.Files() == before);  // also: no temporary is left
       // The build stops in the level it is making: no other level is begun.
@@ -343,8 +343,8 @@ TEST(GenerateLevels, AnUnreadableLevel2EndsTheProgramWithItsReport) {
     EXPECT_NE(t.s.messages.shown[0].text.find(t.Path("terrain/theater.")), std::string::npos) << c.what;
     EXPECT_EQ(t.s.messages.shown[1].text, "Cant read L2 file");
     EXPECT_EQ(t.s.messages.shown[1].caption, "lodforge");
-    EXPECT_TRUE(t.s.services.quitRequested);
-    EXPECT_EQ(t.s.services.quitExitCode, 1);
+    EXPECT_TRUE(t.s.services.QuitRequested());
+    EXPECT_EQ(t.s.services.QuitExitCode(), 1);
     EXPECT_FALSE(t.Exists("terrain/theater.o1")) << c.what;
   }
 }
@@ -401,7 +401,7 @@ TEST(GenerateLevels, OutputThatCannotBeReplacedStopsTheRunBeforeAnythingIsWritte
     EXPECT_EQ(t.Generate(), 0);
     ASSERT_EQ(t.s.messages.shown.size(), 1u);
     EXPECT_EQ(t.s.messages.shown[0].text, c.message + "\n" + t.Path(c.blocked));
-    EXPECT_FALSE(t.s.services.quitRequested);
+    EXPECT_FALSE(t.s.services.QuitRequested());
     EXPECT_TRUE(t.Files() == before);
     EXPECT_FALSE(std::count_if(t.s.progress.events.begin(), t.s.progress.events.end(),
                                [](const std::string& e) { return e.rfind("begin ", 0) == 0; }));

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "builder/build_texts.h"
+#include "platform/text_util.h"
 #include "terrain/byte_order.h"
 
 namespace builder {
@@ -184,7 +185,7 @@ bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& servi
   const terrain::PostLayout layout = layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   level.SetLayout(layout);
   if (auto bad = level.FirstBadBlock()) {
-    services.Notify(FormatText(FormatCount(kBadLevelBlock, *bad), levelPath));
+    services.Notify(platform::FormatText(kBadLevelBlock, {std::to_string(*bad), levelPath}));
     return false;
   }
   const int blocks = level.BlocksPerSide();

@@ -1,6 +1,7 @@
 #include "builder/thumbnail.h"
 
 #include "builder/build_texts.h"
+#include "platform/text_util.h"
 #include "terrain/byte_order.h"
 
 namespace builder {
@@ -48,7 +49,7 @@ std::size_t DecodeThumbnailPcx(std::span<const std::uint8_t> image, std::span<st
 }
 
 std::string ThumbnailMemberName(std::string_view name) {
-  return FormatText(kThumbnailMember, name.empty() ? name : name.substr(1));
+  return platform::FormatText(kThumbnailMember, {name.empty() ? name : name.substr(1)});
 }
 
 const Thumbnail* ThumbnailSource::Find(std::uint32_t folded) {
@@ -62,9 +63,7 @@ const Thumbnail* ThumbnailSource::Find(std::uint32_t folded) {
         thumbnail->fill(0);
         DecodeThumbnailPcx(member, *thumbnail);
         record->thumbnail = std::move(thumbnail);
-        ++services_.texturesLoaded;
-        services_.SetCounterText(platform::ProgressField::Counter,
-                                 FormatCount(kTexturesCounter, services_.texturesLoaded));
+        services_.CountTextureLoaded();
       }
     }
     result = record->thumbnail.get();

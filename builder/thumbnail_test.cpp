@@ -116,7 +116,7 @@ TEST(ThumbnailSource, DecodesEachTextureOnceAndCountsIt) {
   for (int i = 0; i < 256; ++i) EXPECT_EQ(out[static_cast<std::size_t>(i)], i);
   EXPECT_NE(catalogue.FindTextureRecord(0)->thumbnail, nullptr);
   EXPECT_EQ(source.Get(0), source.Get(4096));
-  EXPECT_EQ(s.services.texturesLoaded, 1);
+  EXPECT_EQ(s.services.TexturesLoaded(), 1);
 
   Thumbnail untouched{};
   untouched.fill(3);
@@ -125,7 +125,7 @@ TEST(ThumbnailSource, DecodesEachTextureOnceAndCountsIt) {
   EXPECT_FALSE(source.LoadThumbnail(15, untouched));  // no record with id 15
   EXPECT_EQ(untouched[0], 3);
   EXPECT_EQ(catalogue.FindTextureRecord(1)->thumbnail, nullptr);
-  EXPECT_EQ(s.services.texturesLoaded, 1);
+  EXPECT_EQ(s.services.TexturesLoaded(), 1);
   EXPECT_EQ(s.progress.events, std::vector<std::string>{"text counter Textures: 1"});
 }
 

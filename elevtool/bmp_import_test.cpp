@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
 #include "tools/elev/elev_fixture.h"

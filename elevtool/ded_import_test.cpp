@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "terrain/byte_order.h"
 #include "tools/elev/elev_fixture.h"
 
@@ -289,9 +290,7 @@ TEST(DedImport, RefusesFilesThatDoNotDescribeWhatTheyHold) {
     EXPECT_TRUE(got.grid.Empty());
     ASSERT_EQ(job.messages.shown.size(), 1u);
     EXPECT_EQ(job.messages.shown[0].caption, c.caption);
-    std::string text = c.text;
-    text.replace(text.find("%s"), 2, path);
-    EXPECT_EQ(job.messages.shown[0].text, text);
+    EXPECT_EQ(job.messages.shown[0].text, platform::FormatText(c.text, {path}));
     EXPECT_EQ(job.messages.shown[0].icon, platform::MessageIcon::Error);
     EXPECT_TRUE(job.progress.events.empty());
   }

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
 

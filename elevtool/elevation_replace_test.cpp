@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace elevtool {
 namespace {

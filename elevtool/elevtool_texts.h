@@ -1,13 +1,14 @@
 #pragma once
 // Every fixed text meshmend shows, said once: message boxes (caption, text, icon), stage
 // titles, descriptions and window texts. Formats hold "%s" or "%d" where a path or a number
-// goes; FormatText fills them in order.
+// goes; platform::FormatText fills them in order.
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "platform/messages.h"
+#include "platform/text_util.h"
 
 namespace elevtool::texts {
 
@@ -18,27 +19,10 @@ struct Box {
   platform::MessageIcon icon;
 };
 
-/// Replaces each "%s" or "%d" of `format`, in order, with the next of `args`; a
-/// placeholder without an argument is left as it is.
-inline std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
-  std::string out;
-  auto next = args.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') &&
-        next != args.end()) {
-      out.append(*next++);
-      ++i;
-      continue;
-    }
-    out.push_back(format[i]);
-  }
-  return out;
-}
-
 /// Shows `box` with its placeholders filled from `args`; only an OK button.
 inline platform::MessageAnswer ShowBox(platform::Messages& messages, const Box& box,
                                        std::initializer_list<std::string_view> args = {}) {
-  return messages.Show(box.caption, FormatText(box.text, args), box.icon, platform::MessageButtons::Ok);
+  return messages.Show(box.caption, platform::FormatText(box.text, args), box.icon, platform::MessageButtons::Ok);
 }
 
 // ---- Start-up and windows --------------------------------------------------------------

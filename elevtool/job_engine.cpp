@@ -27,7 +27,7 @@ namespace {
 constexpr std::int64_t kMaxLevelBlocks = 1 << 22;
 
 std::string Fill(std::string_view format, long long value) {
-  return texts::FormatText(format, {std::to_string(value)});
+  return platform::FormatText(format, {std::to_string(value)});
 }
 
 int ClampRange(long long range) { return static_cast<int>(std::clamp<long long>(range, 0, INT_MAX)); }
@@ -424,7 +424,7 @@ bool JobEngine::CheckInputs() {
     if (expected && found.back().blocksPerSide != *expected) {
       const std::string has = std::to_string(found.back().blocksPerSide), wanted = std::to_string(*expected);
       texts::ShowBox(services_.messages, texts::kLevelGeometry,
-                     {texts::FormatText(texts::kLevelBlocksMismatch, {terrain::OffsetPathFor(level), has, has,
+                     {platform::FormatText(texts::kLevelBlocksMismatch, {terrain::OffsetPathFor(level), has, has,
                                                                       std::to_string(n), wanted, wanted})});
       return false;
     }
@@ -520,7 +520,7 @@ void JobEngine::JobNormals() {
 
   if (settings_.replaceMode) {
     services_.progress.SetText(platform::ProgressField::Description,
-                               texts::FormatText(texts::kDescribeReplace, {std::to_string(n), std::to_string(n)}));
+                               platform::FormatText(texts::kDescribeReplace, {std::to_string(n), std::to_string(n)}));
     SetUserLevelPaths(files_, settings_.userFile, n);
     if (!OpenLevel(files_, false)) return;
     Stage(services_.progress, texts::kStageBuildMatrix, n, blocks2);

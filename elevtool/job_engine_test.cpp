@@ -8,8 +8,9 @@
 #include "elevtool/elevation_replace.h"
 #include "elevtool/normals.h"
 #include "elevtool/testing/level_files_for_tests.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
 #include "terrain/level_reader.h"
@@ -457,13 +458,13 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
     const char* name;
     std::function<void(TheaterRun&)> set;
     std::string caption;
-    std::string text;  // "%d" replaced by the run's directory
+    std::string text;  // "%s" filled with the run's directory
   } cases[] = {
       {"level out of range", [](TheaterRun& r) { r.settings.currentLevel = 6; }, "Invalid level",
        "Level 6 is outside the levels 0 to 5."},
       {"no theater.map",
        [](TheaterRun& r) { std::filesystem::remove(r.theaterDir + "/terrain/theater.map"); },
-       "Read Error", "Cannot open %d/theater/terrain/theater.map."},
+       "Read Error", "Cannot open %s/theater/terrain/theater.map."},
       {"section mismatch",
        [](TheaterRun& r) {
          r.theater.geometry.levelBlocks = 9;
@@ -486,7 +487,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
          r.settings.elevationMode = true;
          r.settings.mapFile = r.dir / "none.ded";
        },
-       "Error opening the map file", "Cannot open %d/none.ded."},
+       "Error opening the map file", "Cannot open %s/none.ded."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -496,8 +497,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
     c.set(run);
     run.Go();
     EXPECT_EQ(run.exitCode, 1);
-    std::string text = c.text;
-    if (auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, run.dir.Path().string());
+    const std::string text = platform::FormatText(c.text, {run.dir.Path().string()});
     EXPECT_EQ(run.Boxes(), (std::vector<std::pair<std::string, std::string>>{{c.caption, text}}));
     for (int level = 0; level <= 5; ++level) EXPECT_EQ(run.Level(level), before[static_cast<std::size_t>(level)]);
   }

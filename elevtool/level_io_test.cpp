@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "elevtool/testing/level_files_for_tests.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/level_reader.h"
 

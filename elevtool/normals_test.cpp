@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace elevtool {
 namespace {

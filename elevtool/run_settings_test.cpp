@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "elevtool/elevtool_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace elevtool {
 namespace {

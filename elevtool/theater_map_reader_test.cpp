@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
 #include "terrain/theater_map_header.h"

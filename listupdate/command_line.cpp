@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/own_words.h"
+#include "platform/text_util.h"
 
 namespace listupdate {
 
@@ -65,10 +66,8 @@ bool parse_commandline(UpdaterState& state, platform::Messages& messages) {
     return Fail(messages, kLineBreakInLine);
 
   if (state.theater_line == kVersionWord) {
-    std::string text(kVersionPrefix);
-    text += state.version_text;
-    text += kVersionSuffix;
-    messages.Show(state.version_text, text, platform::MessageIcon::Information);
+    messages.Show(state.version_text, platform::FormatText(kVersionBox, {state.version_text}),
+                  platform::MessageIcon::Information);
   }
   return true;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace listupdate {
 namespace {

@@ -25,10 +25,7 @@ void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Message
   if (ReadWriteDelete != 1) return;
   std::optional<ValuePath> parts = SplitValuePath(RegistryKey);
   if (!parts || !IsLocalMachine(parts->root)) {
-    std::string text(kInvalidKeyPrefix);
-    text += RegistryKey;
-    text += kInvalidKeySuffix;
-    messages.Show(kInvalidKeyTitle, text, platform::MessageIcon::Error);
+    messages.Show(kInvalidKeyTitle, platform::FormatText(kInvalidKey, {RegistryKey}), platform::MessageIcon::Error);
     return;
   }
   state.registry_value = registry.ReadString(parts->key, parts->name).value_or(std::string());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace listupdate {
 namespace {

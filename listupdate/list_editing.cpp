@@ -1,11 +1,11 @@
 #include "listupdate/list_editing.h"
 
 #include <cerrno>
-#include <initializer_list>
 #include <optional>
 
 #include "listupdate/theater_list.h"
 #include "platform/last_error_report.h"
+#include "platform/text_util.h"
 
 namespace listupdate {
 
@@ -30,24 +30,9 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Fills one of the list failure texts: %1, %2, %3 from `values` in that order.
-std::string Compose(std::string_view pattern, std::initializer_list<std::string_view> values) {
-  std::string text;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-    if (pattern[i] == '%' && next >= '1' && static_cast<size_t>(next - '1') < values.size()) {
-      text.append(values.begin()[next - '1']);
-      ++i;
-    } else {
-      text.push_back(pattern[i]);
-    }
-  }
-  return text;
-}
-
 bool Fail(platform::Messages& messages, std::string_view pattern, std::string_view path,
           std::string_view reason) {
-  messages.Show(kErrorTitle, Compose(pattern, {path, reason}), platform::MessageIcon::Error);
+  messages.Show(kErrorTitle, platform::FormatText(pattern, {path, reason}), platform::MessageIcon::Error);
   return false;
 }
 
@@ -59,7 +44,7 @@ std::optional<ListPaths> PathsOf(const UpdaterState& state, ListFiles& files, pl
   std::string target;
   if (FileResult resolved = files.ResolveLinks(named, target); !resolved) {
     messages.Show(kErrorTitle,
-                  Compose(kListLinkBroken, {named, target, platform::SystemErrorText(resolved.error)}),
+                  platform::FormatText(kListLinkBroken, {named, target, platform::SystemErrorText(resolved.error)}),
                   platform::MessageIcon::Error);
     return std::nullopt;
   }

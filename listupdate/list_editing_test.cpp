@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 
 namespace listupdate {

@@ -8,9 +8,8 @@ namespace listupdate {
 
 inline constexpr std::string_view kProgramName = "rosterfix";
 inline constexpr std::string_view kVersionText = "1.0.2.1";
-/// The version box: "Version " + version + four blanks, titled with the version alone.
-inline constexpr std::string_view kVersionPrefix = "Version ";
-inline constexpr std::string_view kVersionSuffix = "    ";
+/// The version box: "%s" the version (and four blanks after it), titled with the version alone.
+inline constexpr std::string_view kVersionBox = "Version %s    ";
 /// The theater line that asks for the version box.
 inline constexpr std::string_view kVersionWord = "version";
 
@@ -26,9 +25,8 @@ inline constexpr std::string_view kLineBreakInLine =
 
 inline constexpr std::string_view kTsMissing = "Tessaline registry entry not found! Is TS installed?   ";
 inline constexpr std::string_view kV4Missing = "Vantor4 registry entry not found! Is V4 installed?   ";
-/// "The Key (" + full value path + ") is invalid."
-inline constexpr std::string_view kInvalidKeyPrefix = "The Key (";
-inline constexpr std::string_view kInvalidKeySuffix = ") is invalid.";
+/// "%s" the full value path.
+inline constexpr std::string_view kInvalidKey = "The Key (%s) is invalid.";
 
 inline constexpr std::string_view kEditionTs = "TS";
 inline constexpr std::string_view kEditionV4 = "V4";
@@ -40,14 +38,15 @@ inline constexpr std::string_view kV4ValuePath =
 inline constexpr std::string_view kListName = "theater.lst";
 inline constexpr std::string_view kTempName = "theater.tmp";
 
-// List failures: "%1" is the path, "%2" the system's reason (kListLinkBroken: "%2" where
-// the link leads, "%3" the reason).
-inline constexpr std::string_view kListReadFailed = "The theater list %1 cannot be read: %2";
-inline constexpr std::string_view kListTooLarge = "The theater list %1 is larger than %2 bytes";
-inline constexpr std::string_view kTempWriteFailed = "The new theater list %1 cannot be written: %2";
-inline constexpr std::string_view kListReplaceFailed = "The theater list %1 cannot be replaced: %2";
+// List failures, filled by platform::FormatText: the path, then the system's reason
+// (kListTooLarge: the limit in bytes; kListLinkBroken: the path, where the link leads, the
+// reason).
+inline constexpr std::string_view kListReadFailed = "The theater list %s cannot be read: %s";
+inline constexpr std::string_view kListTooLarge = "The theater list %s is larger than %d bytes";
+inline constexpr std::string_view kTempWriteFailed = "The new theater list %s cannot be written: %s";
+inline constexpr std::string_view kListReplaceFailed = "The theater list %s cannot be replaced: %s";
 inline constexpr std::string_view kListLinkBroken =
-    "The theater list %1 is a symbolic link to %2, which cannot be followed: %3";
+    "The theater list %s is a symbolic link to %s, which cannot be followed: %s";
 
 inline constexpr std::string_view kUsageText =
     "Usage: rosterfix EDITION SIGN THEATER-LINE\n"

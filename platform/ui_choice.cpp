@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/text_util.h"
+
 namespace platform {
 
 static const char* Set(const char* name) {
@@ -50,18 +52,7 @@ static std::string QtGiven() {
 }
 
 std::string ConsoleInsteadOfQtLine(std::string_view program) {
-  const std::string given = QtGiven();
-  std::string line;
-  const std::string_view pattern = kConsoleInsteadOfQt;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
-      line.append(pattern[i + 1] == '1' ? program : std::string_view(given));
-      ++i;
-    } else {
-      line.push_back(pattern[i]);
-    }
-  }
-  return line;
+  return FormatText(kConsoleInsteadOfQt, {program, QtGiven()});
 }
 
 }  // namespace platform

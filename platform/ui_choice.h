@@ -30,9 +30,9 @@ enum class UiStart {
   QtCannotStart,  ///< THEATER_UI=qt, Qt's display does not open, AskedQtFails::Report
 };
 
-/// The one line told when Qt gives way to the console: "%1" the program, "%2" what Qt was
+/// The one line told when Qt gives way to the console: "%s" the program, then what Qt was
 /// given to open (e.g. "DISPLAY=:97").
-inline constexpr std::string_view kConsoleInsteadOfQt = "%1: no display could be opened (%2); using the console";
+inline constexpr std::string_view kConsoleInsteadOfQt = "%s: no display could be opened (%s); using the console";
 
 /// ChooseUi, where a choice of Qt is checked with `displayOpens` (asked only then). When the
 /// display does not open: the console, with kConsoleInsteadOfQt naming `program` on `err`,

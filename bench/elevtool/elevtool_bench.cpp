@@ -21,7 +21,7 @@
 #include "elevtool/parallel.h"
 #include "elevtool/theater_map_reader.h"
 #include "platform/progress.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "terrain/level_paths.h"
 
 namespace {

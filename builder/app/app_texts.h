@@ -3,7 +3,6 @@
 // messages, the status texts and the console's own lines. The generation passes keep
 // theirs in the builder library.
 
-#include <string>
 #include <string_view>
 
 namespace lodforge {
@@ -34,7 +33,7 @@ inline constexpr std::string_view kChooserDefaultTitle = "Choose Folder";
 inline constexpr std::string_view kRegistryKey = "Software\\Brightvale\\Vantor\\4.0";
 inline constexpr std::string_view kRegistryTheaterDir = "theaterDir";
 
-// The file checks: "%s" stands for the path that failed.
+// The file checks: "%s" stands for the path that failed (platform::FormatText fills it).
 inline constexpr std::string_view kCheckFilesTitle = "Check Files";
 inline constexpr std::string_view kNoLevel2File = "No level 2 file %s";
 inline constexpr std::string_view kNoMapFile = "No map file %s";
@@ -73,8 +72,5 @@ inline constexpr std::string_view kConsoleFailedHint = "Press Ctrl-C or Enter to
 /// The one line of a run that Ctrl-C or SIGTERM ended: "%s" is the theater directory.
 inline constexpr std::string_view kConsoleCancelledLine = "lodforge: cancelled; %s is unchanged";
 inline constexpr std::string_view kConsoleNoDirectoryName = "(no theater directory)";
-
-/// `format` with its one "%s" replaced by `value` (no printf, so a path can hold any bytes).
-std::string Substitute(std::string_view format, std::string_view value);
 
 }  // namespace lodforge

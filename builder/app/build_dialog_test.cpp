@@ -9,7 +9,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace lodforge {
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "builder/app/app_texts.h"
+#include "platform/text_util.h"
 #include "terrain/level_geometry.h"
 
 namespace lodforge {
@@ -28,18 +29,19 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
   services.BeginProgress(kCheckFilesTitle, 3);
 
   const std::string level2 = theaterDir + "/terrain/theater.l2";
-  if (!OpenForReading(level2)) return services.FailAndQuit(Substitute(kNoLevel2File, level2));
+  if (!OpenForReading(level2)) return services.FailAndQuit(platform::FormatText(kNoLevel2File, {level2}));
 
   const std::string map = theaterDir + "/terrain/theater.map";
   const terrain::MapParse parse = terrain::ReadTheaterMap(map);
-  if (parse.error == terrain::MapError::CannotOpen) return services.FailAndQuit(Substitute(kNoMapFile, map));
+  if (parse.error == terrain::MapError::CannotOpen)
+    return services.FailAndQuit(platform::FormatText(kNoMapFile, {map}));
   if (!parse.header)
-    return services.FailAndQuit(Substitute(kBadMapFile, map) + "\n" + terrain::DescribeMapError(parse));
+    return services.FailAndQuit(platform::FormatText(kBadMapFile, {map}) + "\n" + terrain::DescribeMapError(parse));
   layout7 = (BuilderMapFlags(*parse.header) & 1u) == 0 ? 1 : 0;
   services.StepProgress();
 
   const std::string offsets2 = theaterDir + "/terrain/theater.o2";
-  if (!OpenForReading(offsets2)) return services.FailAndQuit(Substitute(kNoLevel2File, offsets2));
+  if (!OpenForReading(offsets2)) return services.FailAndQuit(platform::FormatText(kNoLevel2File, {offsets2}));
   // Level 2 read in a layout it was not stored in would make every level garbage.
   const terrain::PostLayout layout = layout7 != 0 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   const terrain::LevelGeometry geometry = terrain::CheckLevelGeometry(level2, layout);
@@ -47,12 +49,12 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
   services.StepProgress();
 
   const std::string zip = theaterDir + "/texture/texture.zip";
-  if (!textures.archive.OpenArchive(zip)) return services.FailAndQuit(Substitute(kNoTextureZip, zip));
+  if (!textures.archive.OpenArchive(zip)) return services.FailAndQuit(platform::FormatText(kNoTextureZip, {zip}));
   services.StepProgress();
 
   const std::string bin = theaterDir + "/texture/texture.bin";
   if (!builder::ReadTextureSet(bin, textures.set)) {
-    return services.FailAndQuit(Substitute(kNoTextureBin, bin));
+    return services.FailAndQuit(platform::FormatText(kNoTextureBin, {bin}));
   }
   textures.catalogue.RebuildCatalogue(textures.set);
   return 1;

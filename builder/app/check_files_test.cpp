@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "builder/app/app_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "terrain/theater_map_header.h"
 #include "tools/fixture_textures.h"
 #include "tools/theater_fixture.h"
@@ -39,7 +40,7 @@ void RunChecks(const std::string& dir, Checked& out) {
   out.result = CheckFiles(dir, services, out.textures, out.layout7);
   out.events = progress.events;
   out.shown = messages.shown;
-  out.quit = services.quitRequested && services.quitExitCode == 1;
+  out.quit = services.QuitRequested() && services.QuitExitCode() == 1;
 }
 
 std::string MakeFixture(const TempDir& temp, int layout = 9) {
@@ -98,7 +99,7 @@ TEST(CheckFiles, FirstMissingInputIsReportedWithItsPath) {
     EXPECT_EQ(result.result, 0);
     ASSERT_EQ(result.shown.size(), 1u);
     EXPECT_EQ(result.shown[0].caption, kProgramName);
-    EXPECT_EQ(result.shown[0].text, Substitute(c.format, dir + "/" + c.reported));
+    EXPECT_EQ(result.shown[0].text, platform::FormatText(c.format, {dir + "/" + c.reported}));
     EXPECT_EQ(result.shown[0].buttons, platform::MessageButtons::Ok);
     EXPECT_TRUE(result.quit);
     EXPECT_EQ(static_cast<int>(result.events.size()), 1 + c.steps);

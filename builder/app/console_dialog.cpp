@@ -8,6 +8,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/console_stop.h"
 #include "builder/app/theater_build_job.h"
+#include "platform/text_util.h"
 
 namespace lodforge {
 
@@ -18,7 +19,7 @@ void ConsoleDialogView::Line(std::string_view text) {
 }
 
 void ConsoleDialogView::SetDirectoryText(std::string_view text) {
-  Line(Substitute(kConsoleDirectoryLine, text));
+  Line(platform::FormatText(kConsoleDirectoryLine, {text}));
 }
 
 void ConsoleDialogView::SetProgressRange(int range) { pendingRange_ = range; }
@@ -117,7 +118,7 @@ int ConsoleDialogView::Run(bool interactive) {
   if (dialog.QuitRequested()) return dialog.ExitCode();
   // A run that Ctrl-C or SIGTERM ended before a build succeeded says what it kept.
   if (ConsoleStop::Stopped() && dialog.Result() != DialogResult::Ok) {
-    Line(Substitute(kConsoleCancelledLine, ShownDirectory(dialog.TheaterDir())));
+    Line(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(dialog.TheaterDir())}));
     return ConsoleStop::StoppedExitCode();
   }
   return closedByItself ? 1 : 0;
@@ -139,7 +140,7 @@ std::string ShownDirectory(const std::string& theaterDir) {
 
 int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& registry,
                       const PathMapper& toNative) {
-  ConsoleStop::SetStoppedLine(Substitute(kConsoleCancelledLine, ShownDirectory(line.theaterDir)));
+  ConsoleStop::SetStoppedLine(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(line.theaterDir)}));
   ConsoleStop::Install();
   ConsoleDialogView view;
   TheaterBuildJob job(view.Messages());
@@ -148,7 +149,7 @@ int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& regist
   dialog.ApplyCommandLine(line);
   platform::ConsoleChooser chooser;
   dialog.Initialise(registry, toNative, chooser);
-  ConsoleStop::SetStoppedLine(Substitute(kConsoleCancelledLine, ShownDirectory(dialog.TheaterDir())));
+  ConsoleStop::SetStoppedLine(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(dialog.TheaterDir())}));
   return view.Run(::isatty(STDIN_FILENO) != 0);
 }
 

@@ -11,6 +11,7 @@
 #include "builder/app/testing/lodforge_run.h"
 #include "platform/testing/dead_display.h"
 #include "platform/testing/program_run.h"
+#include "platform/text_util.h"
 
 namespace lodforge {
 namespace {
@@ -45,7 +46,7 @@ TEST(LodforgeWithoutDisplay, FallsBackToTheConsoleRunAndSaysSoOnce) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.rfind(fallback, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find(fallback, 1), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(Substitute(kConsoleDirectoryLine, fallen)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(platform::FormatText(kConsoleDirectoryLine, {fallen})), std::string::npos) << run.err;
     EXPECT_EQ(TheaterFiles(fallen), TheaterFiles(console)) << Differences(TheaterFiles(console), TheaterFiles(fallen));
   }
 }
@@ -60,7 +61,8 @@ TEST(LodforgeWithoutDisplay, AMissingInputIsRefusedAsOnTheConsole) {
   testing_support::ProgramRun run = RunUnder(display, nullptr, {"/auto", dir}, temp);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_EQ(run.err.rfind(testing_support::ConsoleInsteadOfQt(kProgramName, display), 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(Substitute(kNoTextureBin, dir + "/texture/texture.bin")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(platform::FormatText(kNoTextureBin, {dir + "/texture/texture.bin"})), std::string::npos)
+      << run.err;
   EXPECT_EQ(TheaterFiles(dir), before) << Differences(before, TheaterFiles(dir));
 }
 

@@ -14,6 +14,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/testing/lodforge_run.h"
 #include "builder/build_texts.h"
+#include "platform/text_util.h"
 #include "terrain/byte_order.h"
 
 namespace lodforge {
@@ -48,7 +49,7 @@ TEST_F(Lodforge, AutoRunBuildsEveryLevelAndEndsByItself) {
     ProgramRun run = RunLodforge({"/auto", dir}, prefix);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(run.Says(kFailedText)) << run.err;
-    ExpectInOrder(run.err, {Substitute(kConsoleDirectoryLine, dir), kCheckFilesTitle,
+    ExpectInOrder(run.err, {platform::FormatText(kConsoleDirectoryLine, {dir}), kCheckFilesTitle,
                             builder::kGenerateLevel1, builder::kNormalsLevel1, builder::kGenerateLevel0,
                             builder::kNormalsLevel0, builder::kGenerateLevel3, builder::kNormalsLevel3,
                             builder::kGenerateLevel4, builder::kNormalsLevel4, builder::kGenerateLevel5,
@@ -91,7 +92,7 @@ TEST_F(Lodforge, LongPathsWithPercentSignsAreUsedWhole) {
   fs::remove(dir + "/texture/texture.bin");
   ProgramRun missing = RunLodforge({"/auto", dir}, prefix);
   EXPECT_EQ(missing.exitCode, 1) << missing.err;
-  EXPECT_TRUE(missing.Says(Substitute(kNoTextureBin, dir + "/texture/texture.bin"))) << missing.err;
+  EXPECT_TRUE(missing.Says(platform::FormatText(kNoTextureBin, {dir + "/texture/texture.bin"}))) << missing.err;
 }
 
 TEST_F(Lodforge, EachMissingInputEndsWithItsMessageAndExitCodeOne) {
@@ -118,7 +119,7 @@ TEST_F(Lodforge, EachMissingInputEndsWithItsMessageAndExitCodeOne) {
     for (const std::string& name : c.remove) fs::remove(dir + "/" + name);
     ProgramRun run = RunLodforge({"-auto", dir}, prefix);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    ExpectInOrder(run.err, {std::string(kProgramName) + ": " + Substitute(c.format, dir + "/" + c.reported),
+    ExpectInOrder(run.err, {std::string(kProgramName) + ": " + platform::FormatText(c.format, {dir + "/" + c.reported}),
                             kFailedText});
     EXPECT_FALSE(Exists(dir + "/terrain/theater.l1"));
   }
@@ -260,7 +261,7 @@ TEST_F(Lodforge, CtrlCDuringAPassShowsFailedAndEndsTheRun) {
   // saying what it kept (lodforge_stop_e2e_test.cpp has the files' side of it).
   EXPECT_EQ(run.exitCode, 130) << run.err;
   ExpectInOrder(run.err, {std::string("\n") + std::string(kFailedText) + "\n",
-                          Substitute(kConsoleCancelledLine, dir) + "\n"});
+                          platform::FormatText(kConsoleCancelledLine, {dir}) + "\n"});
   EXPECT_FALSE(run.Says(builder::kGenerateLevel5)) << run.err;
 }
 
@@ -269,14 +270,14 @@ TEST_F(Lodforge, CommandLineDecidesTheDirectoryAndTheStart) {
   // Without "auto" nothing is pressed: the dialog closes as by Cancel.
   ProgramRun idle = RunLodforge({dir}, prefix);
   EXPECT_EQ(idle.exitCode, 0);
-  EXPECT_TRUE(idle.Says(Substitute(kConsoleDirectoryLine, dir)));
+  EXPECT_TRUE(idle.Says(platform::FormatText(kConsoleDirectoryLine, {dir})));
   EXPECT_TRUE(idle.Says(kConsoleNothingToPress));
   EXPECT_FALSE(Exists(dir + "/terrain/theater.l1"));
 
   // "auto" without a prefix is the theater directory, and then nothing starts.
   ProgramRun plain = RunLodforge({"auto"}, prefix);
   EXPECT_EQ(plain.exitCode, 0);
-  EXPECT_TRUE(plain.Says(Substitute(kConsoleDirectoryLine, "auto")));
+  EXPECT_TRUE(plain.Says(platform::FormatText(kConsoleDirectoryLine, {"auto"})));
 
   // The program's own options print and end without touching anything.
   ProgramRun help = RunLodforge({"/?", "/auto", dir}, prefix);
@@ -310,7 +311,8 @@ TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
   // Without a terminal the chooser acts as cancelled, which keeps the registry's folder.
   ProgramRun run = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(run.Says(Substitute(kConsoleDirectoryLine, prefix + "/dosdevices/c:/Games/Korea"))) << run.err;
+  EXPECT_TRUE(run.Says(platform::FormatText(kConsoleDirectoryLine, {prefix + "/dosdevices/c:/Games/Korea"})))
+      << run.err;
   ExpectLevel(dir, 1, 4, 9);
   ExpectLevel(dir, 3, 1, 9);
 

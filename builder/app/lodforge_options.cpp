@@ -4,14 +4,15 @@
 
 #include "builder/app/app_texts.h"
 #include "platform/printed_text.h"
+#include "platform/text_util.h"
 
 namespace lodforge {
 
 std::optional<int> HandleOwnOptions(const BuilderCommandLine& line, std::FILE* out, std::FILE* err) {
   if (line.fault != LineFault::None) {
     const std::string_view format = line.fault == LineFault::UnknownOption ? kUnknownOption : kSecondDirectory;
-    std::fprintf(err, "%s\n%.*s\n", Substitute(format, line.faultWord).c_str(), static_cast<int>(kUsageHint.size()),
-                 kUsageHint.data());
+    std::fprintf(err, "%s\n%.*s\n", platform::FormatText(format, {line.faultWord}).c_str(),
+                 static_cast<int>(kUsageHint.size()), kUsageHint.data());
     std::fflush(err);
     return kBadCommandLineExitCode;
   }

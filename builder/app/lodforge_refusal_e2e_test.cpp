@@ -13,6 +13,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/app/testing/lodforge_run.h"
+#include "platform/text_util.h"
 #include "terrain/byte_order.h"
 #include "terrain/theater_map_header.h"
 
@@ -170,8 +171,9 @@ TEST(LodforgeRefusal, CommandLinesOnlyEverDoWhatTheySay) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_EQ(run.out, c.out);
     // Nothing else: no window, no dialog line, no build.
-    EXPECT_EQ(run.err, c.refusal.empty() ? std::string()
-                                         : Substitute(c.refusal, c.args[c.faulty]) + "\n" + std::string(kUsageHint) + "\n");
+    EXPECT_EQ(run.err, c.refusal.empty()
+                           ? std::string()
+                           : platform::FormatText(c.refusal, {c.args[c.faulty]}) + "\n" + std::string(kUsageHint) + "\n");
     EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
     EXPECT_EQ(Differences(otherBefore, TheaterFiles(other)), "");
   }

@@ -13,6 +13,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/testing/lodforge_run.h"
 #include "builder/build_texts.h"
+#include "platform/text_util.h"
 
 namespace lodforge {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(LodforgeStop, CtrlCAtAnyMomentLeavesTheTheaterAsItWasOrFinished) {
       });
       ASSERT_TRUE(sent) << run.err;
       const Files after = TheaterFiles(dir);
-      const std::string cancelled = Substitute(kConsoleCancelledLine, dir) + "\n";
+      const std::string cancelled = platform::FormatText(kConsoleCancelledLine, {dir}) + "\n";
       if (run.exitCode == 0 && !moment.stops) {
         EXPECT_EQ(Differences(finished, after), "");
         EXPECT_EQ(Count(run.err, cancelled), 0u) << run.err;
@@ -142,7 +143,7 @@ TEST_F(LodforgeStop, SecondCtrlCAndSigtermCloseWithTheirExitCodes) {
     });
     ASSERT_TRUE(sent) << run.err;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    EXPECT_EQ(Count(run.err, Substitute(kConsoleCancelledLine, dir) + "\n"), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, platform::FormatText(kConsoleCancelledLine, {dir}) + "\n"), 1u) << run.err;
     EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
   }
 }

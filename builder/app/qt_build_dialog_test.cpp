@@ -20,8 +20,9 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
 #include "builder/build_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "tools/theater_fixture.h"
 
 namespace lodforge {
@@ -187,7 +188,7 @@ class QtBuildDialogTest : public QObject {
     QTimer::singleShot(0, h.view.CreateButton(), &QPushButton::click);
     h.view.exec();
     QCOMPARE(caption, Q(kProgramName));
-    QCOMPARE(text, Q(Substitute(kNoTextureBin, dir + "/texture/texture.bin")));
+    QCOMPARE(text, Q(platform::FormatText(kNoTextureBin, {dir + "/texture/texture.bin"})));
     QCOMPARE(h.view.PassText()->text(), Q(kFailedText));
     QCOMPARE(h.dialog.ExitCode(), 1);
     QVERIFY(!h.view.isVisible());

@@ -27,7 +27,7 @@ TheaterBuildJob::TheaterBuildJob(platform::Messages& messages)
     : services_(progress_, messages, std::string(kProgramName)) {}
 
 void TheaterBuildJob::ForwardQuit(BuildDialog& dialog) {
-  if (services_.quitRequested) dialog.RequestQuit(services_.quitExitCode);
+  if (services_.QuitRequested()) dialog.RequestQuit(services_.QuitExitCode());
 }
 
 int TheaterBuildJob::CheckFiles(BuildDialog& dialog) {

@@ -3,6 +3,7 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/level_files.h"
+#include "platform/text_util.h"
 
 namespace meshmend {
 
@@ -19,15 +20,15 @@ RunTarget TargetOf(const elevtool::RunSettings& settings, const elevtool::Discov
 
 std::string CancelLine(const RunTarget& target, const std::vector<std::string>& replaced) {
   namespace texts = elevtool::texts;
-  if (replaced.empty()) return texts::FormatText(kCancelledUnchanged, {target.path});
-  if (target.singleFile) return texts::FormatText(kCancelledSaved, {target.path});
+  if (replaced.empty()) return platform::FormatText(kCancelledUnchanged, {target.path});
+  if (target.singleFile) return platform::FormatText(kCancelledSaved, {target.path});
   const std::string inside = target.path + "/";
   std::string names;
   for (const std::string& path : replaced) {
     if (!names.empty()) names += ", ";
     names += path.starts_with(inside) ? path.substr(inside.size()) : path;
   }
-  return texts::FormatText(kCancelledSomeSaved, {names, target.path});
+  return platform::FormatText(kCancelledSomeSaved, {names, target.path});
 }
 
 }  // namespace meshmend

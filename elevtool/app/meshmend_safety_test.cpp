@@ -20,6 +20,7 @@
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "tools/elev/elev_fixture.h"
 #include "tools/theater_fixture.h"
 
@@ -462,8 +463,8 @@ TEST_F(MeshmendSafety, AStoppedNormalsRunKeepsWholeLevelsAndSaysWhichWereSaved) 
     EXPECT_EQ(LevelsNeitherOldNorNew(after, before, finished), std::vector<int>{});
     std::string saved;
     for (int level : LevelsAsFinished(after, finished)) saved += (saved.empty() ? "" : ", ") + LevelName(level);
-    const std::string line = saved.empty() ? texts::FormatText(meshmend::kCancelledUnchanged, {theater})
-                                           : texts::FormatText(meshmend::kCancelledSomeSaved, {saved, theater});
+    const std::string line = saved.empty() ? platform::FormatText(meshmend::kCancelledUnchanged, {theater})
+                                           : platform::FormatText(meshmend::kCancelledSomeSaved, {saved, theater});
     EXPECT_EQ(Count(run.err, "meshmend: cancelled"), 1) << run.err;
     EXPECT_TRUE(run.err.ends_with(line + "\n")) << line << "\n" << run.err;
     EXPECT_EQ(TemporariesBelow(theater), std::vector<std::string>{});
@@ -489,7 +490,7 @@ TEST_F(MeshmendSafety, AStoppedReplaceRunNamesTheUsersFileUnchanged) {
   };
   RunResult run = Run({"~Replace=2", "~" + user.dir + "/terrain/theater"}, options);
   EXPECT_EQ(run.exitCode, 130) << run.err;
-  const std::string line = texts::FormatText(meshmend::kCancelledUnchanged, {user.dir + "/terrain/theater.l2"});
+  const std::string line = platform::FormatText(meshmend::kCancelledUnchanged, {user.dir + "/terrain/theater.l2"});
   EXPECT_TRUE(run.err.ends_with(line + "\n")) << run.err;
   EXPECT_EQ(FilesBelow(theater), theaterBefore);
   EXPECT_EQ(FilesBelow(user.dir), userBefore);

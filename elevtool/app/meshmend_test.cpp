@@ -20,6 +20,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/normals.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "terrain/level_reader.h"
 #include "tools/elev/elev_fixture.h"
 #include "tools/theater_fixture.h"
@@ -160,8 +161,8 @@ class Meshmend : public ::testing::Test {
   std::string CancelLine(std::initializer_list<std::string_view> saved) const {
     std::string names;
     for (std::string_view name : saved) names += (names.empty() ? "" : ", ") + std::string(name);
-    if (names.empty()) return texts::FormatText(meshmend::kCancelledUnchanged, {theater});
-    return texts::FormatText(meshmend::kCancelledSomeSaved, {names, theater});
+    if (names.empty()) return platform::FormatText(meshmend::kCancelledUnchanged, {theater});
+    return platform::FormatText(meshmend::kCancelledSomeSaved, {names, theater});
   }
   std::string LevelPath(int level) const { return theater + "/terrain/theater.l" + std::to_string(level); }
   std::string OriginalPath(int level) const { return original + "/theater.l" + std::to_string(level); }
@@ -284,7 +285,7 @@ TEST_F(Meshmend, ReplaceWritesTheTheatersElevationsIntoTheUsersPair) {
       continue;
     }
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(texts::FormatText(texts::kDescribeReplace, {"2", "2"})), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(platform::FormatText(texts::kDescribeReplace, {"2", "2"})), std::string::npos) << run.err;
     Level own = ReadLevel(LevelPath(2)), userNew = ReadLevel(c.userLevel);
     ASSERT_EQ(userNew.post.size(), own.post.size());
     int notTaken = 0;

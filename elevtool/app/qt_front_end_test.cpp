@@ -14,8 +14,9 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/qt_front_end.h"
 #include "elevtool/elevtool_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "tools/theater_fixture.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ namespace {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::string Stage(std::string_view format, int level) { return texts::FormatText(format, {std::to_string(level)}); }
+std::string Stage(std::string_view format, int level) { return platform::FormatText(format, {std::to_string(level)}); }
 
 struct Theater {
   testing_support::TempDir dir;

@@ -9,7 +9,7 @@
 #include "elevtool/app/command_line_join.h"
 #include "elevtool/app/own_options.h"
 #include "elevtool/elevtool_texts.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace meshmend {
 namespace {

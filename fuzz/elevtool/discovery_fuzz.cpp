@@ -9,7 +9,7 @@
 #include "elevtool/run_settings.h"
 #include "elevtool/theater_discovery.h"
 #include "fuzz/fuzz_files.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace {
 

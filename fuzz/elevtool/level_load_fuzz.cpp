@@ -15,7 +15,7 @@
 #include "elevtool/level_matrix.h"
 #include "fuzz/fuzz_files.h"
 #include "platform/progress.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "terrain/byte_order.h"
 #include "terrain/terrain_post.h"
 

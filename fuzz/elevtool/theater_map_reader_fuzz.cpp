@@ -12,7 +12,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/theater_map_reader.h"
 #include "fuzz/fuzz_files.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 #include "terrain/byte_order.h"
 #include "terrain/theater_map_header.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/program_run.h"
+#include "platform/text_util.h"
 #include "platform/ui_choice.h"
 
 namespace testing_support {
@@ -55,10 +56,7 @@ inline ProgramStart UnderDisplay(ProgramStart start, const std::string& display,
 
 /// The line a program prints when it takes the console because `display` does not open.
 inline std::string ConsoleInsteadOfQt(std::string_view program, const std::string& display) {
-  std::string line(platform::kConsoleInsteadOfQt);
-  line.replace(line.find("%2"), 2, "DISPLAY=" + display);
-  line.replace(line.find("%1"), 2, program);
-  return line + "\n";
+  return platform::FormatText(platform::kConsoleInsteadOfQt, {program, "DISPLAY=" + display}) + "\n";
 }
 
 }  // namespace testing_support

@@ -20,6 +20,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "terrain/testing/file_states.h"
 
 namespace meshmend_testing {
@@ -69,12 +70,12 @@ inline std::vector<std::string> Stages(const std::string& err) {
 }
 
 inline std::string Stage(std::string_view format, int level) {
-  return elevtool::texts::FormatText(format, {std::to_string(level)});
+  return platform::FormatText(format, {std::to_string(level)});
 }
 
 /// A box as the console prints it, without the line end.
 inline std::string Box(const elevtool::texts::Box& box, std::initializer_list<std::string_view> args = {}) {
-  return std::string(box.caption) + ": " + elevtool::texts::FormatText(box.text, args);
+  return std::string(box.caption) + ": " + platform::FormatText(box.text, args);
 }
 
 // The simulator's registry in a Wine prefix: the current theater and the installation

@@ -7,7 +7,7 @@
 
 #include "listupdate/command_line.h"
 #include "listupdate/theater_list.h"
-#include "platform/recording.h"
+#include "platform/testing/recording.h"
 
 namespace {
 

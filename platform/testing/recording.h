@@ -1,6 +1,7 @@
 #pragma once
-// Recording back ends for tests: every message and progress call is kept in order so
-// that tests can assert exact texts; answers, registry values and folders are scripted.
+// Recording back ends for tests (library platform_testing, which no program links): every
+// message and progress call is kept in order so that tests can assert exact texts;
+// answers, registry values and folders are scripted.
 
 #include <deque>
 #include <functional>
