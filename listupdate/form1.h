@@ -20,7 +20,7 @@ inline constexpr int kExitFailed = 1;
 class Form1 {
  public:
   Form1(platform::Messages& messages, platform::Registry& registry, ListFiles& files,
-        NativePathFn toNative)
+        platform::PathMapper toNative)
       : messages_(messages), registry_(registry), files_(files), toNative_(std::move(toNative)) {}
 
   /// Runs parse_commandline, get_installpath, process_theater_list and
@@ -33,7 +33,7 @@ class Form1 {
   platform::Messages& messages_;
   platform::Registry& registry_;
   ListFiles& files_;
-  NativePathFn toNative_;
+  platform::PathMapper toNative_;
   UpdaterState state_;
 };
 

@@ -35,7 +35,7 @@ void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Message
 }
 
 bool get_installpath(UpdaterState& state, platform::Registry& registry,
-                     platform::Messages& messages, const NativePathFn& toNative) {
+                     platform::Messages& messages, const platform::PathMapper& toNative) {
   state.registry_value.clear();
   bool ts = state.edition == kEditionTs;
   if (!ts && state.edition != kEditionV4) {  // parse_commandline lets no other edition through
@@ -47,7 +47,7 @@ bool get_installpath(UpdaterState& state, platform::Registry& registry,
     messages.Show(kErrorTitle, ts ? kTsMissing : kV4Missing, platform::MessageIcon::Error);
     return false;
   }
-  state.install_path = toNative(state.registry_value);
+  state.install_path = toNative.Native(state.registry_value);
   return true;
 }
 

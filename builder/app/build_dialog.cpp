@@ -19,7 +19,7 @@ void BuildDialog::ApplyCommandLine(const BuilderCommandLine& line) {
   levels01Only_ = line.levels01Only;
 }
 
-void BuildDialog::Initialise(platform::Registry& registry, const PathMapper& toNative,
+void BuildDialog::Initialise(platform::Registry& registry, const platform::PathMapper& toNative,
                              platform::FolderChooser& chooser) {
   cancelRequested_ = 1;
   registryTheaterDir_ = ReadRegistryDirs(registry, toNative);

@@ -74,7 +74,7 @@ class BuildDialog {
   /// Dialog initialisation: reads the registry and, without a theater directory, asks the
   /// chooser (starting in the registry's folder). Posts the auto start when asked for and
   /// a directory is known.
-  void Initialise(platform::Registry& registry, const PathMapper& toNative,
+  void Initialise(platform::Registry& registry, const platform::PathMapper& toNative,
                   platform::FolderChooser& chooser);
 
   /// The Create button and the auto start. Does nothing unless the dialog is idle, so

@@ -103,7 +103,7 @@ struct Fixture {
 
   void Start(std::vector<std::string_view> args) {
     dialog.ApplyCommandLine(ParseBuilderCommandLine(args));
-    dialog.Initialise(registry, nullptr, chooser);
+    dialog.Initialise(registry, platform::PathMapper("/no-prefix"), chooser);
   }
 };
 
@@ -155,9 +155,9 @@ TEST(BuildDialogInit, RegistryPathsAreMappedToNativeOnes) {
   Fixture f;
   f.registry.Set(std::string(kRegistryKey), "theaterDir", "C:\\Games\\Korea");
   f.dialog.ApplyCommandLine(ParseBuilderCommandLine({}));
-  f.dialog.Initialise(f.registry, [](std::string_view p) { return "native:" + std::string(p); }, f.chooser);
-  EXPECT_EQ(f.chooser.requests.at(0).second, "native:C:\\Games\\Korea");
-  EXPECT_EQ(f.dialog.TheaterDir(), "native:C:\\Games\\Korea");
+  f.dialog.Initialise(f.registry, platform::PathMapper("/prefix"), f.chooser);
+  EXPECT_EQ(f.chooser.requests.at(0).second, "/prefix/dosdevices/c:/Games/Korea");
+  EXPECT_EQ(f.dialog.TheaterDir(), "/prefix/dosdevices/c:/Games/Korea");
 }
 
 TEST(BuildDialogStates, SuccessfulBuildClosesWithOk) {

@@ -138,7 +138,7 @@ std::string ShownDirectory(const std::string& theaterDir) {
 }
 
 int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& registry,
-                      const PathMapper& toNative) {
+                      const platform::PathMapper& toNative) {
   ConsoleStop::SetStoppedLine(Substitute(kConsoleCancelledLine, ShownDirectory(line.theaterDir)));
   ConsoleStop::Install();
   ConsoleDialogView view;

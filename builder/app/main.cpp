@@ -8,6 +8,7 @@
 #include "builder/app/builder_command_line.h"
 #include "builder/app/console_dialog.h"
 #include "builder/app/lodforge_options.h"
+#include "platform/path_mapper.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
@@ -30,9 +31,7 @@ int main(int argc, char** argv) {
 
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
-  lodforge::PathMapper toNative = [prefix](std::string_view path) {
-    return platform::NativeFromWindowsPath(path, prefix);
-  };
+  const platform::PathMapper toNative(prefix);
 #ifdef LODFORGE_WITH_QT
   if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
 #endif

@@ -250,7 +250,7 @@ void QtBuildDialog::PostQuit(int) {
 }
 
 int RunQtBuilder(int& argc, char** argv, const BuilderCommandLine& line, platform::Registry& registry,
-                 const PathMapper& toNative) {
+                 const platform::PathMapper& toNative) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(Q(kProgramName));
   QApplication::setApplicationVersion(Q(kFileVersion));

@@ -52,7 +52,7 @@ struct Harness {
     view.Attach(dialog);
     dialog.ApplyCommandLine(ParseBuilderCommandLine(args));
     if (chooser == nullptr) chooser = &scripted;
-    dialog.Initialise(registry, nullptr, *chooser);
+    dialog.Initialise(registry, platform::PathMapper("/no-prefix"), *chooser);
   }
 };
 
@@ -214,7 +214,7 @@ class QtBuildDialogTest : public QObject {
     platform::MapRegistry registry;
     registry.Set(std::string(kRegistryKey), std::string(kRegistryTheaterDir), registryDir);
     dialog.ApplyCommandLine(ParseBuilderCommandLine({"/auto"}));
-    dialog.Initialise(registry, nullptr, folders);
+    dialog.Initialise(registry, platform::PathMapper("/no-prefix"), folders);
     QVERIFY(answer.Done());
     QCOMPARE(title, Q(kChooserTitle));
     QCOMPARE(startedIn, QString::fromStdString(registryDir));

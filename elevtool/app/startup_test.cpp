@@ -103,7 +103,7 @@ class FakeFrontEnd final : public FrontEnd {
 struct Startup : ::testing::Test {
   platform::MapRegistry registry;
   FakeFrontEnd frontEnd;
-  StartupEnvironment environment{registry, elevtool::PathMapper("/prefix"), "/work"};
+  StartupEnvironment environment{registry, platform::PathMapper("/prefix"), "/work"};
 };
 
 TEST_F(Startup, MissingFileNamesEndBeforeAnyWindow) {

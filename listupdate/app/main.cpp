@@ -10,6 +10,7 @@
 #include "listupdate/list_files.h"
 #include "listupdate/updater_texts.h"
 #include "platform/console.h"
+#include "platform/path_mapper.h"
 #include "platform/printed_text.h"
 #include "platform/process_signals.h"
 #include "platform/wine_registry.h"
@@ -29,9 +30,6 @@ int main(int argc, char** argv) {
   std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   listupdate::DiskListFiles files;
-  auto toNative = [&prefix](std::string_view windowsPath) {
-    return platform::NativeFromWindowsPath(windowsPath, prefix);
-  };
   platform::ConsoleMessages messages;
-  return listupdate::Form1(messages, registry, files, toNative).Load(std::move(commandLine));
+  return listupdate::Form1(messages, registry, files, platform::PathMapper(prefix)).Load(std::move(commandLine));
 }
