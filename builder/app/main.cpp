@@ -13,7 +13,7 @@
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
 
-#ifdef LODFORGE_WITH_QT
+#ifdef THEATER_WITH_QT
 #include "builder/app/qt_build_dialog.h"
 #include "platform/qt_display_probe.h"
 constexpr platform::QtDisplayCheck kQtDisplayCheck = platform::QtDisplayOpens;
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   const platform::PathMapper toNative(prefix);
-#ifdef LODFORGE_WITH_QT
+#ifdef THEATER_WITH_QT
   if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
 #endif
   (void)ui;

@@ -14,7 +14,7 @@
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
 
-#ifdef MESHMEND_WITH_QT
+#ifdef THEATER_WITH_QT
 #include "elevtool/app/qt_front_end.h"
 #include "platform/qt_display_probe.h"
 constexpr platform::QtDisplayCheck kQtDisplayCheck = platform::QtDisplayOpens;
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   meshmend::StartupEnvironment environment{registry, platform::PathMapper(prefix), meshmend::CurrentDirectory()};
-#ifdef MESHMEND_WITH_QT
+#ifdef THEATER_WITH_QT
   if (ui != platform::UiStart::Console)
     return meshmend::RunQtMeshmend(argc, argv, line, environment, ui == platform::UiStart::Qt);
 #endif
