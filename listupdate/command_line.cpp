@@ -41,7 +41,7 @@ static bool Fail(platform::Messages& messages, std::string_view text) {
   return false;
 }
 
-bool parse_commandline(UpdaterState& state, platform::Messages& messages) {
+bool ParseCommandLine(UpdaterState& state, platform::Messages& messages) {
   const std::string& line = state.command_line;
   // The edition is everything before the first sign; `sign` is its 0-based index
   // (line.size() when there is none).

@@ -27,6 +27,6 @@ std::string TrimBlanks(std::string_view text);
 
 /// Sets edition, action_sign and theater_line from command_line. Shows the version box
 /// for the line "version" and goes on. False, after a critical box, when the run must end.
-bool parse_commandline(UpdaterState& state, platform::Messages& messages);
+bool ParseCommandLine(UpdaterState& state, platform::Messages& messages);
 
 }  // namespace listupdate

@@ -59,7 +59,7 @@ TEST(ParseCommandline, TableOfCommandLines) {
     UpdaterState state;
     state.command_line = c.commandLine;
     platform::RecordingMessages messages;
-    EXPECT_EQ(parse_commandline(state, messages), c.ok);
+    EXPECT_EQ(ParseCommandLine(state, messages), c.ok);
     EXPECT_EQ(state.edition, c.edition);
     EXPECT_EQ(state.action_sign, c.sign);
     EXPECT_EQ(state.theater_line, c.line);
@@ -89,7 +89,7 @@ TEST(ParseCommandline, RefusesWhatCannotBeALine) {
     UpdaterState state;
     state.command_line = c.commandLine;
     platform::RecordingMessages messages;
-    EXPECT_FALSE(parse_commandline(state, messages));
+    EXPECT_FALSE(ParseCommandLine(state, messages));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Error");
     EXPECT_EQ(messages.shown[0].text, c.text);

@@ -34,7 +34,7 @@ void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Message
 
 /// Sets install_path (mapped by `toNative`) from the edition's registry value. False,
 /// after the edition's critical box, when the value is missing or empty.
-bool get_installpath(UpdaterState& state, platform::Registry& registry,
+bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
                      platform::Messages& messages, const platform::PathMapper& toNative);
 
 }  // namespace listupdate

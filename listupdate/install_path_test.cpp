@@ -26,7 +26,7 @@ TEST(SplitValuePath, CutsRootKeyAndName) {
   EXPECT_FALSE(SplitValuePath("HKLM"));
 }
 
-TEST(GetInstallpath, ReadsTheEditionsValueAndMapsIt) {
+TEST(GetInstallPath, ReadsTheEditionsValueAndMapsIt) {
   const struct {
     const char* edition;
     const char* key;
@@ -45,14 +45,14 @@ TEST(GetInstallpath, ReadsTheEditionsValueAndMapsIt) {
     platform::RecordingMessages messages;
     UpdaterState state;
     state.edition = c.edition;
-    EXPECT_TRUE(get_installpath(state, registry, messages, kMapped));
+    EXPECT_TRUE(GetInstallPath(state, registry, messages, kMapped));
     EXPECT_EQ(state.registry_value, c.value);
     EXPECT_EQ(state.install_path, c.native);
     EXPECT_TRUE(messages.shown.empty());
   }
 }
 
-TEST(GetInstallpath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
+TEST(GetInstallPath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
   const struct {
     const char* edition;
     bool present;  // present but empty, or absent
@@ -78,7 +78,7 @@ TEST(GetInstallpath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
     UpdaterState state;
     state.edition = c.edition;
     state.registry_value = "stale";
-    EXPECT_FALSE(get_installpath(state, registry, messages, kMapped));
+    EXPECT_FALSE(GetInstallPath(state, registry, messages, kMapped));
     EXPECT_EQ(state.install_path, "");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Error");

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "listupdate/command_line.h"
-#include "listupdate/form1.h"
+#include "listupdate/list_update_run.h"
 #include "listupdate/list_files.h"
 #include "listupdate/updater_texts.h"
 #include "platform/console.h"
@@ -31,5 +31,5 @@ int main(int argc, char** argv) {
   platform::WineRegistry registry(prefix);
   listupdate::DiskListFiles files;
   platform::ConsoleMessages messages;
-  return listupdate::Form1(messages, registry, files, platform::PathMapper(prefix)).Load(std::move(commandLine));
+  return listupdate::ListUpdateRun(messages, registry, files, platform::PathMapper(prefix)).Run(std::move(commandLine));
 }
