@@ -2,25 +2,11 @@
 
 #include <cstddef>
 
-#include "platform/own_words.h"
 
 namespace listupdate {
 
-std::string JoinCommandLine(int argc, const char* const* argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line.push_back(' ');
-    line.append(argv[i]);
-  }
-  return line;
-}
-
-bool IsHelpRequest(std::string_view commandLine) {
-  return platform::IsHelpWord(commandLine, platform::LetterCase::Exact);
-}
-
-bool IsVersionRequest(std::string_view commandLine) {
-  return platform::IsVersionWord(commandLine, platform::LetterCase::Exact);
+platform::OwnRequests FindOwnWords(std::string_view commandLine) {
+  return platform::FindOwnRequests({&commandLine, 1}, platform::LetterCase::Exact);
 }
 
 std::string TrimBlanks(std::string_view text) {

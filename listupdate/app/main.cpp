@@ -9,6 +9,7 @@
 #include "listupdate/list_update_run.h"
 #include "listupdate/list_files.h"
 #include "listupdate/updater_texts.h"
+#include "platform/command_line_join.h"
 #include "platform/console.h"
 #include "platform/path_mapper.h"
 #include "platform/printed_text.h"
@@ -17,12 +18,13 @@
 
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
-  std::string commandLine = listupdate::JoinCommandLine(argc, argv);
-  if (listupdate::IsHelpRequest(commandLine)) {
+  std::string commandLine = platform::JoinCommandLine(argc, argv, listupdate::kArgumentQuoting);
+  const platform::OwnRequests own = listupdate::FindOwnWords(commandLine);
+  if (own.help) {
     std::fwrite(listupdate::kUsageText.data(), 1, listupdate::kUsageText.size(), stdout);
     return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
   }
-  if (listupdate::IsVersionRequest(commandLine)) {
+  if (own.version) {
     std::fprintf(stdout, "%.*s\n", static_cast<int>(listupdate::kVersionText.size()), listupdate::kVersionText.data());
     return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
   }
