@@ -12,7 +12,7 @@ void RunFolderChooser(platform::FolderChooser& chooser, std::string_view title,
 
 BuildDialog::BuildDialog(BuildDialogView& view, BuildJob& job) : view_(view), job_(job) {}
 
-void BuildDialog::ApplyCommandLine(const BuilderCommandLine& line) {
+void BuildDialog::ApplyCommandLine(const builder::BuilderCommandLine& line) {
   theaterDir_ = line.theaterDir;
   level3Only_ = line.level3Only;
   autoRun_ = line.autoRun;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "builder/app/builder_command_line.h"
 #include "builder/app/registry_dirs.h"
+#include "builder/builder_command_line.h"
 #include "platform/folder_chooser.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -69,7 +69,7 @@ class BuildDialog {
   BuildDialog(BuildDialogView& view, BuildJob& job);
 
   /// Copies the options and the theater directory of the command line.
-  void ApplyCommandLine(const BuilderCommandLine& line);
+  void ApplyCommandLine(const builder::BuilderCommandLine& line);
 
   /// Dialog initialisation: reads the registry and, without a theater directory, asks the
   /// chooser (starting in the registry's folder). Posts the auto start when asked for and

@@ -137,7 +137,7 @@ std::string ShownDirectory(const std::string& theaterDir) {
   return theaterDir.empty() ? std::string(kConsoleNoDirectoryName) : theaterDir;
 }
 
-int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& registry,
+int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registry& registry,
                       const platform::PathMapper& toNative) {
   ConsoleStop::SetStoppedLine(Substitute(kConsoleCancelledLine, ShownDirectory(line.theaterDir)));
   ConsoleStop::Install();

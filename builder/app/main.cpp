@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "builder/app/app_texts.h"
-#include "builder/app/builder_command_line.h"
 #include "builder/app/console_dialog.h"
 #include "builder/app/lodforge_options.h"
+#include "builder/builder_command_line.h"
 #include "platform/path_mapper.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
@@ -24,7 +24,7 @@ constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  lodforge::BuilderCommandLine line = lodforge::ParseBuilderCommandLine(args);
+  builder::BuilderCommandLine line = builder::ParseBuilderCommandLine(args);
   if (auto done = lodforge::HandleOwnOptions(line, stdout, stderr)) return *done;
   // While the process has its one thread: whether Qt's display opens is tried in a child.
   const platform::UiStart ui = platform::ChooseStartableUi(lodforge::kProgramName, kQtDisplayCheck, argc, argv);

@@ -249,7 +249,7 @@ void QtBuildDialog::PostQuit(int) {
   QTimer::singleShot(0, this, [this] { QDialog::done(QDialog::Rejected); });
 }
 
-int RunQtBuilder(int& argc, char** argv, const BuilderCommandLine& line, platform::Registry& registry,
+int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, platform::Registry& registry,
                  const platform::PathMapper& toNative) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(Q(kProgramName));

@@ -50,7 +50,7 @@ struct Harness {
 
   explicit Harness(std::vector<std::string_view> args, platform::FolderChooser* chooser = nullptr) {
     view.Attach(dialog);
-    dialog.ApplyCommandLine(ParseBuilderCommandLine(args));
+    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine(args));
     if (chooser == nullptr) chooser = &scripted;
     dialog.Initialise(registry, platform::PathMapper("/no-prefix"), *chooser);
   }
@@ -213,7 +213,7 @@ class QtBuildDialogTest : public QObject {
     view.Attach(dialog);
     platform::MapRegistry registry;
     registry.Set(std::string(kRegistryKey), std::string(kRegistryTheaterDir), registryDir);
-    dialog.ApplyCommandLine(ParseBuilderCommandLine({"/auto"}));
+    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine({"/auto"}));
     dialog.Initialise(registry, platform::PathMapper("/no-prefix"), folders);
     QVERIFY(answer.Done());
     QCOMPARE(title, Q(kChooserTitle));
