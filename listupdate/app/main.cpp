@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "listupdate/command_line.h"
-#include "listupdate/list_update_run.h"
 #include "listupdate/list_files.h"
+#include "listupdate/list_update_run.h"
 #include "listupdate/updater_texts.h"
 #include "platform/command_line_join.h"
 #include "platform/console.h"
