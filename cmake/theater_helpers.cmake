@@ -13,3 +13,11 @@ function(theater_add_tests)
     PROPERTIES LABELS ${T_NAME} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "THEATER_UI=set:console")
 endfunction()
+
+# theater_link_qt_front_end(PROGRAM LIB)
+# A program linked with its Qt front end LIB; its main sees THEATER_WITH_QT, the one macro
+# that says a Qt front end is there to pick.
+function(theater_link_qt_front_end PROGRAM LIB)
+  target_link_libraries(${PROGRAM} PRIVATE ${LIB})
+  target_compile_definitions(${PROGRAM} PRIVATE THEATER_WITH_QT)
+endfunction()

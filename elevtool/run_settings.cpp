@@ -318,6 +318,13 @@ void ShowRefusal(const CommandLineParse& parse, platform::Messages& messages) {
   }
 }
 
+platform::OwnRequests FindOwnWords(string_view line) {
+  const std::size_t end = std::min({line.find('~'), line.find('@'), line.size()});
+  std::vector<string_view> words;
+  for (const Word& word : WordsIn(line, 0, end)) words.push_back(word.text);
+  return platform::FindOwnRequests(words, platform::LetterCase::Ignored);
+}
+
 StartupSettings ReadRunSettings(string_view line, platform::Messages& messages) {
   CommandLineParse parse = ParseCommandLine(line);
   StartupSettings out;

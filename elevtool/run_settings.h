@@ -1,12 +1,15 @@
 #pragma once
 // What a meshmend run does, as its command line says: the run kind, the level(s), the
 // elevation values and the files. Filled once at start-up, before any window exists.
+// meshmend's line is parsed here, in the engine, from the line main joins out of argv.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/command_line_join.h"
 #include "platform/messages.h"
+#include "platform/own_words.h"
 
 namespace elevtool {
 
@@ -69,8 +72,17 @@ struct CommandLineParse {
   int badValue = 0;               ///< BadValue: which value (1 MIN, 2 MAX, 3 LAT, 4 LON)
 };
 
+/// How main joins meshmend's arguments: a path with blanks given as one argument must
+/// reach the grammar as one path, and the grammar reads a quoted path whole.
+inline constexpr platform::ArgumentQuoting kArgumentQuoting = platform::ArgumentQuoting::ArgumentsWithBlanks;
+
 /// Parses the raw command line (the text after the program name).
 CommandLineParse ParseCommandLine(std::string_view line);
+
+/// The help and version spellings, in any letter case, among the words in front of the
+/// grammar's first "~" or "@" (anywhere on a line without either), so no path or name of
+/// a directive is ever taken for one.
+platform::OwnRequests FindOwnWords(std::string_view line);
 
 /// Exit code of a line that is not understood.
 inline constexpr int kExitRefusedCommandLine = 2;

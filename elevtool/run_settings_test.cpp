@@ -277,6 +277,48 @@ TEST(CommandLine, ValuesFollowTheCConversions) {
   });
 }
 
+// A joined path with blanks comes out of the grammar whole: the quotes added for it are
+// the grammar's quotes.
+TEST(JoinCommandLine, QuotedPathsReachTheGrammarWhole) {
+  const char* replace[] = {"meshmend", "~Replace=3", "~/my dir/theater.l3"};
+  CommandLineParse r = ParseCommandLine(platform::JoinCommandLine(3, replace, kArgumentQuoting));
+  EXPECT_TRUE(r.settings.replaceMode);
+  EXPECT_EQ(r.settings.currentLevel, 3);
+  EXPECT_EQ(r.settings.userFile, "/my dir/theater");
+
+  const char* save[] = {"meshmend", "~ElevSave=0", "0", "3000", "35", "124", "~/in put/a.bmp", "~/out put/s.dat"};
+  CommandLineParse s = ParseCommandLine(platform::JoinCommandLine(8, save, kArgumentQuoting));
+  EXPECT_EQ(s.stop, CommandLineStop::None);
+  EXPECT_EQ(s.settings.mapFile, "/in put/a.bmp");
+  EXPECT_EQ(s.settings.userFile, "/out put/s.dat");
+  EXPECT_TRUE(s.settings.bmpInput);
+
+  const char* over[] = {"meshmend", "@Korea", "@/sim/my korea"};
+  CommandLineParse o = ParseCommandLine(platform::JoinCommandLine(3, over, kArgumentQuoting));
+  EXPECT_EQ(o.settings.overrideDirectory, "/sim/my korea");
+}
+
+// Help and version are the words in front of the grammar's first "~" or "@".
+TEST(FindOwnWords, HelpAndVersionSpellingsInFrontOfTheDirective) {
+  const struct {
+    const char* line;
+    bool help, version;
+  } cases[] = {
+      {"--help", true, false}, {"-help", true, false}, {"/HELP", true, false}, {"-h", true, false},
+      {"/h", true, false},     {"-?", true, false},    {"/?", true, false},    {" -H ", true, false},
+      {"--version", false, true}, {"-Version", false, true}, {"/version", false, true},
+      {"--help --version", true, true},
+      {"--help ~Update ~s.dat", true, false},
+      {"", false, false}, {"/?x", false, false}, {"--helps", false, false}, {"-v", false, false},
+      {"~Replace=2 ~/-h", false, false}, {"~Update ~--version", false, false}, {"@-h @/x", false, false},
+  };
+  for (const auto& c : cases) {
+    platform::OwnRequests own = FindOwnWords(c.line);
+    EXPECT_EQ(own.help, c.help) << c.line;
+    EXPECT_EQ(own.version, c.version) << c.line;
+  }
+}
+
 TEST(StartupSettings, MessagesAndExitCodes) {
   struct Case {
     std::string line;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/text_util.h"
-#include "platform/wine_registry.h"
 
 namespace elevtool {
 namespace {
@@ -70,15 +69,9 @@ std::optional<std::string> TerrainDirFromTdf(std::ifstream& file) {
 
 }  // namespace
 
-PathMapper PathMapper::ForThisSystem() { return PathMapper(platform::WinePrefix()); }
-
-std::string PathMapper::Native(std::string_view path) const {
-  return platform::NativeFromWindowsPath(path, winePrefix_);
-}
-
 DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironment& environment) {
   DiscoveredTheater found;
-  const PathMapper& paths = environment.paths;
+  const platform::PathMapper& paths = environment.paths;
 
   // A bare file name lies in the current directory.
   if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)

@@ -7,6 +7,7 @@
 
 #include "elevtool/run_settings.h"
 #include "elevtool/theater_geometry.h"
+#include "platform/path_mapper.h"
 #include "platform/registry.h"
 
 namespace elevtool {
@@ -15,25 +16,10 @@ namespace elevtool {
 inline constexpr std::string_view kBaseKey = "Software\\Brightvale\\Vantor";
 inline constexpr std::string_view kLaterEditionBaseKey = "Software\\Tallowmere\\Corvanta";
 
-/// Turns a path as the registry, a .tdf file or the command line writes it (Windows form,
-/// "C:\..." and backslashes) into one this system opens. On Linux drive paths lead into
-/// the Wine prefix's dosdevices and every backslash is a directory separator; native
-/// paths pass unchanged.
-class PathMapper {
- public:
-  explicit PathMapper(std::string winePrefix) : winePrefix_(std::move(winePrefix)) {}
-  /// The mapper of this system ($WINEPREFIX, default ~/.wine).
-  static PathMapper ForThisSystem();
-  std::string Native(std::string_view path) const;
-
- private:
-  std::string winePrefix_;
-};
-
 /// What discovery needs from the outside world.
 struct DiscoveryEnvironment {
   platform::Registry& registry;
-  PathMapper paths;
+  platform::PathMapper paths;  ///< for the registry's, the .tdf file's and the line's paths
   std::string currentDirectory;  ///< native; where a bare userFile is taken to lie
 };
 

@@ -33,7 +33,7 @@ class DiscoveryTest : public ::testing::Test {
     WriteBytes(theaterDir + "/terrain/theater.o2", std::vector<std::uint8_t>(bytes, 0));
   }
   DiscoveredTheater Discover(RunSettings& settings) {
-    DiscoveryEnvironment environment{registry, PathMapper(prefix.Path().string()), "/work/current"};
+    DiscoveryEnvironment environment{registry, platform::PathMapper(prefix.Path().string()), "/work/current"};
     return DiscoverTheater(settings, environment);
   }
   DiscoveredTheater DiscoverCurrent(const std::string& name) {
@@ -162,7 +162,7 @@ TEST_F(DiscoveryTest, CurrentTheaterNameIsCutAndLosesTrailingBlanks) {
 TEST_F(DiscoveryTest, MissingRegistryValuesLeaveTextsEmpty) {
   platform::MapRegistry empty;
   RunSettings settings;
-  DiscoveryEnvironment environment{empty, PathMapper(prefix.Path().string()), "/work/current"};
+  DiscoveryEnvironment environment{empty, platform::PathMapper(prefix.Path().string()), "/work/current"};
   DiscoveredTheater found = DiscoverTheater(settings, environment);
   EXPECT_EQ(settings.theaterName, "");
   EXPECT_EQ(found.theaterDir, "/terrdata/");

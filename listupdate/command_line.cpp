@@ -2,26 +2,12 @@
 
 #include <cstddef>
 
-#include "platform/own_words.h"
 #include "platform/text_util.h"
 
 namespace listupdate {
 
-std::string JoinCommandLine(int argc, const char* const* argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line.push_back(' ');
-    line.append(argv[i]);
-  }
-  return line;
-}
-
-bool IsHelpRequest(std::string_view commandLine) {
-  return platform::IsHelpWord(commandLine, platform::LetterCase::Exact);
-}
-
-bool IsVersionRequest(std::string_view commandLine) {
-  return platform::IsVersionWord(commandLine, platform::LetterCase::Exact);
+platform::OwnRequests FindOwnWords(std::string_view commandLine) {
+  return platform::FindOwnRequests({&commandLine, 1}, platform::LetterCase::Exact);
 }
 
 std::string TrimBlanks(std::string_view text) {
@@ -42,7 +28,7 @@ static bool Fail(platform::Messages& messages, std::string_view text) {
   return false;
 }
 
-bool parse_commandline(UpdaterState& state, platform::Messages& messages) {
+bool ParseCommandLine(UpdaterState& state, platform::Messages& messages) {
   const std::string& line = state.command_line;
   // The edition is everything before the first sign; `sign` is its 0-based index
   // (line.size() when there is none).

@@ -59,7 +59,7 @@ TEST(ParseCommandline, TableOfCommandLines) {
     UpdaterState state;
     state.command_line = c.commandLine;
     platform::RecordingMessages messages;
-    EXPECT_EQ(parse_commandline(state, messages), c.ok);
+    EXPECT_EQ(ParseCommandLine(state, messages), c.ok);
     EXPECT_EQ(state.edition, c.edition);
     EXPECT_EQ(state.action_sign, c.sign);
     EXPECT_EQ(state.theater_line, c.line);
@@ -89,7 +89,7 @@ TEST(ParseCommandline, RefusesWhatCannotBeALine) {
     UpdaterState state;
     state.command_line = c.commandLine;
     platform::RecordingMessages messages;
-    EXPECT_FALSE(parse_commandline(state, messages));
+    EXPECT_FALSE(ParseCommandLine(state, messages));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Error");
     EXPECT_EQ(messages.shown[0].text, c.text);
@@ -99,20 +99,23 @@ TEST(ParseCommandline, RefusesWhatCannotBeALine) {
 
 TEST(CommandLineText, JoinsArgumentsAndKnowsTheHelpAndVersionWords) {
   const char* argv[] = {"/usr/bin/rosterfix", "TS", "+", "My", "Theater"};
-  EXPECT_EQ(JoinCommandLine(5, argv), "TS + My Theater");
+  EXPECT_EQ(platform::JoinCommandLine(5, argv, kArgumentQuoting), "TS + My Theater");
   const char* quoted[] = {"rosterfix", "V4  -  X Y Z"};
-  EXPECT_EQ(JoinCommandLine(2, quoted), "V4  -  X Y Z");
-  EXPECT_EQ(JoinCommandLine(1, argv), "");
+  EXPECT_EQ(platform::JoinCommandLine(2, quoted, kArgumentQuoting), "V4  -  X Y Z");
+  EXPECT_EQ(platform::JoinCommandLine(1, argv, kArgumentQuoting), "");
+  // An argument holding a blank gets no quotes: they would be part of the theater line.
+  const char* blank[] = {"rosterfix", "TS", "+", "My Theater"};
+  EXPECT_EQ(platform::JoinCommandLine(4, blank, kArgumentQuoting), "TS + My Theater");
 
   for (const char* help : {"--help", "-help", "/help", "-h", "/h", "-?", "/?"}) {
-    EXPECT_TRUE(IsHelpRequest(help)) << help;
-    EXPECT_FALSE(IsVersionRequest(help)) << help;
+    EXPECT_TRUE(FindOwnWords(help).help) << help;
+    EXPECT_FALSE(FindOwnWords(help).version) << help;
   }
   for (const char* other : {"-H", "--help ", "TS + --help", "", "-", "--h", "?", "help", "--version"})
-    EXPECT_FALSE(IsHelpRequest(other)) << other;
-  for (const char* version : {"--version", "-version", "/version"}) EXPECT_TRUE(IsVersionRequest(version)) << version;
+    EXPECT_FALSE(FindOwnWords(other).help) << other;
+  for (const char* version : {"--version", "-version", "/version"}) EXPECT_TRUE(FindOwnWords(version).version) << version;
   for (const char* other : {"version", "TS + version", "--Version", "--version ", "-v", "/v", "--help"})
-    EXPECT_FALSE(IsVersionRequest(other)) << other;
+    EXPECT_FALSE(FindOwnWords(other).version) << other;
 }
 
 }  // namespace

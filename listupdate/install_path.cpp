@@ -31,11 +31,11 @@ void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Message
   state.registry_value = registry.ReadString(parts->key, parts->name).value_or(std::string());
 }
 
-bool get_installpath(UpdaterState& state, platform::Registry& registry,
-                     platform::Messages& messages, const NativePathFn& toNative) {
+bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
+                     platform::Messages& messages, const platform::PathMapper& toNative) {
   state.registry_value.clear();
   bool ts = state.edition == kEditionTs;
-  if (!ts && state.edition != kEditionV4) {  // parse_commandline lets no other edition through
+  if (!ts && state.edition != kEditionV4) {  // ParseCommandLine lets no other edition through
     messages.Show(kErrorTitle, kNoEdition, platform::MessageIcon::Error);
     return false;
   }
@@ -44,7 +44,7 @@ bool get_installpath(UpdaterState& state, platform::Registry& registry,
     messages.Show(kErrorTitle, ts ? kTsMissing : kV4Missing, platform::MessageIcon::Error);
     return false;
   }
-  state.install_path = toNative(state.registry_value);
+  state.install_path = toNative.Native(state.registry_value);
   return true;
 }
 

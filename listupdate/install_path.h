@@ -2,13 +2,13 @@
 // The simulator's installation directory, read from a full registry value path.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "listupdate/updater_state.h"
 #include "platform/messages.h"
+#include "platform/path_mapper.h"
 #include "platform/registry.h"
 
 namespace listupdate {
@@ -24,9 +24,6 @@ struct ValuePath {
 /// Nothing when the path has no backslash (a root alone names no value).
 std::optional<ValuePath> SplitValuePath(std::string_view fullPath);
 
-/// Maps a Windows path read from the registry to a path this system can open.
-using NativePathFn = std::function<std::string(std::string_view windowsPath)>;
-
 /// Registry access by full value path. ReadWriteDelete 1 reads the value into
 /// registry_value; a missing key or value reads as empty. A root other than the local
 /// machine's is an invalid key and shows its box. Every other number, 2 (write)
@@ -37,7 +34,7 @@ void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Message
 
 /// Sets install_path (mapped by `toNative`) from the edition's registry value. False,
 /// after the edition's critical box, when the value is missing or empty.
-bool get_installpath(UpdaterState& state, platform::Registry& registry,
-                     platform::Messages& messages, const NativePathFn& toNative);
+bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
+                     platform::Messages& messages, const platform::PathMapper& toNative);
 
 }  // namespace listupdate

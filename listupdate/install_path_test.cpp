@@ -9,7 +9,7 @@ namespace {
 
 using platform::MessageIcon;
 
-std::string Mapped(std::string_view windowsPath) { return "native:" + std::string(windowsPath); }
+const platform::PathMapper kMapped("/p");
 
 TEST(SplitValuePath, CutsRootKeyAndName) {
   auto parts = SplitValuePath("HKEY_LOCAL_MACHINE\\SOFTWARE\\Tallowmere\\Corvanta\\Vantor\\baseDir");
@@ -26,14 +26,15 @@ TEST(SplitValuePath, CutsRootKeyAndName) {
   EXPECT_FALSE(SplitValuePath("HKLM"));
 }
 
-TEST(GetInstallpath, ReadsTheEditionsValueAndMapsIt) {
+TEST(GetInstallPath, ReadsTheEditionsValueAndMapsIt) {
   const struct {
     const char* edition;
     const char* key;
     const char* value;
+    const char* native;
   } cases[] = {
-      {"TS", "SOFTWARE\\Tallowmere\\Corvanta\\Vantor", "D:\\Corvanta"},
-      {"V4", "SOFTWARE\\Brightvale\\Vantor\\4.0", "C:\\Games\\Vantor"},
+      {"TS", "SOFTWARE\\Tallowmere\\Corvanta\\Vantor", "D:\\Corvanta", "/p/dosdevices/d:/Corvanta"},
+      {"V4", "SOFTWARE\\Brightvale\\Vantor\\4.0", "C:\\Games\\Vantor", "/p/dosdevices/c:/Games/Vantor"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.edition);
@@ -44,14 +45,14 @@ TEST(GetInstallpath, ReadsTheEditionsValueAndMapsIt) {
     platform::RecordingMessages messages;
     UpdaterState state;
     state.edition = c.edition;
-    EXPECT_TRUE(get_installpath(state, registry, messages, Mapped));
+    EXPECT_TRUE(GetInstallPath(state, registry, messages, kMapped));
     EXPECT_EQ(state.registry_value, c.value);
-    EXPECT_EQ(state.install_path, std::string("native:") + c.value);
+    EXPECT_EQ(state.install_path, c.native);
     EXPECT_TRUE(messages.shown.empty());
   }
 }
 
-TEST(GetInstallpath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
+TEST(GetInstallPath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
   const struct {
     const char* edition;
     bool present;  // present but empty, or absent
@@ -77,7 +78,7 @@ TEST(GetInstallpath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
     UpdaterState state;
     state.edition = c.edition;
     state.registry_value = "stale";
-    EXPECT_FALSE(get_installpath(state, registry, messages, Mapped));
+    EXPECT_FALSE(GetInstallPath(state, registry, messages, kMapped));
     EXPECT_EQ(state.install_path, "");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Error");

@@ -79,7 +79,7 @@ bool ReplaceList(const ListPaths& paths, std::string_view bytes, ListFiles& file
 
 }  // namespace
 
-bool process_theater_list(const UpdaterState& state, ListFiles& files, platform::Messages& messages) {
+bool ProcessTheaterList(const UpdaterState& state, ListFiles& files, platform::Messages& messages) {
   if (state.action_sign != "+" && state.action_sign != "-") return true;
   std::optional<ListPaths> resolved = PathsOf(state, files, messages);
   if (!resolved) return false;
@@ -93,7 +93,7 @@ bool process_theater_list(const UpdaterState& state, ListFiles& files, platform:
   return ReplaceList(paths, ListWithLineRemoved(*old, state.theater_line), files, messages);
 }
 
-bool clean_theater_list(const UpdaterState& state, ListFiles& files, platform::Messages& messages) {
+bool CleanTheaterList(const UpdaterState& state, ListFiles& files, platform::Messages& messages) {
   std::optional<ListPaths> resolved = PathsOf(state, files, messages);
   if (!resolved) return false;
   const ListPaths& paths = *resolved;

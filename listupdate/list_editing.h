@@ -21,9 +21,9 @@ std::string InstallFilePath(const std::string& installPath, std::string_view nam
 
 /// "+" adds theater_line unless a line matches; "-" removes every matching line and the
 /// short lines; any other sign does nothing. False after a critical box naming the path.
-bool process_theater_list(const UpdaterState& state, ListFiles& files, platform::Messages& messages);
+bool ProcessTheaterList(const UpdaterState& state, ListFiles& files, platform::Messages& messages);
 
 /// Rewrites the list without its short lines. False after a critical box naming the path.
-bool clean_theater_list(const UpdaterState& state, ListFiles& files, platform::Messages& messages);
+bool CleanTheaterList(const UpdaterState& state, ListFiles& files, platform::Messages& messages);
 
 }  // namespace listupdate

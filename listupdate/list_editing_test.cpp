@@ -81,9 +81,9 @@ TEST_F(ListEditing, AddRemoveAndCleanOnRealFiles) {
     SCOPED_TRACE(c.name);
     WriteFile(List(), c.before);
     UpdaterState state = State(c.sign, c.line);
-    ASSERT_TRUE(process_theater_list(state, disk, messages));
+    ASSERT_TRUE(ProcessTheaterList(state, disk, messages));
     EXPECT_EQ(ReadFile(List()), c.afterProcess);
-    ASSERT_TRUE(clean_theater_list(state, disk, messages));
+    ASSERT_TRUE(CleanTheaterList(state, disk, messages));
     EXPECT_EQ(ReadFile(List()), c.afterClean);
     EXPECT_FALSE(Exists(Temp()));
   }
@@ -124,7 +124,7 @@ TEST_F(ListEditing, AFailureLeavesTheOldListInPlace) {
   const struct {
     Fault fault;
     const char* sign;
-    bool clean;  // the failing step: clean_theater_list, else process_theater_list
+    bool clean;  // the failing step: CleanTheaterList, else ProcessTheaterList
     std::string text;
   } cases[] = {
       {Fault::Read, "+", false, "The theater list " + List() + " cannot be read: Permission denied"},
@@ -141,7 +141,7 @@ TEST_F(ListEditing, AFailureLeavesTheOldListInPlace) {
     FaultyFiles files(c.fault);
     platform::RecordingMessages boxes;
     UpdaterState state = State(c.sign, "Isle");
-    bool ok = c.clean ? clean_theater_list(state, files, boxes) : process_theater_list(state, files, boxes);
+    bool ok = c.clean ? CleanTheaterList(state, files, boxes) : ProcessTheaterList(state, files, boxes);
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadFile(List()), old);
     EXPECT_FALSE(Exists(Temp()));
@@ -158,8 +158,8 @@ TEST_F(ListEditing, ATemporaryNameTakenByADirectoryFailsTheEdit) {
   WriteFile(List(), "Korea\r\n");
   std::filesystem::create_directory(Temp());
   WriteFile(Temp() + "/kept", "x");
-  EXPECT_FALSE(process_theater_list(State("+", "Isle"), disk, messages));
-  EXPECT_FALSE(clean_theater_list(State("+", "Isle"), disk, messages));
+  EXPECT_FALSE(ProcessTheaterList(State("+", "Isle"), disk, messages));
+  EXPECT_FALSE(CleanTheaterList(State("+", "Isle"), disk, messages));
   EXPECT_EQ(ReadFile(List()), "Korea\r\n");
   EXPECT_EQ(ReadFile(Temp() + "/kept"), "x");
   ASSERT_EQ(messages.shown.size(), 2u);
@@ -169,12 +169,12 @@ TEST_F(ListEditing, ATemporaryNameTakenByADirectoryFailsTheEdit) {
 
 TEST_F(ListEditing, ListThatCannotBeReadChangesNothing) {
   UpdaterState state = State("+", "Isle");
-  EXPECT_FALSE(process_theater_list(state, disk, messages));
+  EXPECT_FALSE(ProcessTheaterList(state, disk, messages));
   EXPECT_FALSE(Exists(List()));  // not created by the add
   EXPECT_FALSE(Exists(Temp()));
 
   std::filesystem::create_directory(List());
-  EXPECT_FALSE(clean_theater_list(state, disk, messages));
+  EXPECT_FALSE(CleanTheaterList(state, disk, messages));
 
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[0].text, "The theater list " + List() + " cannot be read: No such file or directory");
@@ -184,7 +184,7 @@ TEST_F(ListEditing, ListThatCannotBeReadChangesNothing) {
 TEST_F(ListEditing, OversizedListIsRefused) {
   WriteFile(List(), "Korea\r\n");
   ASSERT_EQ(::truncate(List().c_str(), static_cast<off_t>(kMaxListBytes + 1)), 0);
-  EXPECT_FALSE(clean_theater_list(State("-", "Korea"), disk, messages));
+  EXPECT_FALSE(CleanTheaterList(State("-", "Korea"), disk, messages));
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "The theater list " + List() + " is larger than 67108864 bytes");
   EXPECT_EQ(std::filesystem::file_size(List()), kMaxListBytes + 1);
@@ -203,7 +203,7 @@ TEST_F(ListEditing, NewListIsCreatedAnewWithTheOldAttributes) {
     ASSERT_EQ(::chown(List().c_str(), 4321, 4322), 0);
   }
 
-  ASSERT_TRUE(clean_theater_list(State("+", "x"), disk, messages));
+  ASSERT_TRUE(CleanTheaterList(State("+", "x"), disk, messages));
   EXPECT_EQ(ReadFile(List()), "Korea\r\n");
   EXPECT_EQ(ReadFile(elsewhere), "keep me");
   EXPECT_FALSE(Exists(Temp()));
@@ -242,8 +242,8 @@ TEST_F(ListEditing, AnEditThroughLinksReplacesTheFileAtTheirEnd) {
       fs::remove(link);
       ASSERT_EQ(::symlink(held.c_str(), link.c_str()), 0);
     }
-    ASSERT_TRUE(process_theater_list(State("+", "Isle"), disk, messages));
-    ASSERT_TRUE(clean_theater_list(State("+", "Isle"), disk, messages));
+    ASSERT_TRUE(ProcessTheaterList(State("+", "Isle"), disk, messages));
+    ASSERT_TRUE(CleanTheaterList(State("+", "Isle"), disk, messages));
     EXPECT_EQ(ReadFile(real + "/theater.lst"), "Korea\r\nIsle\r\n");
     struct stat info = {};
     ASSERT_EQ(::lstat((real + "/theater.lst").c_str(), &info), 0);
@@ -278,8 +278,8 @@ TEST_F(ListEditing, ALinkThatLeadsNowhereChangesNothing) {
     std::filesystem::remove(List());
     ASSERT_EQ(::symlink(c.held, List().c_str()), 0);
     platform::RecordingMessages boxes;
-    EXPECT_FALSE(process_theater_list(State("+", "Isle"), disk, boxes));
-    EXPECT_FALSE(clean_theater_list(State("+", "Isle"), disk, boxes));
+    EXPECT_FALSE(ProcessTheaterList(State("+", "Isle"), disk, boxes));
+    EXPECT_FALSE(CleanTheaterList(State("+", "Isle"), disk, boxes));
     EXPECT_EQ(std::filesystem::read_symlink(List()).string(), c.held);
     EXPECT_FALSE(Exists(Temp()));
     EXPECT_FALSE(Exists(dir / "gone"));

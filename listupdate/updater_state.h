@@ -7,6 +7,7 @@
 
 namespace listupdate {
 
+/// The run's data, its fields under the names the design documents give them.
 struct UpdaterState {
   /// The command line without the program's own path.
   std::string command_line;

@@ -25,4 +25,13 @@ bool IsVersionWord(std::string_view word, LetterCase letterCase) {
   return OneOf(word, {"--version", "-version", "/version"}, letterCase);
 }
 
+OwnRequests FindOwnRequests(std::span<const std::string_view> words, LetterCase letterCase) {
+  OwnRequests own;
+  for (std::string_view word : words) {
+    if (IsHelpWord(word, letterCase)) own.help = true;
+    if (IsVersionWord(word, letterCase)) own.version = true;
+  }
+  return own;
+}
+
 }  // namespace platform

@@ -177,21 +177,4 @@ std::optional<std::string> FindRegistryString(std::string_view regText, std::str
   return std::nullopt;
 }
 
-std::string NativeFromWindowsPath(std::string_view windowsPath, std::string_view prefix) {
-  std::string path(windowsPath);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  bool hasDrive = path.size() >= 2 && path[1] == ':' &&
-                  ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-  if (!hasDrive) return path;
-  std::string native(prefix);
-  native += "/dosdevices/";
-  native.push_back(AsciiLower(path.substr(0, 1))[0]);
-  native.push_back(':');
-  std::string rest = path.substr(2);
-  if (!rest.empty() && rest.front() != '/') native.push_back('/');
-  native += rest;
-  return native;
-}
-
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// The local-machine hive of a Wine prefix, read from its system.reg text file, and the
-// mapping of the Windows paths found there to native paths.
+// The local-machine hive of a Wine prefix, read from its system.reg text file (the
+// Windows paths found there are mapped by path_mapper.h).
 
 #include <optional>
 #include <string>
@@ -29,9 +29,5 @@ class WineRegistry final : public Registry {
 /// "Software\Wow6432Node\", as a 32-bit program would see it on a 64-bit prefix.
 std::optional<std::string> FindRegistryString(std::string_view regText, std::string_view key,
                                               std::string_view name);
-
-/// Maps a Windows path to a native one: "C:\x\y" becomes "<prefix>/dosdevices/c:/x/y";
-/// every backslash becomes a slash. Paths without a drive keep their form otherwise.
-std::string NativeFromWindowsPath(std::string_view windowsPath, std::string_view prefix);
 
 }  // namespace platform

@@ -62,12 +62,4 @@ TEST(WineRegistry, ReadsThePrefixFile) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(WineRegistry, MapsWindowsPathsThroughDosdevices) {
-  EXPECT_EQ(NativeFromWindowsPath("C:\\Games\\Vantor", "/p"), "/p/dosdevices/c:/Games/Vantor");
-  EXPECT_EQ(NativeFromWindowsPath("d:\\", "/p"), "/p/dosdevices/d:/");
-  EXPECT_EQ(NativeFromWindowsPath("E:", "/p"), "/p/dosdevices/e:");
-  EXPECT_EQ(NativeFromWindowsPath("Theaters\\Korea", "/p"), "Theaters/Korea");
-  EXPECT_EQ(NativeFromWindowsPath("/already/native", "/p"), "/already/native");
-}
-
 }  // namespace platform

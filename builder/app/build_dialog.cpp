@@ -12,14 +12,14 @@ void RunFolderChooser(platform::FolderChooser& chooser, std::string_view title,
 
 BuildDialog::BuildDialog(BuildDialogView& view, BuildJob& job) : view_(view), job_(job) {}
 
-void BuildDialog::ApplyCommandLine(const BuilderCommandLine& line) {
+void BuildDialog::ApplyCommandLine(const builder::BuilderCommandLine& line) {
   theaterDir_ = line.theaterDir;
   level3Only_ = line.level3Only;
   autoRun_ = line.autoRun;
   levels01Only_ = line.levels01Only;
 }
 
-void BuildDialog::Initialise(platform::Registry& registry, const PathMapper& toNative,
+void BuildDialog::Initialise(platform::Registry& registry, const platform::PathMapper& toNative,
                              platform::FolderChooser& chooser) {
   cancelRequested_ = 1;
   registryTheaterDir_ = ReadRegistryDirs(registry, toNative);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "builder/app/builder_command_line.h"
 #include "builder/app/registry_dirs.h"
+#include "builder/builder_command_line.h"
 #include "platform/folder_chooser.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -69,12 +69,12 @@ class BuildDialog {
   BuildDialog(BuildDialogView& view, BuildJob& job);
 
   /// Copies the options and the theater directory of the command line.
-  void ApplyCommandLine(const BuilderCommandLine& line);
+  void ApplyCommandLine(const builder::BuilderCommandLine& line);
 
   /// Dialog initialisation: reads the registry and, without a theater directory, asks the
   /// chooser (starting in the registry's folder). Posts the auto start when asked for and
   /// a directory is known.
-  void Initialise(platform::Registry& registry, const PathMapper& toNative,
+  void Initialise(platform::Registry& registry, const platform::PathMapper& toNative,
                   platform::FolderChooser& chooser);
 
   /// The Create button and the auto start. Does nothing unless the dialog is idle, so

@@ -102,8 +102,8 @@ struct Fixture {
   platform::ScriptedChooser chooser;
 
   void Start(std::vector<std::string_view> args) {
-    dialog.ApplyCommandLine(ParseBuilderCommandLine(args));
-    dialog.Initialise(registry, nullptr, chooser);
+    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine(args));
+    dialog.Initialise(registry, platform::PathMapper("/no-prefix"), chooser);
   }
 };
 
@@ -154,10 +154,10 @@ TEST(BuildDialogInit, WithoutADirectoryTheChooserStartsInTheRegistryFolder) {
 TEST(BuildDialogInit, RegistryPathsAreMappedToNativeOnes) {
   Fixture f;
   f.registry.Set(std::string(kRegistryKey), "theaterDir", "C:\\Games\\Korea");
-  f.dialog.ApplyCommandLine(ParseBuilderCommandLine({}));
-  f.dialog.Initialise(f.registry, [](std::string_view p) { return "native:" + std::string(p); }, f.chooser);
-  EXPECT_EQ(f.chooser.requests.at(0).second, "native:C:\\Games\\Korea");
-  EXPECT_EQ(f.dialog.TheaterDir(), "native:C:\\Games\\Korea");
+  f.dialog.ApplyCommandLine(builder::ParseBuilderCommandLine({}));
+  f.dialog.Initialise(f.registry, platform::PathMapper("/prefix"), f.chooser);
+  EXPECT_EQ(f.chooser.requests.at(0).second, "/prefix/dosdevices/c:/Games/Korea");
+  EXPECT_EQ(f.dialog.TheaterDir(), "/prefix/dosdevices/c:/Games/Korea");
 }
 
 TEST(BuildDialogStates, SuccessfulBuildClosesWithOk) {

@@ -138,8 +138,8 @@ std::string ShownDirectory(const std::string& theaterDir) {
   return theaterDir.empty() ? std::string(kConsoleNoDirectoryName) : theaterDir;
 }
 
-int RunConsoleBuilder(const BuilderCommandLine& line, platform::Registry& registry,
-                      const PathMapper& toNative) {
+int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registry& registry,
+                      const platform::PathMapper& toNative) {
   ConsoleStop::SetStoppedLine(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(line.theaterDir)}));
   ConsoleStop::Install();
   ConsoleDialogView view;

@@ -8,7 +8,9 @@
 
 namespace lodforge {
 
-std::optional<int> HandleOwnOptions(const BuilderCommandLine& line, std::FILE* out, std::FILE* err) {
+using builder::LineFault;
+
+std::optional<int> HandleOwnOptions(const builder::BuilderCommandLine& line, std::FILE* out, std::FILE* err) {
   if (line.fault != LineFault::None) {
     const std::string_view format = line.fault == LineFault::UnknownOption ? kUnknownOption : kSecondDirectory;
     std::fprintf(err, "%s\n%.*s\n", platform::FormatText(format, {line.faultWord}).c_str(),

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "builder/app/app_texts.h"
-#include "builder/app/builder_command_line.h"
 #include "builder/app/console_dialog.h"
 #include "builder/app/lodforge_options.h"
+#include "builder/builder_command_line.h"
+#include "platform/path_mapper.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
 
-#ifdef LODFORGE_WITH_QT
+#ifdef THEATER_WITH_QT
 #include "builder/app/qt_build_dialog.h"
 #include "platform/qt_display_probe.h"
 constexpr platform::QtDisplayCheck kQtDisplayCheck = platform::QtDisplayOpens;
@@ -23,17 +24,15 @@ constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  lodforge::BuilderCommandLine line = lodforge::ParseBuilderCommandLine(args);
+  builder::BuilderCommandLine line = builder::ParseBuilderCommandLine(args);
   if (auto done = lodforge::HandleOwnOptions(line, stdout, stderr)) return *done;
   // While the process has its one thread: whether Qt's display opens is tried in a child.
   const platform::UiStart ui = platform::ChooseStartableUi(lodforge::kProgramName, kQtDisplayCheck, argc, argv);
 
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
-  lodforge::PathMapper toNative = [prefix](std::string_view path) {
-    return platform::NativeFromWindowsPath(path, prefix);
-  };
-#ifdef LODFORGE_WITH_QT
+  const platform::PathMapper toNative(prefix);
+#ifdef THEATER_WITH_QT
   if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
 #endif
   (void)ui;

@@ -249,8 +249,8 @@ void QtBuildDialog::PostQuit(int) {
   QTimer::singleShot(0, this, [this] { QDialog::done(QDialog::Rejected); });
 }
 
-int RunQtBuilder(int& argc, char** argv, const BuilderCommandLine& line, platform::Registry& registry,
-                 const PathMapper& toNative) {
+int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, platform::Registry& registry,
+                 const platform::PathMapper& toNative) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(Q(kProgramName));
   QApplication::setApplicationVersion(Q(kFileVersion));

@@ -99,7 +99,7 @@ class QtBuildDialog final : public QDialog, public BuildDialogView {
 
 /// The whole program in Qt: the dialog with a directory dialog as the folder chooser, run
 /// modally until it closes. Returns the exit code.
-int RunQtBuilder(int& argc, char** argv, const BuilderCommandLine& line, platform::Registry& registry,
-                 const PathMapper& toNative);
+int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, platform::Registry& registry,
+                 const platform::PathMapper& toNative);
 
 }  // namespace lodforge

@@ -51,9 +51,9 @@ struct Harness {
 
   explicit Harness(std::vector<std::string_view> args, platform::FolderChooser* chooser = nullptr) {
     view.Attach(dialog);
-    dialog.ApplyCommandLine(ParseBuilderCommandLine(args));
+    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine(args));
     if (chooser == nullptr) chooser = &scripted;
-    dialog.Initialise(registry, nullptr, *chooser);
+    dialog.Initialise(registry, platform::PathMapper("/no-prefix"), *chooser);
   }
 };
 
@@ -214,8 +214,8 @@ class QtBuildDialogTest : public QObject {
     view.Attach(dialog);
     platform::MapRegistry registry;
     registry.Set(std::string(kRegistryKey), std::string(kRegistryTheaterDir), registryDir);
-    dialog.ApplyCommandLine(ParseBuilderCommandLine({"/auto"}));
-    dialog.Initialise(registry, nullptr, folders);
+    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine({"/auto"}));
+    dialog.Initialise(registry, platform::PathMapper("/no-prefix"), folders);
     QVERIFY(answer.Done());
     QCOMPARE(title, Q(kChooserTitle));
     QCOMPARE(startedIn, QString::fromStdString(registryDir));

@@ -4,10 +4,10 @@
 
 namespace lodforge {
 
-std::string ReadRegistryDirs(platform::Registry& registry, const PathMapper& toNative) {
+std::string ReadRegistryDirs(platform::Registry& registry, const platform::PathMapper& toNative) {
   std::optional<std::string> value = registry.ReadString(kRegistryKey, kRegistryTheaterDir);
   if (!value || value->empty()) return {};
-  return toNative ? toNative(*value) : *value;
+  return toNative.Native(*value);
 }
 
 }  // namespace lodforge

@@ -19,7 +19,7 @@ void WriteText(const std::string& path, const std::string& text) {
 TEST(ReadRegistryDirs, ReadsTheSimulatorsTheaterDirFromAWinePrefix) {
   TempDir prefix;
   const std::string prefixPath = prefix.Path().string();
-  auto toNative = [&](std::string_view path) { return platform::NativeFromWindowsPath(path, prefixPath); };
+  const platform::PathMapper toNative(prefixPath);
   platform::WineRegistry registry(prefixPath);
 
   // No system.reg at all.

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "elevtool/app/app_texts.h"
-#include "elevtool/app/command_line_join.h"
 #include "elevtool/app/console_front_end.h"
 #include "elevtool/app/own_options.h"
 #include "elevtool/app/startup.h"
+#include "platform/command_line_join.h"
+#include "platform/path_mapper.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
 
-#ifdef MESHMEND_WITH_QT
+#ifdef THEATER_WITH_QT
 #include "elevtool/app/qt_front_end.h"
 #include "platform/qt_display_probe.h"
 constexpr platform::QtDisplayCheck kQtDisplayCheck = platform::QtDisplayOpens;
@@ -24,7 +25,7 @@ constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   // Taken before Qt removes the options it knows from argv.
-  const std::string line = meshmend::JoinCommandLine(argc, argv);
+  const std::string line = platform::JoinCommandLine(argc, argv, elevtool::kArgumentQuoting);
   // Help, version and a line that is not wholly understood end here: no file, no window.
   if (std::optional<int> exitCode = meshmend::HandleOwnWords(line, stdout, stderr)) return *exitCode;
   // While the process has its one thread: whether Qt's display opens is tried in a child.
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
 
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
-  meshmend::StartupEnvironment environment{registry, elevtool::PathMapper(prefix), meshmend::CurrentDirectory()};
-#ifdef MESHMEND_WITH_QT
+  meshmend::StartupEnvironment environment{registry, platform::PathMapper(prefix), meshmend::CurrentDirectory()};
+#ifdef THEATER_WITH_QT
   if (ui != platform::UiStart::Console)
     return meshmend::RunQtMeshmend(argc, argv, line, environment, ui == platform::UiStart::Qt);
 #endif

@@ -1,21 +1,13 @@
 #pragma once
-// The words meshmend takes besides its grammar: the usual help and version spellings. They
-// are looked for in front of the grammar's first "~" or "@" (anywhere on a line without
-// either); a line that asks for them prints the text and touches nothing.
+// What meshmend does with its own words (the help and version spellings the engine finds,
+// see elevtool::FindOwnWords) and a line it refuses, before any front end starts: a line
+// that asks for them prints the text and touches nothing.
 
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
 namespace meshmend {
-
-/// What the line asks of the program itself.
-struct OwnWords {
-  bool help = false;     ///< --help, -help, /help, -h, /h, -? or /?, in any letter case
-  bool version = false;  ///< --version, -version or /version, in any letter case
-};
-
-OwnWords FindOwnWords(std::string_view line);
 
 /// Everything that ends the program before a front end is chosen: the usage and version
 /// texts (exit 0, or 1 when they cannot be printed) and a line the grammar does not wholly

@@ -67,7 +67,7 @@ struct QtRun {
   }
   meshmend::ProgressDialog* Dialog() const { return frontEnd.Window()->Dialog(); }
   void Run(const std::string& line) {
-    meshmend::StartupEnvironment environment{registry, elevtool::PathMapper("/no-prefix"), "/"};
+    meshmend::StartupEnvironment environment{registry, platform::PathMapper("/no-prefix"), "/"};
     exitCode = meshmend::RunMeshmend(line, frontEnd, environment);
   }
 };

@@ -9,6 +9,7 @@
 #include "elevtool/run_settings.h"
 #include "elevtool/theater_discovery.h"
 #include "platform/messages.h"
+#include "platform/path_mapper.h"
 #include "platform/registry.h"
 
 namespace meshmend {
@@ -33,7 +34,7 @@ class FrontEnd {
 /// Where discovery looks.
 struct StartupEnvironment {
   platform::Registry& registry;
-  elevtool::PathMapper paths;
+  platform::PathMapper paths;
   std::string currentDirectory;  ///< native
 };
 

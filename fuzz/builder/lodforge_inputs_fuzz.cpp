@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "builder/app/builder_command_line.h"
 #include "builder/app/check_files.h"
+#include "builder/builder_command_line.h"
 #include "terrain/theater_map_header.h"
 
 namespace {
@@ -25,10 +25,10 @@ void FuzzCommandLine(std::string_view text) {
       start = i + 1;
     }
   }
-  for (auto slash : {lodforge::SlashArguments::AreOptions, lodforge::SlashArguments::AreOptionsOrPaths}) {
+  for (auto slash : {builder::SlashArguments::AreOptions, builder::SlashArguments::AreOptionsOrPaths}) {
     // Nothing on the disk decides how a line reads here.
-    lodforge::BuilderCommandLine line =
-        lodforge::ParseBuilderCommandLine(args, slash, [](std::string_view) { return false; });
+    builder::BuilderCommandLine line =
+        builder::ParseBuilderCommandLine(args, slash, [](std::string_view) { return false; });
     // The directory and the refused word are always arguments, whole.
     auto isArgument = [&args](const std::string& word) {
       for (std::string_view arg : args)
@@ -36,8 +36,8 @@ void FuzzCommandLine(std::string_view text) {
       return false;
     };
     if (!line.theaterDir.empty() && !isArgument(line.theaterDir)) std::abort();
-    if (line.fault != lodforge::LineFault::None && !isArgument(line.faultWord)) std::abort();
-    if (line.fault == lodforge::LineFault::None && !line.faultWord.empty()) std::abort();
+    if (line.fault != builder::LineFault::None && !isArgument(line.faultWord)) std::abort();
+    if (line.fault == builder::LineFault::None && !line.faultWord.empty()) std::abort();
   }
 }
 

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::MapRegistry registry;
   registry.Set(std::string(elevtool::kBaseKey) + "\\4.0", "curTheater", kTheater);
   registry.Set(std::string(elevtool::kBaseKey) + "\\Vantor", "baseDir", kBaseDir);
-  elevtool::DiscoveryEnvironment environment{registry, elevtool::PathMapper(files.Dir()), "/nowhere"};
+  elevtool::DiscoveryEnvironment environment{registry, platform::PathMapper(files.Dir()), "/nowhere"};
   elevtool::RunSettings settings;
   elevtool::DiscoveredTheater found = elevtool::DiscoverTheater(settings, environment);
 

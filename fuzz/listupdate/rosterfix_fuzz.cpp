@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   listupdate::UpdaterState state;
   state.command_line = std::string(commandLine);
   platform::RecordingMessages messages;
-  bool ok = listupdate::parse_commandline(state, messages);
+  bool ok = listupdate::ParseCommandLine(state, messages);
   if (!ok) {
     Check(messages.shown.size() == 1);
     // The edits still must hold for any list and a plain line.

@@ -6,22 +6,25 @@
 #include <utility>
 
 #include "listupdate/command_line.h"
-#include "listupdate/form1.h"
 #include "listupdate/list_files.h"
+#include "listupdate/list_update_run.h"
 #include "listupdate/updater_texts.h"
+#include "platform/command_line_join.h"
 #include "platform/console.h"
+#include "platform/path_mapper.h"
 #include "platform/printed_text.h"
 #include "platform/process_signals.h"
 #include "platform/wine_registry.h"
 
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
-  std::string commandLine = listupdate::JoinCommandLine(argc, argv);
-  if (listupdate::IsHelpRequest(commandLine)) {
+  std::string commandLine = platform::JoinCommandLine(argc, argv, listupdate::kArgumentQuoting);
+  const platform::OwnRequests own = listupdate::FindOwnWords(commandLine);
+  if (own.help) {
     std::fwrite(listupdate::kUsageText.data(), 1, listupdate::kUsageText.size(), stdout);
     return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
   }
-  if (listupdate::IsVersionRequest(commandLine)) {
+  if (own.version) {
     std::fprintf(stdout, "%.*s\n", static_cast<int>(listupdate::kVersionText.size()), listupdate::kVersionText.data());
     return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
   }
@@ -29,9 +32,6 @@ int main(int argc, char** argv) {
   std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   listupdate::DiskListFiles files;
-  auto toNative = [&prefix](std::string_view windowsPath) {
-    return platform::NativeFromWindowsPath(windowsPath, prefix);
-  };
   platform::ConsoleMessages messages;
-  return listupdate::Form1(messages, registry, files, toNative).Load(std::move(commandLine));
+  return listupdate::ListUpdateRun(messages, registry, files, platform::PathMapper(prefix)).Run(std::move(commandLine));
 }

@@ -1,11 +1,11 @@
-#include "builder/app/builder_command_line.h"
+#include "builder/builder_command_line.h"
 
 #include <filesystem>
 
 #include "platform/own_words.h"
 #include "platform/text_util.h"
 
-namespace lodforge {
+namespace builder {
 
 using platform::EqualsIgnoreCase;
 
@@ -35,6 +35,10 @@ void Refuse(BuilderCommandLine& line, LineFault fault, std::string_view arg) {
 BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& args,
                                            SlashArguments slash, const PathExists& exists) {
   BuilderCommandLine line;
+  // The help and version words count wherever they stand; below they are known words.
+  const platform::OwnRequests own = platform::FindOwnRequests(args, platform::LetterCase::Ignored);
+  line.showHelp = own.help;
+  line.showVersion = own.version;
   bool haveDirectory = false;
   for (std::string_view arg : args) {
     bool option = !arg.empty() && (arg.front() == '/' || arg.front() == '-');
@@ -42,17 +46,14 @@ BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& 
       option = arg.find('/', 1) == std::string_view::npos && !(exists ? exists(arg) : Exists(arg));
     if (option) {
       std::string_view word = arg.substr(1);
-      if (platform::IsHelpWord(arg, platform::LetterCase::Ignored)) {
-        line.showHelp = true;
-      } else if (platform::IsVersionWord(arg, platform::LetterCase::Ignored)) {
-        line.showVersion = true;
-      } else if (EqualsIgnoreCase(word, "auto")) {
+      if (EqualsIgnoreCase(word, "auto")) {
         line.autoRun = 1;
       } else if (EqualsIgnoreCase(word, "l3only")) {
         line.level3Only = 1;
       } else if (EqualsIgnoreCase(word, "l01only")) {
         line.levels01Only = 1;
-      } else {
+      } else if (!platform::IsHelpWord(arg, platform::LetterCase::Ignored) &&
+                 !platform::IsVersionWord(arg, platform::LetterCase::Ignored)) {
         Refuse(line, LineFault::UnknownOption, arg);
       }
       continue;
@@ -68,4 +69,4 @@ BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& 
   return line;
 }
 
-}  // namespace lodforge
+}  // namespace builder

@@ -1,8 +1,8 @@
-#include "builder/app/builder_command_line.h"
+#include "builder/builder_command_line.h"
 
 #include <gtest/gtest.h>
 
-namespace lodforge {
+namespace builder {
 namespace {
 
 struct LineCase {
@@ -115,4 +115,4 @@ TEST(BuilderCommandLine, AbsolutePathsAreDirectoriesWhereSlashStartsPaths) {
 }
 
 }  // namespace
-}  // namespace lodforge
+}  // namespace builder

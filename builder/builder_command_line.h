@@ -2,13 +2,15 @@
 // lodforge's command line: option words after a leading "/" or "-" (compared without
 // regard to case) and one plain argument, the theater directory. A word the program does
 // not know, or a second directory, makes the whole line one it refuses.
+// lodforge's line is parsed here, in the engine, from main's argument words; it joins
+// nothing, so a directory with blanks is the one argument it was given as.
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace lodforge {
+namespace builder {
 
 /// Why a command line is refused.
 enum class LineFault {
@@ -56,4 +58,4 @@ BuilderCommandLine ParseBuilderCommandLine(const std::vector<std::string_view>& 
                                            SlashArguments slash = kPlatformSlashArguments,
                                            const PathExists& exists = nullptr);
 
-}  // namespace lodforge
+}  // namespace builder

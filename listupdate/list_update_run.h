@@ -16,24 +16,25 @@ inline constexpr int kExitOk = 0;
 /// Every critical box ends the run with this code.
 inline constexpr int kExitFailed = 1;
 
-/// The program's only form: it is never shown; its Load runs the whole program.
-class Form1 {
+/// The whole program, without a window of its own: only message boxes are shown.
+class ListUpdateRun {
  public:
-  Form1(platform::Messages& messages, platform::Registry& registry, ListFiles& files,
-        NativePathFn toNative)
+  ListUpdateRun(platform::Messages& messages, platform::Registry& registry, ListFiles& files,
+        platform::PathMapper toNative)
       : messages_(messages), registry_(registry), files_(files), toNative_(std::move(toNative)) {}
 
-  /// Runs parse_commandline, get_installpath, process_theater_list and
-  /// clean_theater_list in that order, stopping at the first failure; the exit code.
-  int Load(std::string command_line);
+  /// Runs ParseCommandLine, GetInstallPath, ProcessTheaterList and
+  /// CleanTheaterList in that order, stopping at the first failure; the exit code.
+  int Run(std::string commandLine);
 
+  /// What the run found, for a look after it.
   const UpdaterState& State() const { return state_; }
 
  private:
   platform::Messages& messages_;
   platform::Registry& registry_;
   ListFiles& files_;
-  NativePathFn toNative_;
+  platform::PathMapper toNative_;
   UpdaterState state_;
 };
 
