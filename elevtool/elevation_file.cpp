@@ -64,8 +64,7 @@ ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix
 }
 
 ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, std::int32_t columns,
-                                    ElevationGrid& grid, platform::Progress& progress,
-                                    const std::atomic<bool>& stopRequested) {
+                                    ElevationGrid& grid, platform::Progress& progress) {
   ElevationFileRead result;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return result;
@@ -94,7 +93,7 @@ ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, 
         result.cellsRead = i;
         return result;
       }
-      if (stopRequested.load()) {
+      if (progress.CancelRequested()) {
         result.status = ElevationFileStatus::Stopped;
         result.cellsRead = i;
         return result;

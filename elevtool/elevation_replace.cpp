@@ -70,11 +70,10 @@ GridSampling PlanSampling(const ElevationGrid& grid, const CoverageSet& coverage
   return g;
 }
 
-bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platform::Progress& progress,
-                       const std::atomic<bool>& stopRequested) {
+bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platform::Progress& progress) {
   const int across = matrix.PostsAcross();
   const int down = matrix.PostsDown();
-  if (matrix.Empty() || inputs.grid == nullptr || inputs.coverage == nullptr) return !stopRequested.load();
+  if (matrix.Empty() || inputs.grid == nullptr || inputs.coverage == nullptr) return !progress.CancelRequested();
   const ElevationGrid& grid = *inputs.grid;
   const GridSampling g = PlanSampling(grid, *inputs.coverage, inputs.extent, across, down);
   const bool sampled = g.width > 0 && g.height > 0;
@@ -99,7 +98,7 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
   auto doRows = [&](std::size_t fromRow, std::size_t toRow) {
     std::vector<long long> prefix;
     for (std::size_t yy = fromRow; yy < toRow; ++yy) {
-      if (stopRequested.load(std::memory_order_relaxed)) return;
+      if (progress.CancelRequested()) return;
       const int y = static_cast<int>(yy);
       std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(across);
       if (!sampled) continue;
@@ -146,7 +145,7 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
     int last = first == 0 ? 0 : std::min(down - 1, (first + 99) / 100 * 100);
     ParallelFor(static_cast<std::size_t>(last - first + 1),
                 [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
-    if (stopRequested.load()) return false;
+    if (progress.CancelRequested()) return false;
     if (last % 100 == 0) {
       int shown = (last + 1) * across;
       progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
