@@ -22,6 +22,9 @@ namespace elevtool {
 
 namespace {
 
+/// How long the synchronous driver waits at a time before it looks for a cancel again.
+constexpr std::chrono::milliseconds kDriverWait{50};
+
 /// Levels larger than this many blocks per side are beyond any theater; header sizes that
 /// would give one are refused before anything is sized from them.
 constexpr std::int64_t kMaxLevelBlocks = 1 << 22;
@@ -468,8 +471,7 @@ void JobEngine::JobElevation() {
   if (!CheckLevel2Size()) return;
   SetLevelSizes(n);
   if (theater_.koreaTheater) {
-    extent_ = TheaterExtent{settings_.originLatitude, settings_.originLongitude, settings_.originLatitude + 9.0f,
-                            settings_.originLongitude + 10.0f, 9.0f, 10.0f};
+    extent_ = KoreaTheaterExtent(settings_.originLatitude, settings_.originLongitude);
   } else {
     extent_ = ComputeTheaterExtent(map_.feet, settings_.originLatitude, settings_.originLongitude);
   }
@@ -629,7 +631,7 @@ int RunJobs(RunSettings& settings, DiscoveredTheater& theater, const JobServices
   engine.Start();
   bool cancelSeen = false;
   while (!engine.Finished()) {
-    engine.Pump(std::chrono::milliseconds(50));
+    engine.Pump(kDriverWait);
     bool cancel = services.progress.CancelRequested();
     if (cancel && !cancelSeen) engine.Abort();
     cancelSeen = cancel;

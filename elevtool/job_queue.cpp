@@ -6,6 +6,13 @@
 
 namespace elevtool {
 
+namespace {
+
+/// How long Shutdown waits at a time for the worker's next call or its end.
+constexpr std::chrono::milliseconds kShutdownWait{20};
+
+}  // namespace
+
 struct JobQueue::Item {
   enum class Kind { Command, Call, WorkerDone } kind = Kind::Command;
   Command command = Command::CmdFinish;
@@ -67,7 +74,7 @@ void JobQueue::Shutdown() {
   stop_ = true;
   shuttingDown_ = true;
   // The worker may wait for the window thread: keep serving it until it ends.
-  while (WorkerRunning()) Pump(std::chrono::milliseconds(20));
+  while (WorkerRunning()) Pump(kShutdownWait);
   if (worker_.joinable()) worker_.join();
 }
 
