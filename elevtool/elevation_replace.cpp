@@ -28,7 +28,7 @@ std::int16_t ToInt16(long long v) {
 
 }  // namespace
 
-std::int16_t MetresToFeet(int metres) { return ToInt16(Trunc(metres * 3.28084)); }
+std::int16_t MetresToFeet(int metres) { return ToInt16(Trunc(metres * kFeetPerMetre)); }
 
 GridSampling PlanSampling(const ElevationGrid& grid, const CoverageSet& coverage, const TheaterExtent& extent,
                           int postsAcross, int postsDown) {
@@ -142,11 +142,11 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
 
   // Rows in groups ending on the rows progress is shown for (0, 100, 200, ...).
   for (int first = 0; first < down;) {
-    int last = first == 0 ? 0 : std::min(down - 1, (first + 99) / 100 * 100);
+    int last = first == 0 ? 0 : std::min(down - 1, (first + kReplaceReportRows - 1) / kReplaceReportRows * kReplaceReportRows);
     ParallelFor(static_cast<std::size_t>(last - first + 1),
                 [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
     if (progress.CancelRequested()) return false;
-    if (last % 100 == 0) {
+    if (last % kReplaceReportRows == 0) {
       int shown = (last + 1) * across;
       progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
       progress.SetPosition(shown);

@@ -12,6 +12,10 @@ namespace elevtool {
 
 /// Cells of the grid per degree.
 inline constexpr int kCellsPerDegree = 1200;
+/// Feet per metre, as the replacement converts a DED or BMP grid's metres.
+inline constexpr double kFeetPerMetre = 3.28084;
+/// Progress is shown after every this many post rows (0, 100, 200, ...).
+inline constexpr int kReplaceReportRows = 100;
 
 /// What the replacement reads besides the matrix.
 struct ReplaceInputs {
