@@ -142,7 +142,8 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
 
   // Rows in groups ending on the rows progress is shown for (0, 100, 200, ...).
   for (int first = 0; first < down;) {
-    int last = first == 0 ? 0 : std::min(down - 1, (first + kReplaceReportRows - 1) / kReplaceReportRows * kReplaceReportRows);
+    const int nextReported = (first + kReplaceReportRows - 1) / kReplaceReportRows * kReplaceReportRows;
+    int last = first == 0 ? 0 : std::min(down - 1, nextReported);
     ParallelFor(static_cast<std::size_t>(last - first + 1),
                 [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
     if (progress.CancelRequested()) return false;
