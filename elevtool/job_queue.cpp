@@ -1,6 +1,7 @@
 #include "elevtool/job_queue.h"
 
 #include <future>
+#include <memory>
 #include <string>
 #include <utility>
 
