@@ -27,8 +27,7 @@ constexpr GeoRect kTheater{35.25f, 38.1f, 124.5f, 128.0f};
 struct Job {
   platform::RecordingMessages messages;
   platform::RecordingProgress progress;
-  std::atomic<bool> stop{false};
-  ImportServices Services() { return ImportServices{messages, progress, stop}; }
+  ImportServices Services() { return ImportServices{messages, progress}; }
 };
 
 struct Imported {

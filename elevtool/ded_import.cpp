@@ -267,7 +267,7 @@ DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServi
           case CellFill::OutOfMemory: outOfMemory = true; return;
           case CellFill::ReadFailed: readFailed = true; return;
         }
-        if (services.stopRequested.load()) stopped = true;
+        if (services.progress.CancelRequested()) stopped = true;
       }
     });
     if (outOfMemory || readFailed || stopped) {

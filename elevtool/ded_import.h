@@ -71,13 +71,14 @@ bool DedMeetsTheater(const GeoRect& ded, const GeoRect& theater);
 /// How building the grid ended.
 enum class DedBuild {
   Built,
-  Stopped,      ///< stopRequested was seen after a cell; the grid is released
+  Stopped,      ///< the progress was cancelled after a cell; the grid is released
   OutOfMemory,  ///< the grid could not be allocated
   ReadFailed,   ///< the file ended early (it changed since it was parsed)
 };
 
 /// Fills `grid` from the cells of a successful parse; the caller has set up the stage.
-/// Shows nothing.
+/// Shows nothing. services.progress.CancelRequested() is asked after every cell, on the
+/// build's threads.
 DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServices& services,
                       ElevationGrid& grid);
 

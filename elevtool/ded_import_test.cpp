@@ -25,8 +25,7 @@ using testing_support::WriteBytes;
 struct Job {
   platform::RecordingMessages messages;
   platform::RecordingProgress progress;
-  std::atomic<bool> stop{false};
-  ImportServices Services() { return ImportServices{messages, progress, stop}; }
+  ImportServices Services() { return ImportServices{messages, progress}; }
 };
 
 // A theater well inside the 36..38 N, 126..128 E cells.
@@ -207,7 +206,7 @@ TEST(DedImport, CoverageToleratesOneDegreeOnTheNorthOnly) {
 TEST(DedImport, StopAfterACellReleasesTheGrid) {
   TempDir dir;
   Job job;
-  job.stop = true;
+  job.progress.cancel = true;
   Imported got = Import(WriteDed(dir, FourCells()), job);
   EXPECT_EQ(got.result, ImportResult::Stopped);
   EXPECT_TRUE(got.grid.Empty());

@@ -15,6 +15,11 @@ namespace elevtool {
 
 namespace {
 
+/// The counter is shown for every this many cells (0, 100, 200, ...).
+constexpr std::size_t kReportCells = 100;
+/// Bytes a read takes from the file at a time; the cancel is asked after each.
+constexpr std::size_t kReadBufferBytes = 256 * 1024;
+
 void Report(platform::Progress& progress, std::size_t value) {
   int shown = static_cast<int>(std::min<std::size_t>(value, 0x7fffffff));
   progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
@@ -50,7 +55,7 @@ ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix
     terrain::WriteI16LE(bytes, v);
     chunk.push_back(bytes[0]);
     chunk.push_back(bytes[1]);
-    if (i % 100 == 0) Report(progress, i);
+    if (i % kReportCells == 0) Report(progress, i);
     if (chunk.size() >= 2 * kChunkPosts) {
       ok = ok && out.Write(chunk.data(), chunk.size());
       chunk.clear();
@@ -64,8 +69,7 @@ ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix
 }
 
 ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, std::int32_t columns,
-                                    ElevationGrid& grid, platform::Progress& progress,
-                                    const std::atomic<bool>& stopRequested) {
+                                    ElevationGrid& grid, platform::Progress& progress) {
   ElevationFileRead result;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return result;
@@ -79,7 +83,7 @@ ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, 
     return result;
   }
   const std::size_t cells = grid.values.size();
-  std::vector<std::uint8_t> buffer(256 * 1024);
+  std::vector<std::uint8_t> buffer(kReadBufferBytes);
   std::size_t have = 0, at = 0;  // bytes in the buffer, next byte to use
   std::size_t i = 0;
   while (i < cells) {
@@ -94,7 +98,7 @@ ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, 
         result.cellsRead = i;
         return result;
       }
-      if (stopRequested.load()) {
+      if (progress.CancelRequested()) {
         result.status = ElevationFileStatus::Stopped;
         result.cellsRead = i;
         return result;
@@ -104,14 +108,14 @@ ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, 
     at += 2;
     if (v >= kLowestSavedElevation) {
       grid.values[i] = v;
-      if (i % 100 == 0) Report(progress, i);
+      if (i % kReportCells == 0) Report(progress, i);
       ++i;
     } else {
       std::size_t run = static_cast<std::size_t>(kLowestSavedElevation - v);
       std::size_t lastCell = i + run - 1;  // the run's last cell, as the counter shows it
       if (i + run > cells) result.longerThanGrid = true;
       i = std::min(cells, i + run);
-      if (lastCell % 100 == 0) Report(progress, lastCell);
+      if (lastCell % kReportCells == 0) Report(progress, lastCell);
     }
   }
   result.status = ElevationFileStatus::Read;

@@ -4,7 +4,6 @@
 // (-500 - v) zero cells; the writer never produces one. Also the elevation copy of a
 // Replace run.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,7 +35,7 @@ enum class ElevationFileStatus {
   Read,        ///< every cell received a value
   CannotOpen,  ///< the file could not be opened
   Truncated,   ///< the file ended before the last cell (cellsRead tells where)
-  Stopped,     ///< stopRequested was seen
+  Stopped,     ///< the progress was cancelled
   NoMemory,    ///< the grid could not be allocated
 };
 
@@ -53,8 +52,7 @@ struct ElevationFileRead {
 /// the grid is reported, not padded with its last value. What lies past the last cell is
 /// not read into the grid, only told (longerThanGrid).
 ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, std::int32_t columns,
-                                    ElevationGrid& grid, platform::Progress& progress,
-                                    const std::atomic<bool>& stopRequested);
+                                    ElevationGrid& grid, platform::Progress& progress);
 
 /// Copies the elevation of every post of `replacement` to the same post of `level`; the
 /// other fields of `level` stay. Reports i every `progressInterval` posts. Always true

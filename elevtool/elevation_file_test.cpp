@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "elevtool/testing/cancel_after_progress.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
@@ -33,9 +34,8 @@ Reading ReadFile(const std::vector<std::uint8_t>& bytes, int rows, int columns) 
   TempDir dir;
   WriteBytes(dir / "saved.dat", bytes);
   Reading r;
-  std::atomic<bool> stop{false};
   platform::NullProgress progress;
-  r.result = ReadElevationFile(dir / "saved.dat", rows, columns, r.grid, progress, stop);
+  r.result = ReadElevationFile(dir / "saved.dat", rows, columns, r.grid, progress);
   return r;
 }
 
@@ -75,10 +75,36 @@ TEST(ReadElevationFile, ShortFileIsReportedNotPaddedWithItsLastValue) {
   }
   TempDir dir;
   ElevationGrid grid;
-  std::atomic<bool> stop{false};
   platform::NullProgress progress;
-  EXPECT_EQ(ReadElevationFile(dir / "missing.dat", 2, 2, grid, progress, stop).status,
+  EXPECT_EQ(ReadElevationFile(dir / "missing.dat", 2, 2, grid, progress).status,
             ElevationFileStatus::CannotOpen);
+}
+
+TEST(ReadElevationFile, ACancelIsSeenWhenTheNextChunkIsRead) {
+  // 300000 literal cells: the file is read in chunks of 131072 cells (256 KiB), and the
+  // cancel is asked after each chunk comes in.
+  const int rows = 600, columns = 500;
+  std::vector<std::uint8_t> bytes(2u * rows * columns);
+  for (std::size_t i = 0; i < bytes.size(); i += 2) terrain::WriteI16LE(bytes.data() + i, 7);
+  TempDir dir;
+  WriteBytes(dir / "saved.dat", bytes);
+  const struct {
+    long long queries;
+    ElevationFileStatus status;
+    std::size_t cellsRead;
+  } cases[] = {{0, ElevationFileStatus::Stopped, 0},
+               {1, ElevationFileStatus::Stopped, 131072},
+               {2, ElevationFileStatus::Stopped, 262144},
+               {3, ElevationFileStatus::Read, 300000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queries);
+    ElevationGrid grid;
+    testing_progress::CancelAfterProgress progress(c.queries);
+    ElevationFileRead read = ReadElevationFile(dir / "saved.dat", rows, columns, grid, progress);
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.cellsRead, c.cellsRead);
+    EXPECT_EQ(progress.Queries(), std::min(c.queries + 1, 3LL));
+  }
 }
 
 TEST(WriteElevationFile, WritesEveryPostAndReadsBackClampingWhatWouldBecomeARun) {
@@ -99,8 +125,7 @@ TEST(WriteElevationFile, WritesEveryPostAndReadsBackClampingWhatWouldBecomeARun)
   EXPECT_EQ(progress.events[2], "text counter 100");
 
   ElevationGrid grid;
-  std::atomic<bool> stop{false};
-  ASSERT_EQ(ReadElevationFile(dir / "saved.dat", 64, 64, grid, progress, stop).status, ElevationFileStatus::Read);
+  ASSERT_EQ(ReadElevationFile(dir / "saved.dat", 64, 64, grid, progress).status, ElevationFileStatus::Read);
   for (std::size_t i = 0; i < m.Count(); ++i)
     ASSERT_EQ(grid.values[i], std::max<std::int16_t>(m.Elevations()[i], -500)) << i;
 

@@ -28,7 +28,7 @@ std::int16_t ToInt16(long long v) {
 
 }  // namespace
 
-std::int16_t MetresToFeet(int metres) { return ToInt16(Trunc(metres * 3.28084)); }
+std::int16_t MetresToFeet(int metres) { return ToInt16(Trunc(metres * kFeetPerMetre)); }
 
 GridSampling PlanSampling(const ElevationGrid& grid, const CoverageSet& coverage, const TheaterExtent& extent,
                           int postsAcross, int postsDown) {
@@ -70,11 +70,10 @@ GridSampling PlanSampling(const ElevationGrid& grid, const CoverageSet& coverage
   return g;
 }
 
-bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platform::Progress& progress,
-                       const std::atomic<bool>& stopRequested) {
+bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platform::Progress& progress) {
   const int across = matrix.PostsAcross();
   const int down = matrix.PostsDown();
-  if (matrix.Empty() || inputs.grid == nullptr || inputs.coverage == nullptr) return !stopRequested.load();
+  if (matrix.Empty() || inputs.grid == nullptr || inputs.coverage == nullptr) return !progress.CancelRequested();
   const ElevationGrid& grid = *inputs.grid;
   const GridSampling g = PlanSampling(grid, *inputs.coverage, inputs.extent, across, down);
   const bool sampled = g.width > 0 && g.height > 0;
@@ -99,7 +98,7 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
   auto doRows = [&](std::size_t fromRow, std::size_t toRow) {
     std::vector<long long> prefix;
     for (std::size_t yy = fromRow; yy < toRow; ++yy) {
-      if (stopRequested.load(std::memory_order_relaxed)) return;
+      if (progress.CancelRequested()) return;
       const int y = static_cast<int>(yy);
       std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(across);
       if (!sampled) continue;
@@ -143,11 +142,12 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
 
   // Rows in groups ending on the rows progress is shown for (0, 100, 200, ...).
   for (int first = 0; first < down;) {
-    int last = first == 0 ? 0 : std::min(down - 1, (first + 99) / 100 * 100);
+    const int nextReported = (first + kReplaceReportRows - 1) / kReplaceReportRows * kReplaceReportRows;
+    int last = first == 0 ? 0 : std::min(down - 1, nextReported);
     ParallelFor(static_cast<std::size_t>(last - first + 1),
                 [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
-    if (stopRequested.load()) return false;
-    if (last % 100 == 0) {
+    if (progress.CancelRequested()) return false;
+    if (last % kReplaceReportRows == 0) {
       int shown = (last + 1) * across;
       progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
       progress.SetPosition(shown);

@@ -1,7 +1,6 @@
 #pragma once
 // Replacement of a level's elevations by values sampled from the user's elevation grid.
 
-#include <atomic>
 #include <cstdint>
 
 #include "elevtool/elevation_grid.h"
@@ -13,6 +12,10 @@ namespace elevtool {
 
 /// Cells of the grid per degree.
 inline constexpr int kCellsPerDegree = 1200;
+/// Feet per metre, as the replacement converts a DED or BMP grid's metres.
+inline constexpr double kFeetPerMetre = 3.28084;
+/// Progress is shown after every this many post rows (0, 100, 200, ...).
+inline constexpr int kReplaceReportRows = 100;
 
 /// What the replacement reads besides the matrix.
 struct ReplaceInputs {
@@ -47,8 +50,8 @@ std::int16_t MetresToFeet(int metres);
 /// Sets the elevation of every post that is neither skipped by texture nor below the
 /// minimum to the value sampled at its place of the grid (a window average when the step
 /// is 2 cells or more). Reports (y + 1) x postsAcross after post rows 0, 100, 200, ...
-/// Returns false when stopped (the matrix is then partly changed).
-bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platform::Progress& progress,
-                       const std::atomic<bool>& stopRequested);
+/// Returns false when stopped (the matrix is then partly changed): progress.CancelRequested()
+/// is asked once a post row on the pass's threads, and after every group of rows.
+bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platform::Progress& progress);
 
 }  // namespace elevtool

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "elevtool/testing/cancel_after_progress.h"
 #include "platform/testing/recording.h"
 
 namespace elevtool {
@@ -33,10 +34,9 @@ CoverageSet SingleCoverage(const TheaterExtent& e, float rows) { return Coverage
 
 bool Replace(LevelMatrix& m, const ElevationGrid& g, const CoverageSet& c, const TheaterExtent& e,
          std::uint32_t skip = 0, std::int32_t minElevation = -32768, bool update = false) {
-  std::atomic<bool> stop{false};
   platform::NullProgress progress;
   ReplaceInputs in{&g, &c, e, skip, minElevation, update};
-  return ReplaceElevations(m, in, progress, stop);
+  return ReplaceElevations(m, in, progress);
 }
 
 TEST(ReplaceElevations, MetresBecomeTruncatedFeetWithinTheInt16Range) {
@@ -198,16 +198,38 @@ TEST(ReplaceElevations, ReportsEveryHundredthRowAndStops) {
   ElevationGrid g = Grid(256, 256, [](int, int) { return std::int16_t{1}; });
   CoverageSet c = SingleCoverage(e, 256);
   LevelMatrix m = Flat(256, 0);
-  std::atomic<bool> stop{false};
   platform::RecordingProgress progress;
   ReplaceInputs in{&g, &c, e, 0, -32768, false};
-  ASSERT_TRUE(ReplaceElevations(m, in, progress, stop));
+  ASSERT_TRUE(ReplaceElevations(m, in, progress));
   EXPECT_EQ(progress.events, (std::vector<std::string>{"text counter 256", "pos 256", "text counter 25856",
                                                         "pos 25856", "text counter 51456", "pos 51456"}));
   LevelMatrix other = Flat(256, 9);
-  stop = true;
-  EXPECT_FALSE(ReplaceElevations(other, in, progress, stop));
+  testing_progress::CancelAfterProgress cancelled(0);
+  EXPECT_FALSE(ReplaceElevations(other, in, cancelled));
   EXPECT_EQ(other.Elevations()[0], 9);
+  EXPECT_TRUE(cancelled.record.events.empty());
+}
+
+TEST(ReplaceElevations, ACancelWhileThePassRunsLeavesTheLaterGroupsOfRows) {
+  // 256 rows in groups ending on rows 0, 100, 200 and 255: asked once a row and after each.
+  TheaterExtent e = Extent(36, 127, 1, 1);
+  ElevationGrid g = Grid(256, 256, [](int, int) { return std::int16_t{1}; });
+  CoverageSet c = SingleCoverage(e, 256);
+  ReplaceInputs in{&g, &c, e, 0, -32768, false};
+  LevelMatrix whole = Flat(256, 0);
+  testing_progress::CancelAfterProgress never;
+  ASSERT_TRUE(ReplaceElevations(whole, in, never));
+  EXPECT_EQ(never.Queries(), 256 + 4);  // not once a post
+
+  // Cancelled within the second group (rows 1 to 100): row 0 was replaced, rows past 100
+  // never started.
+  LevelMatrix m = Flat(256, 9);
+  testing_progress::CancelAfterProgress progress(2 + 10);
+  EXPECT_FALSE(ReplaceElevations(m, in, progress));
+  EXPECT_EQ(m.Elevations()[m.Index(5, 0)], 3);  // trunc(1 x 3.28084)
+  EXPECT_EQ(m.Elevations()[m.Index(5, 101)], 9);
+  EXPECT_EQ(m.Elevations()[m.Index(5, 255)], 9);
+  EXPECT_EQ(progress.record.events, (std::vector<std::string>{"text counter 256", "pos 256"}));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #pragma once
 // What the elevation importers need from the running job, and how an import ends.
 
-#include <atomic>
-
 #include "platform/messages.h"
 #include "platform/progress.h"
 
@@ -11,16 +9,15 @@ namespace elevtool {
 /// How an import ended; the job acts on it.
 enum class ImportResult {
   Built,    ///< the coverage and the grid are ready
-  Refused,  ///< a message was shown: set stopRequested and post CmdFinish
-  Stopped,  ///< stopRequested was seen (or the file vanished): send CmdFinish
+  Refused,  ///< a message was shown: set the stop flag and post CmdFinish
+  Stopped,  ///< the progress was cancelled (or the file vanished): send CmdFinish
 };
 
-/// The job's services an import uses: message boxes, the progress dialog's stage, bar and
-/// counter, and the job's stop flag.
+/// The job's services an import uses: message boxes, and the progress dialog's stage, bar
+/// and counter, whose CancelRequested() is the job's stop request.
 struct ImportServices {
   platform::Messages& messages;
   platform::Progress& progress;
-  const std::atomic<bool>& stopRequested;
 };
 
 }  // namespace elevtool

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <future>
+#include <memory>
 #include <utility>
 
 #include "elevtool/bmp_import.h"
@@ -21,6 +21,9 @@
 namespace elevtool {
 
 namespace {
+
+/// How long the synchronous driver waits at a time before it looks for a cancel again.
+constexpr std::chrono::milliseconds kDriverWait{50};
 
 /// Levels larger than this many blocks per side are beyond any theater; header sizes that
 /// would give one are refused before anything is sized from them.
@@ -43,7 +46,7 @@ bool ValidLevel(int level) { return level >= kFirstLevel && level <= kLastLevel;
 
 }  // namespace
 
-// ---- The queue ------------------------------------------------------------------------
+// ---- The steps the queue drives -------------------------------------------------------
 
 struct JobEngine::WorkerTask {
   LevelMatrix matrix;
@@ -61,60 +64,7 @@ struct JobEngine::WorkerTask {
 
 struct JobEngine::WorkerOutcome {
   LevelMatrix matrix;  // handed back unless the save released it
-  std::optional<Command> next;
   bool advanceLevel = false;
-};
-
-struct JobEngine::Item {
-  enum class Kind { Command, Call, WorkerDone } kind = Kind::Command;
-  Command command = Command::CmdFinish;
-  std::function<void()> call;
-  std::shared_ptr<WorkerOutcome> outcome;
-};
-
-/// Progress of the worker, shown by the window thread in the order it was given.
-class JobEngine::RelayedProgress final : public platform::Progress {
- public:
-  RelayedProgress(JobEngine& engine) : engine_(engine) {}
-  void Begin(std::string_view title, int range) override {
-    Relay([title = std::string(title), range](platform::Progress& p) { p.Begin(title, range); });
-  }
-  void SetPosition(int position) override {
-    Relay([position](platform::Progress& p) { p.SetPosition(position); });
-  }
-  void Step() override {
-    Relay([](platform::Progress& p) { p.Step(); });
-  }
-  void SetText(platform::ProgressField field, std::string_view text) override {
-    Relay([field, text = std::string(text)](platform::Progress& p) { p.SetText(field, text); });
-  }
-  bool CancelRequested() override { return engine_.stop_.load(); }
-
- private:
-  // Posted, not sent: the worker goes on while the window thread shows it. The call holds
-  // the engine, which outlives every queued item, not this object.
-  void Relay(std::function<void(platform::Progress&)> show) {
-    Item item;
-    item.kind = Item::Kind::Call;
-    item.call = [engine = &engine_, show = std::move(show)] { show(engine->services_.progress); };
-    engine_.Enqueue(std::move(item));
-  }
-  JobEngine& engine_;
-};
-
-/// Message boxes of the worker: shown by the window thread while the worker waits.
-class JobEngine::RelayedMessages final : public platform::Messages {
- public:
-  RelayedMessages(JobEngine& engine) : engine_(engine) {}
-  platform::MessageAnswer Show(std::string_view caption, std::string_view text, platform::MessageIcon icon,
-                               platform::MessageButtons buttons) override {
-    platform::MessageAnswer answer = platform::MessageAnswer::Ok;
-    engine_.SendAndWait([&] { answer = engine_.services_.messages.Show(caption, text, icon, buttons); });
-    return answer;
-  }
-
- private:
-  JobEngine& engine_;
 };
 
 JobEngine::JobEngine(RunSettings& settings, DiscoveredTheater& theater, const JobServices& services,
@@ -123,103 +73,17 @@ JobEngine::JobEngine(RunSettings& settings, DiscoveredTheater& theater, const Jo
       theater_(theater),
       services_(services),
       options_(std::move(options)),
-      outputs_(options_.outputs != nullptr ? *options_.outputs : ownOutputs_) {}
+      outputs_(options_.outputs != nullptr ? *options_.outputs : ownOutputs_),
+      queue_(*this, services.progress, services.messages) {}
 
-JobEngine::~JobEngine() {
-  stop_ = true;
-  shuttingDown_ = true;
-  // The worker may wait for the window thread: keep serving it until it ends.
-  while (WorkerRunning()) Pump(std::chrono::milliseconds(20));
-  if (worker_.joinable()) worker_.join();
-}
-
-bool JobEngine::WorkerRunning() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return workerRunning_;
-}
-
-void JobEngine::SetWakeCallback(std::function<void()> wake) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  wake_ = std::move(wake);
-}
-
-void JobEngine::Enqueue(Item item) {
-  std::function<void()> wake;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (item.kind == Item::Kind::Command && item.command == Command::CmdFinish) {
-      // One finish step per failure or abort: a second request joins the pending one.
-      if (finishQueued_) return;
-      finishQueued_ = true;
-    }
-    queue_.push_back(std::move(item));
-    wake = wake_;
-  }
-  queued_.notify_all();
-  if (wake) wake();
-}
-
-void JobEngine::Post(Command command) {
-  Item item;
-  item.command = command;
-  Enqueue(std::move(item));
-}
-
-void JobEngine::PostFinish() { Post(Command::CmdFinish); }
-
-void JobEngine::Abort() {
-  if (finished_) return;
-  stop_ = true;
-  PostFinish();
-}
+JobEngine::~JobEngine() { queue_.Shutdown(); }
 
 void JobEngine::Cancel() {
   cancelled_ = true;
   Abort();
 }
 
-void JobEngine::SendAndWait(const std::function<void()>& call) {
-  std::promise<void> done;
-  std::future<void> ready = done.get_future();
-  Item item;
-  item.kind = Item::Kind::Call;
-  item.call = [&] {
-    call();
-    done.set_value();
-  };
-  Enqueue(std::move(item));
-  ready.wait();
-}
-
-bool JobEngine::Pump(std::chrono::milliseconds wait) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (queue_.empty()) queued_.wait_for(lock, wait, [&] { return !queue_.empty(); });
-  while (!queue_.empty()) {
-    Item item = std::move(queue_.front());
-    queue_.pop_front();
-    if (item.kind == Item::Kind::Command && item.command == Command::CmdFinish) finishQueued_ = false;
-    lock.unlock();
-    Execute(item);
-    lock.lock();
-  }
-  return !finished_;
-}
-
-void JobEngine::Execute(Item& item) {
-  switch (item.kind) {
-    case Item::Kind::Call:
-      item.call();  // worker calls are served even after the end, so the worker can finish
-      return;
-    case Item::Kind::WorkerDone:
-      WorkerEnded(*item.outcome);
-      return;
-    case Item::Kind::Command:
-      if (!finished_ && !shuttingDown_) Dispatch(item.command);
-      return;
-  }
-}
-
-void JobEngine::Dispatch(Command command) {
+void JobEngine::Run(Command command) {
   switch (command) {
     case Command::JobNormals:
       if (!WorkerRunning() && !cancelled_) JobNormals();
@@ -231,8 +95,7 @@ void JobEngine::Dispatch(Command command) {
       if (!WorkerRunning() && !cancelled_) JobElevation();
       return;
     case Command::CmdFinish:
-      Finish();
-      return;
+      return;  // the queue's own step
     case Command::CmdOpenLevel:
       OpenLevel(files_, false);
       return;
@@ -253,12 +116,12 @@ void JobEngine::Start() {
     bad = -settings_.lastLevel;
   if (bad) {
     texts::ShowBox(services_.messages, texts::kLevelOutOfRange, {std::to_string(*bad)});
-    finished_ = true;
+    queue_.End();
     return;
   }
   // Inputs that do not fit together end the run before any job, every level untouched.
   if (!CheckInputs()) {
-    finished_ = true;
+    queue_.End();
     return;
   }
   Post(settings_.elevationMode ? Command::JobElevation
@@ -267,16 +130,7 @@ void JobEngine::Start() {
 }
 
 void JobEngine::Finish() {
-  stop_ = true;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (workerRunning_) {
-      // The matrices belong to the worker until it has seen the stop and ended.
-      finishDeferred_ = true;
-      finishQueued_ = true;
-      return;
-    }
-  }
+  // The queue runs it only once no worker holds the matrices.
   files_.Close();
   grid_.Release();
   coverage_ = CoverageSet{};
@@ -294,11 +148,11 @@ void JobEngine::Finish() {
     settings_.multiLevel = false;
   }
   dedCache_.reset();
-  finished_ = true;
+  queue_.End();
 }
 
 void JobEngine::FailJob() {
-  stop_ = true;
+  queue_.RequestStop();
   PostFinish();
 }
 
@@ -493,11 +347,11 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
   const int blocks = theater_.geometry.levelBlocks;
   LevelShape shape{blocks, blocks, layout_};
   levelImage_.Release();
-  LevelIoResult result = LoadLevel(files_, shape, target, services_.progress, stop_, services_.messages,
+  LevelIoResult result = LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages,
                                    &target == &levelMatrix_ ? &levelImage_ : nullptr);
   files_.Close();
   if (result == LevelIoResult::Done) return true;
-  if (result == LevelIoResult::Failed) stop_ = true;
+  if (result == LevelIoResult::Failed) queue_.RequestStop();
   PostFinish();  // joins the abort's finish step when that stopped the load
   return false;
 }
@@ -506,7 +360,7 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
 
 void JobEngine::JobNormals() {
   const int n = settings_.currentLevel;
-  stop_ = false;
+  queue_.ClearStop();
   elevationJob_ = false;
   sizeFactors_ = kLevelSizeFactors;
   SetLevelSizes(n);
@@ -537,7 +391,7 @@ void JobEngine::JobNormals() {
 void JobEngine::JobUpdate() {
   const int n = settings_.currentLevel;
   services_.progress.SetText(platform::ProgressField::Description, texts::kDescribeUpdate);
-  stop_ = false;
+  queue_.ClearStop();
   elevationJob_ = false;
   skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
   sizeFactors_ = kLevelSizeFactors;
@@ -553,7 +407,7 @@ void JobEngine::JobUpdate() {
     const auto side = static_cast<float>(posts);
     coverage_ = CoverageSet::Single(extent_.Box(), side, side);
     ElevationFileRead read = ReadElevationFile(settings_.userFile, static_cast<std::int32_t>(posts),
-                                               static_cast<std::int32_t>(posts), grid_, services_.progress, stop_);
+                                               static_cast<std::int32_t>(posts), grid_, queue_.WindowProgress());
     switch (read.status) {
       case ElevationFileStatus::Read:
         if (!read.longerThanGrid) break;
@@ -602,12 +456,12 @@ std::optional<bool> JobEngine::LoadAndReplace(int n) {
   if (!LoadInto(levelMatrix_)) return std::nullopt;
   Stage(services_.progress, texts::kStageReplace, n, posts * posts);
   ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
-  return ReplaceElevations(levelMatrix_, inputs, services_.progress, stop_);
+  return ReplaceElevations(levelMatrix_, inputs, queue_.WindowProgress());
 }
 
 void JobEngine::JobElevation() {
   const int n = settings_.currentLevel;
-  stop_ = false;
+  queue_.ClearStop();
   elevationJob_ = true;
   skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
   services_.progress.SetText(platform::ProgressField::Description,
@@ -617,14 +471,13 @@ void JobEngine::JobElevation() {
   if (!CheckLevel2Size()) return;
   SetLevelSizes(n);
   if (theater_.koreaTheater) {
-    extent_ = TheaterExtent{settings_.originLatitude, settings_.originLongitude, settings_.originLatitude + 9.0f,
-                            settings_.originLongitude + 10.0f, 9.0f, 10.0f};
+    extent_ = KoreaTheaterExtent(settings_.originLatitude, settings_.originLongitude);
   } else {
     extent_ = ComputeTheaterExtent(map_.feet, settings_.originLatitude, settings_.originLongitude);
   }
   const long long posts = theater_.geometry.levelPosts;
 
-  ImportServices imports{services_.messages, services_.progress, stop_};
+  ImportServices imports{services_.messages, queue_.WindowProgress()};
   ImportResult built = ImportResult::Built;
   std::optional<TerrainFile::Stamp> dedStamp;
   if (settings_.bmpInput) {
@@ -705,68 +558,52 @@ void JobEngine::StartWorker() {
   task.multiLevel = settings_.multiLevel;
   task.replaceMode = settings_.replaceMode;
   task.updateMode = settings_.updateMode;
-  if (worker_.joinable()) worker_.join();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    workerRunning_ = true;
-  }
-  worker_ = std::thread([this, task = std::move(task)]() mutable { RunWorker(std::move(task)); });
+  auto shared = std::make_shared<WorkerTask>(std::move(task));
+  queue_.StartWorker([this, shared](platform::Progress& progress, platform::Messages& messages) {
+    return RunWorker(*shared, progress, messages);
+  });
 }
 
-void JobEngine::RunWorker(WorkerTask task) {
-  RelayedProgress progress(*this);
-  RelayedMessages messages(*this);
+WorkerResult JobEngine::RunWorker(WorkerTask& task, platform::Progress& progress, platform::Messages& messages) {
+  WorkerResult result;
   auto outcome = std::make_shared<WorkerOutcome>();
-  bool save = RecalculateNormals(task.matrix, task.laterEdition, progress, stop_) && !stop_.load();
+  bool save = RecalculateNormals(task.matrix, task.laterEdition, progress) && !progress.CancelRequested();
   if (save) {
     const long long blocks = task.shape.blocksAcross;
     Stage(progress, texts::kStageSaveLevel, task.level, blocks * blocks);
     bool reopened = false;
-    SendAndWait([&] { reopened = OpenLevel(task.files, true); });
+    queue_.SendAndWait([&] { reopened = OpenLevel(task.files, true); });
     save = reopened;
   }
   bool written = false;
   if (save) {
-    LevelIoResult result = SaveWhole(task, progress, messages);
+    LevelIoResult saved = SaveWhole(task, progress, messages);
     task.files.Close();
-    written = result == LevelIoResult::Done;
-    if (result == LevelIoResult::Failed) {
-      stop_ = true;
-      outcome->next = Command::CmdFinish;  // a failed write ends the run like any failure
+    written = saved == LevelIoResult::Done;
+    if (saved == LevelIoResult::Failed) {
+      queue_.RequestStop();
+      result.next = Command::CmdFinish;  // a failed write ends the run like any failure
     }
   }
   if (written) {
     if (task.elevationJob || task.multiLevel) {
-      outcome->next = Command::CmdFinish;
+      result.next = Command::CmdFinish;
     } else {
       outcome->advanceLevel = true;
       if (task.level + 1 > kLastLevel || task.replaceMode)
-        outcome->next = Command::CmdFinish;
+        result.next = Command::CmdFinish;
       else
-        outcome->next = task.updateMode ? Command::JobUpdate : Command::JobNormals;
+        result.next = task.updateMode ? Command::JobUpdate : Command::JobNormals;
     }
   }
   outcome->matrix = std::move(task.matrix);
   task.image.Release();
-
-  Item item;
-  item.kind = Item::Kind::WorkerDone;
-  item.outcome = outcome;
-  std::function<void()> wake;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    // An abort that came first takes the place of the next command; its finish step is
-    // on its way. Checked under the lock Abort's finish request takes too.
-    if (stop_.load() && outcome->next != Command::CmdFinish) outcome->next.reset();
-    if (outcome->next == Command::CmdFinish) {
-      if (finishQueued_) outcome->next.reset();
-      else finishQueued_ = true;
-    }
-    queue_.push_back(std::move(item));
-    wake = wake_;
-  }
-  queued_.notify_all();
-  if (wake) wake();
+  // The window thread takes the matrix back and moves on to the next level.
+  result.handBack = [this, outcome] {
+    levelMatrix_ = std::move(outcome->matrix);
+    if (outcome->advanceLevel) ++settings_.currentLevel;
+  };
+  return result;
 }
 
 LevelIoResult JobEngine::SaveWhole(WorkerTask& task, platform::Progress& progress, platform::Messages& messages) {
@@ -781,30 +618,10 @@ LevelIoResult JobEngine::SaveWhole(WorkerTask& task, platform::Progress& progres
     return LevelIoResult::Failed;
   };
   if (!replacement.Start() || !output.Create(replacement.TemporaryPath())) return failed(errno);
-  LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, stop_, messages, &task.image, &output);
+  LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, messages, &task.image, &output);
   output.Close();
   if (result == LevelIoResult::Done && !replacement.Commit()) return failed(errno);
   return result;
-}
-
-void JobEngine::WorkerEnded(WorkerOutcome& outcome) {
-  if (worker_.joinable()) worker_.join();
-  bool deferred;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    workerRunning_ = false;
-    deferred = finishDeferred_;
-    finishDeferred_ = false;
-    if (deferred || outcome.next == Command::CmdFinish) finishQueued_ = false;
-  }
-  levelMatrix_ = std::move(outcome.matrix);
-  if (outcome.advanceLevel) ++settings_.currentLevel;
-  if (shuttingDown_) return;
-  if (deferred) {
-    Finish();
-    return;
-  }
-  if (outcome.next) Dispatch(*outcome.next);
 }
 
 // ---- The synchronous driver -----------------------------------------------------------
@@ -814,7 +631,7 @@ int RunJobs(RunSettings& settings, DiscoveredTheater& theater, const JobServices
   engine.Start();
   bool cancelSeen = false;
   while (!engine.Finished()) {
-    engine.Pump(std::chrono::milliseconds(50));
+    engine.Pump(kDriverWait);
     bool cancel = services.progress.CancelRequested();
     if (cancel && !cancelSeen) engine.Abort();
     cancelSeen = cancel;

@@ -4,25 +4,23 @@
 // and hands the level to a worker thread that recalculates its normals and writes it back;
 // the worker's result posts the next job or the finish step.
 //
-// Threads: every command runs on the thread that calls Pump (the window thread). The
-// worker owns the level matrix and the level files from its start until its result is
-// pumped; what it shows (progress, message boxes, the reopening of the level files) it
-// passes through the queue to the window thread. Abort may be called from any thread.
+// Threads: every command runs on the thread that calls Pump (the window thread); the
+// queue between it and the worker is job_queue.h. The worker owns the level matrix and the
+// level files from its start until its result is pumped. Abort may be called from any
+// thread.
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "elevtool/elevation_grid.h"
+#include "elevtool/job_queue.h"
 #include "elevtool/level_files.h"
 #include "elevtool/level_image.h"
 #include "elevtool/level_io.h"
@@ -37,16 +35,6 @@
 #include "terrain/terrain_post.h"
 
 namespace elevtool {
-
-/// Commands of the main window; the values are the window command identifiers.
-enum class Command : int {
-  JobNormals = 25001,      ///< Normals and Replace runs: one level
-  JobUpdate = 25004,       ///< Update run: one level
-  JobElevation = 25005,    ///< elevation import and save runs: one level
-  CmdFinish = 10202,       ///< release everything; continue a multi-level run or end
-  CmdOpenLevel = 10215,    ///< open the current level pair
-  CmdReopenLevel = 10235,  ///< open the current level pair again (before writing)
-};
 
 /// Size of each level against level 2.
 inline constexpr std::array<double, 6> kLevelSizeFactors = {4, 2, 1, 0.5, 0.25, 0.125};
@@ -67,14 +55,14 @@ struct JobOptions {
   RunOutputs* outputs = nullptr;
 };
 
-class JobEngine {
+class JobEngine final : private JobSteps {
  public:
   /// `settings` and `theater` are the run's, changed by the jobs as the run goes on
   /// (current level, origin, current level sizes); they must outlive the engine.
   JobEngine(RunSettings& settings, DiscoveredTheater& theater, const JobServices& services,
             JobOptions options = {});
   /// Stops a running worker (it writes nothing more) and waits for it.
-  ~JobEngine();
+  ~JobEngine() override;
   JobEngine(const JobEngine&) = delete;
   JobEngine& operator=(const JobEngine&) = delete;
 
@@ -82,44 +70,39 @@ class JobEngine {
   /// box, and the run ends at once.
   void Start();
   /// Queues a command (any thread).
-  void Post(Command command);
-  /// The Abort button (any thread): sets stopRequested and posts the finish step, unless
+  void Post(Command command) { queue_.Post(command); }
+  /// The Abort button (any thread): sets the stop flag and posts the finish step, unless
   /// one is already on its way.
-  void Abort();
+  void Abort() { queue_.Abort(); }
   /// Abort, and a multi-level run goes on with no further level (Ctrl-C on the console).
   void Cancel();
   /// Runs everything queued, waiting up to `wait` for the first item. False once the run
   /// has ended.
-  bool Pump(std::chrono::milliseconds wait);
+  bool Pump(std::chrono::milliseconds wait) { return queue_.Pump(wait); }
   /// Called from any thread whenever something is queued (a front end wakes its loop).
-  void SetWakeCallback(std::function<void()> wake);
+  void SetWakeCallback(std::function<void()> wake) { queue_.SetWakeCallback(std::move(wake)); }
 
-  bool Finished() const { return finished_.load(); }
+  bool Finished() const { return queue_.Ended(); }
   /// The process exit code after a run.
   int ExitCode() const { return 1; }
-  bool StopRequested() const { return stop_.load(); }
-  bool WorkerRunning() const;
+  bool StopRequested() const { return queue_.StopRequested(); }
+  bool WorkerRunning() const { return queue_.WorkerRunning(); }
   /// The files the run has replaced so far and the temporaries it has on disk.
   RunOutputs& Outputs() { return outputs_; }
 
  private:
   struct WorkerTask;
   struct WorkerOutcome;
-  struct Item;
-  class RelayedProgress;
-  class RelayedMessages;
 
-  void Enqueue(Item item);
-  void PostFinish();
-  void Execute(Item& item);
-  void Dispatch(Command command);
-  /// Runs `call` on the window thread and waits for it (worker only).
-  void SendAndWait(const std::function<void()>& call);
+  // The queue's steps (window thread).
+  void Run(Command command) override;
+  /// Releases everything; the next level of a multi-level elevation run, or the end.
+  void Finish() override;
 
+  void PostFinish() { queue_.PostFinish(); }
   void JobNormals();
   void JobUpdate();
   void JobElevation();
-  void Finish();
   bool OpenLevel(LevelFiles& files, bool reopen);
   void FailJob();
 
@@ -150,10 +133,10 @@ class JobEngine {
   /// whether the replacement ran to its end.
   std::optional<bool> LoadAndReplace(int n);
   void StartWorker();
-  void RunWorker(WorkerTask task);
+  /// Recalculates the normals of the task's level and writes it (worker thread).
+  WorkerResult RunWorker(WorkerTask& task, platform::Progress& progress, platform::Messages& messages);
   /// Saves the worker's level whole or not at all (worker thread).
   LevelIoResult SaveWhole(WorkerTask& task, platform::Progress& progress, platform::Messages& messages);
-  void WorkerEnded(WorkerOutcome& outcome);
 
   RunSettings& settings_;
   DiscoveredTheater& theater_;
@@ -162,10 +145,6 @@ class JobEngine {
   RunOutputs ownOutputs_;
   RunOutputs& outputs_;
 
-  // The shared stop flag: set by Abort and the finish step, cleared when a job starts;
-  // read by the worker and every long loop.
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> finished_{false};
   std::atomic<bool> cancelled_{false};  // no job starts any more
 
   // Window-thread state of the running job.
@@ -181,7 +160,6 @@ class JobEngine {
   std::uint32_t skipTextureId_ = 0;
   terrain::PostLayout layout_ = terrain::PostLayout::Nine;
   bool elevationJob_ = false;
-  bool shuttingDown_ = false;
 
   // The grid of a DED file kept between the levels of a multi-level run: it does not
   // depend on the level, and building it again for every level would read the whole file
@@ -194,15 +172,9 @@ class JobEngine {
   };
   std::optional<DedCache> dedCache_;
 
-  // The queue between the threads.
-  mutable std::mutex mutex_;
-  std::condition_variable queued_;
-  std::deque<Item> queue_;
-  bool finishQueued_ = false;    // a finish step is queued or waits for the worker
-  bool finishDeferred_ = false;  // the finish step waits for the worker to end
-  bool workerRunning_ = false;
-  std::thread worker_;
-  std::function<void()> wake_;
+  // The queue between the threads and its stop flag, read by the worker and every long
+  // pass through the progress it hands out. Shut down first, while all above still stands.
+  JobQueue queue_;
 };
 
 /// Runs a whole run on the calling thread: starts, pumps until the run ends, and turns a

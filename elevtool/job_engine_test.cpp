@@ -253,6 +253,64 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
   }
 }
 
+TEST(JobEngine, AbortStopsThePassOnTheWindowThreadWhereItIs) {
+  // Pressed as a pass of the window thread begins: that pass stops, no later stage starts
+  // and no level is written.
+  struct Case {
+    const char* name;
+    std::function<void(TheaterRun&)> set;
+    std::string abortAt;
+    std::vector<int> changed;
+  } cases[] = {
+      {"Normals run, loading level 1", [](TheaterRun&) {}, "Building L1 Matrix - Sections:", {0}},
+      {"Update run, reading the saved file",
+       [](TheaterRun& r) {
+         r.settings.updateMode = true;
+         r.settings.userFile = r.dir / "saved.dat";
+       },
+       "Building Saved L0 Data Matrix - Tiles:", {}},
+      {"Update run, replacing level 0",
+       [](TheaterRun& r) {
+         r.settings.updateMode = true;
+         r.settings.userFile = r.dir / "saved.dat";
+       },
+       "Replacing L0 Elevations - Tiles:", {}},
+      {"elevation run, building the DED grid",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.mapFile = r.dir / "area.ded";
+       },
+       "Building DED Matrix - Cells:", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheaterRun run;
+    WriteBytes(run.dir / "saved.dat", std::vector<std::uint8_t>(2u * 512 * 512, 0));  // level 0's posts
+    elev_fixtures::DedOptions ded;
+    ded.south = 35, ded.west = 124, ded.latitudeCells = 1, ded.longitudeCells = 2;
+    std::string error;
+    ASSERT_TRUE(elev_fixtures::WriteDed(ded, run.dir / "area.ded", &error)) << error;
+    c.set(run);
+    std::vector<std::vector<std::uint8_t>> before;
+    for (int level = 0; level <= 5; ++level) before.push_back(run.Level(level));
+    bool aborted = false;
+    run.hook = [&](JobEngine& engine, std::string_view title) {
+      if (title == c.abortAt && !aborted) {
+        aborted = true;
+        engine.Abort();
+      }
+    };
+    run.Go();
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(run.messages.shown.empty());
+    EXPECT_EQ(run.progress.stages.back(), c.abortAt);
+    for (int level = 0; level <= 5; ++level) {
+      bool changed = std::find(c.changed.begin(), c.changed.end(), level) != c.changed.end();
+      EXPECT_EQ(run.Level(level) != before[static_cast<std::size_t>(level)], changed) << "level " << level;
+    }
+  }
+}
+
 TEST(JobEngine, ReplaceGivesTheUsersPairTheTheatersElevations) {
   TheaterRun run;
   const int level = 2;

@@ -134,8 +134,7 @@ bool ShapeFits(const LevelShape& shape) {
 }  // namespace
 
 LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& target,
-                        platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages, LevelImage* keep) {
+                        platform::Progress& progress, platform::Messages& messages, LevelImage* keep) {
   target.Release();
   if (shape.blocksAcross <= 0 || shape.blocksDown <= 0) return LevelIoResult::Done;  // nothing to hold
   const std::size_t count = static_cast<std::size_t>(shape.blocksAcross) * static_cast<std::size_t>(shape.blocksDown);
@@ -177,7 +176,7 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
         DecodeBlock(image.Data() + entries[b], shape.layout, target, static_cast<int>(b % across),
                     static_cast<int>(b / across));
     });
-    if (stopRequested.load()) {
+    if (progress.CancelRequested()) {
       target.Release();
       files.Close();
       return LevelIoResult::Stopped;
@@ -189,8 +188,8 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
 }
 
 LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& matrix,
-                        platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages, LevelImage* base, const TerrainFile* output) {
+                        platform::Progress& progress, platform::Messages& messages, LevelImage* base,
+                        const TerrainFile* output) {
   if (shape.blocksAcross <= 0 || shape.blocksDown <= 0) {
     matrix.Release();
     return LevelIoResult::Done;
@@ -285,7 +284,7 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
       texts::ShowBox(messages, texts::kL2Error);
       return LevelIoResult::Failed;
     }
-    if (stopRequested.load()) {
+    if (progress.CancelRequested()) {
       // An output that is thrown away needs none of the rows.
       bool flushed = output != nullptr || flush();
       files.Close();

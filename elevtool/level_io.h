@@ -5,7 +5,6 @@
 // writing every post in place in block-index order (a stop between block rows included).
 // Posts are read and written in the level's own layout.
 
-#include <atomic>
 
 #include "elevtool/level_files.h"
 #include "elevtool/level_image.h"
@@ -27,7 +26,7 @@ struct LevelShape {
 enum class LevelIoResult {
   Done,     ///< every post moved
   Failed,   ///< a read or write failed; its boxes were shown; the files stay open
-  Stopped,  ///< stopRequested was seen; both files were closed
+  Stopped,  ///< the progress was cancelled; both files were closed
 };
 
 /// Reads every post of the level in `files` into `target`, which is allocated anew
@@ -35,8 +34,8 @@ enum class LevelIoResult {
 /// empty. Reports the current block index after every tenth block row (0, 10, ...).
 /// With `keep`, the bytes read are kept there for the save of the same level.
 LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& target,
-                        platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages, LevelImage* keep = nullptr);
+                        platform::Progress& progress, platform::Messages& messages,
+                        LevelImage* keep = nullptr);
 
 /// Writes every post of `matrix` back to the places its block positions name and releases
 /// the matrix on success. A stop between block rows leaves the rows before it written and
@@ -46,8 +45,8 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
 /// new file, every byte of it, goes to `output`, the same bytes an in-place save would
 /// leave. After a stop or a failure `output` holds nothing of use.
 LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& matrix,
-                        platform::Progress& progress, const std::atomic<bool>& stopRequested,
-                        platform::Messages& messages, LevelImage* base = nullptr,
+                        platform::Progress& progress, platform::Messages& messages,
+                        LevelImage* base = nullptr,
                         const TerrainFile* output = nullptr);
 
 }  // namespace elevtool

@@ -29,7 +29,6 @@ struct Level {
   TempDir dir;
   LevelFiles files;
   LevelShape shape;
-  std::atomic<bool> stop{false};
   platform::RecordingProgress progress;
   platform::RecordingMessages messages;
 
@@ -42,11 +41,11 @@ struct Level {
   bool Open() { return files.level.Open(files.levelPath) && files.offsets.Open(files.offsetPath); }
   LevelIoResult Load(LevelMatrix& m) {
     EXPECT_TRUE(Open());
-    return LoadLevel(files, shape, m, progress, stop, messages);
+    return LoadLevel(files, shape, m, progress, messages);
   }
   LevelIoResult Save(LevelMatrix& m) {
     EXPECT_TRUE(Open());
-    return SaveLevel(files, shape, m, progress, stop, messages);
+    return SaveLevel(files, shape, m, progress, messages);
   }
 };
 
@@ -95,12 +94,12 @@ TEST(SaveLevel, UnchangedLevelLeavesBothFilesByteForByteInBothLayouts) {
       LevelMatrix m;
       LevelImage image;
       ASSERT_TRUE(level.Open());
-      ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.stop, level.messages,
+      ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.messages,
                           keepImage ? &image : nullptr),
                 LevelIoResult::Done);
       EXPECT_EQ(image.Data() != nullptr, keepImage);
       ASSERT_TRUE(level.Open());
-      ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+      ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.messages, &image),
                 LevelIoResult::Done);
       EXPECT_TRUE(m.Empty());  // released after the save
       EXPECT_EQ(ReadBytes(level.files.levelPath), levelBefore);
@@ -120,7 +119,7 @@ TEST(SaveLevel, ImageKeptByTheLoadIsNotUsedOnceTheFileHasChanged) {
   LevelMatrix m;
   LevelImage image;
   ASSERT_TRUE(level.Open());
-  ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+  ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.messages, &image),
             LevelIoResult::Done);
   // Someone else writes into the unnamed copy meanwhile.
   auto bytes = ReadBytes(level.files.levelPath);
@@ -129,7 +128,7 @@ TEST(SaveLevel, ImageKeptByTheLoadIsNotUsedOnceTheFileHasChanged) {
   std::filesystem::last_write_time(level.files.levelPath,
                                    std::filesystem::last_write_time(level.files.levelPath) + std::chrono::seconds(5));
   ASSERT_TRUE(level.Open());
-  ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+  ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.messages, &image),
             LevelIoResult::Done);
   EXPECT_EQ(ReadBytes(level.files.levelPath), bytes);
 }
@@ -176,7 +175,7 @@ TEST(SaveLevel, IntoAnOutputGivesTheBytesOfAnInPlaceSaveAndLeavesTheLevelFile) {
     LevelMatrix m;
     LevelImage image;
     ASSERT_TRUE(level.Open());
-    ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.stop, level.messages, &image),
+    ASSERT_EQ(LoadLevel(level.files, level.shape, m, level.progress, level.messages, &image),
               LevelIoResult::Done);
     m.Elevations()[m.Index(5, 5)] = 111;
     m.Tilts()[m.Index(100, 90)] = 3;
@@ -187,7 +186,7 @@ TEST(SaveLevel, IntoAnOutputGivesTheBytesOfAnInPlaceSaveAndLeavesTheLevelFile) {
     TerrainFile output;
     ASSERT_TRUE(output.Create(level.dir / "out.l2"));
     ASSERT_TRUE(level.Open());
-    ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.stop, level.messages,
+    ASSERT_EQ(SaveLevel(level.files, level.shape, m, level.progress, level.messages,
                         keptImage ? &image : nullptr, &output),
               LevelIoResult::Done);
     output.Close();
@@ -198,26 +197,25 @@ TEST(SaveLevel, IntoAnOutputGivesTheBytesOfAnInPlaceSaveAndLeavesTheLevelFile) {
   }
 }
 
-/// Sets the stop flag the first time progress is shown.
+/// Cancelled from the first time progress is shown, as an Abort pressed on seeing it.
 class StopOnFirstReport final : public platform::Progress {
  public:
-  explicit StopOnFirstReport(std::atomic<bool>& stop) : stop_(stop) {}
   void Begin(std::string_view, int) override {}
   void SetPosition(int) override { stop_ = true; }
   void Step() override {}
   void SetText(platform::ProgressField, std::string_view) override {}
-  bool CancelRequested() override { return false; }
+  bool CancelRequested() override { return stop_.load(); }
 
  private:
-  std::atomic<bool>& stop_;
+  std::atomic<bool> stop_{false};
 };
 
 TEST(LoadLevel, StopEndsTheLoadWithBothFilesClosedAndNoMatrix) {
   Level level(16, PostLayout::Nine);
   LevelMatrix m;
   ASSERT_TRUE(level.Open());
-  StopOnFirstReport progress(level.stop);
-  EXPECT_EQ(LoadLevel(level.files, level.shape, m, progress, level.stop, level.messages), LevelIoResult::Stopped);
+  StopOnFirstReport progress;
+  EXPECT_EQ(LoadLevel(level.files, level.shape, m, progress, level.messages), LevelIoResult::Stopped);
   EXPECT_TRUE(m.Empty());
   EXPECT_FALSE(level.files.level.IsOpen());
   EXPECT_FALSE(level.files.offsets.IsOpen());
@@ -231,8 +229,8 @@ TEST(SaveLevel, StopBetweenBlockRowsLeavesTheRowsWrittenSoFarAndTheRestUnchanged
   ASSERT_EQ(level.Load(m), LevelIoResult::Done);
   for (std::size_t i = 0; i < m.Count(); ++i) m.Colours()[i] = 77;
   ASSERT_TRUE(level.Open());
-  StopOnFirstReport progress(level.stop);
-  EXPECT_EQ(SaveLevel(level.files, level.shape, m, progress, level.stop, level.messages), LevelIoResult::Stopped);
+  StopOnFirstReport progress;
+  EXPECT_EQ(SaveLevel(level.files, level.shape, m, progress, level.messages), LevelIoResult::Stopped);
   EXPECT_FALSE(level.files.level.IsOpen());
 
   // The stop came with the report after block row 0 and was seen after the next group of

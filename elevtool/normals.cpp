@@ -52,11 +52,10 @@ NormalBytes PostNormal(int a, int b, double s, bool laterEdition) {
   return out;
 }
 
-bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progress& progress,
-                        const std::atomic<bool>& stopRequested) {
+bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progress& progress) {
   const int across = matrix.PostsAcross();
   const int down = matrix.PostsDown();
-  if (matrix.Empty()) return !stopRequested.load();
+  if (matrix.Empty()) return !progress.CancelRequested();
   const double s = NormalVerticalTerm(across);
   const NormalBytes level = PostNormal(0, 0, s, laterEdition);
 
@@ -111,11 +110,11 @@ bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progre
     int endRow = static_cast<int>(static_cast<long long>(down) * (band + 1) / bands);
     ParallelFor(static_cast<std::size_t>(endRow - firstRow), [&](std::size_t from, std::size_t to) {
       for (std::size_t k = from; k < to; ++k) {
-        if (stopRequested.load(std::memory_order_relaxed)) return;
+        if (progress.CancelRequested()) return;
         doRow(firstRow + static_cast<int>(k));
       }
     });
-    if (stopRequested.load()) return false;
+    if (progress.CancelRequested()) return false;
     int columnsDone = static_cast<int>(static_cast<long long>(across) * (band + 1) / bands);
     while (reportedColumn + 10 < columnsDone) {
       reportedColumn += 10;

@@ -2,7 +2,6 @@
 // Surface normals of a level held in memory, from the elevations of each post's four
 // direct neighbours; posts on the level's border get the normal of level ground.
 
-#include <atomic>
 #include <cstdint>
 
 #include "elevtool/level_matrix.h"
@@ -28,8 +27,8 @@ NormalBytes PostNormal(int a, int b, double s, bool laterEdition);
 /// Recomputes normalHeading and normalTilt of every post of `matrix`; nothing else
 /// changes. Reports (x + 1) x postsDown for every tenth post column x (0, 10, ...), as
 /// text and bar position, in column order. Returns false when stopped (the matrix is then
-/// partly changed). The result is the same for every thread count.
-bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progress& progress,
-                        const std::atomic<bool>& stopRequested);
+/// partly changed): progress.CancelRequested() is asked once a post row on the pass's
+/// threads, and after every band of rows. The result is the same for every thread count.
+bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progress& progress);
 
 }  // namespace elevtool

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "elevtool/testing/cancel_after_progress.h"
 #include "platform/testing/recording.h"
 
 namespace elevtool {
@@ -45,9 +46,8 @@ TEST(PostNormal, KnownSlopesInBothTiltEncodings) {
 TEST(RecalculateNormals, BorderPostsGetLevelGroundAndOtherFieldsStay) {
   for (bool later : {true, false}) {
     LevelMatrix m = Matrix(48, [](int x, int y) { return static_cast<std::int16_t>(x * x * 3 + y * 50); });
-    std::atomic<bool> stop{false};
     platform::NullProgress progress;
-    ASSERT_TRUE(RecalculateNormals(m, later, progress, stop));
+    ASSERT_TRUE(RecalculateNormals(m, later, progress));
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 48; ++x) {
         auto post = m.Get(m.Index(x, y));
@@ -69,9 +69,8 @@ TEST(RecalculateNormals, BorderPostsGetLevelGroundAndOtherFieldsStay) {
 TEST(RecalculateNormals, NeighboursAreReadAsUnsignedSixteenBitValues) {
   // -1 (65535 unsigned) south of row 4, 1 from there: post (3, 3) sees a = 65534, not -2.
   LevelMatrix m = Matrix(8, [](int, int y) { return static_cast<std::int16_t>(y < 4 ? -1 : 1); });
-  std::atomic<bool> stop{false};
   platform::NullProgress progress;
-  ASSERT_TRUE(RecalculateNormals(m, false, progress, stop));
+  ASSERT_TRUE(RecalculateNormals(m, false, progress));
   NormalBytes steep = PostNormal(65534, 0, NormalVerticalTerm(8), false);
   EXPECT_EQ(m.Headings()[m.Index(3, 3)], steep.heading);
   EXPECT_EQ(m.Tilts()[m.Index(3, 3)], steep.tilt);
@@ -87,9 +86,8 @@ TEST(RecalculateNormals, LargeLevelMatchesPostByPostComputation) {
     return static_cast<std::int16_t>(x % 97 == 0 ? large(random) : small(random));
   });
   std::vector<std::int16_t> e(m.Elevations(), m.Elevations() + m.Count());
-  std::atomic<bool> stop{false};
   platform::NullProgress progress;
-  ASSERT_TRUE(RecalculateNormals(m, true, progress, stop));
+  ASSERT_TRUE(RecalculateNormals(m, true, progress));
   const double s = NormalVerticalTerm(posts);
   auto at = [&](int x, int y) { return static_cast<int>(static_cast<std::uint16_t>(e[m.Index(x, y)])); };
   for (int y = 1; y < posts - 1; ++y)
@@ -103,18 +101,37 @@ TEST(RecalculateNormals, LargeLevelMatchesPostByPostComputation) {
 
 TEST(RecalculateNormals, ReportsEveryTenthColumnAndStops) {
   LevelMatrix m = Matrix(32, [](int, int) { return std::int16_t{5}; });
-  std::atomic<bool> stop{false};
   platform::RecordingProgress progress;
-  ASSERT_TRUE(RecalculateNormals(m, false, progress, stop));
+  ASSERT_TRUE(RecalculateNormals(m, false, progress));
   std::vector<std::string> expected;
   for (int x : {0, 10, 20, 30})
     for (std::string e : {"text counter ", "pos "}) expected.push_back(e + std::to_string((x + 1) * 32));
   EXPECT_EQ(progress.events, expected);
 
-  stop = true;
+  testing_progress::CancelAfterProgress cancelled(0);
   m.Headings()[m.Index(5, 5)] = 200;
-  EXPECT_FALSE(RecalculateNormals(m, false, progress, stop));
+  EXPECT_FALSE(RecalculateNormals(m, false, cancelled));
   EXPECT_EQ(m.Headings()[m.Index(5, 5)], 200);
+  EXPECT_TRUE(cancelled.record.events.empty());
+}
+
+TEST(RecalculateNormals, ACancelWhileThePassRunsIsSeenWithinARowAndItsBand) {
+  // 256 rows in 64 bands of 4: the cancel is asked once a row and once after each band.
+  const int posts = 256;
+  LevelMatrix m = Matrix(posts, [](int x, int y) { return static_cast<std::int16_t>(x * 7 + y); });
+  testing_progress::CancelAfterProgress whole;
+  ASSERT_TRUE(RecalculateNormals(m, false, whole));
+  EXPECT_EQ(whole.Queries(), posts + 64);  // not once a post
+
+  for (long long after : {0LL, 1LL, 5LL, 40LL}) {
+    SCOPED_TRACE(after);
+    LevelMatrix fresh = Matrix(posts, [](int x, int y) { return static_cast<std::int16_t>(x * 7 + y); });
+    testing_progress::CancelAfterProgress progress(after);
+    EXPECT_FALSE(RecalculateNormals(fresh, false, progress));
+    // The band that saw it is the last: the rows of later bands are never started.
+    EXPECT_LE(progress.Queries(), after + 5);
+    EXPECT_EQ(fresh.Headings()[fresh.Index(7, posts - 2)], 1);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,16 @@ constexpr auto npos = string_view::npos;
 // Keywords match by prefix and without regard to case; what follows them plays no part.
 using platform::StartsWithIgnoreCase;
 
+/// The directives' keywords.
+constexpr string_view kReplaceKeyword = "Replace";
+constexpr string_view kUpdateKeyword = "Update";
+constexpr string_view kElevKeyword = "Elev";
+constexpr string_view kElevSaveKeyword = "ElevSave";
+/// The level of a Replace whose "=" has no number after it.
+constexpr std::int32_t kReplaceDefaultLevel = 2;
+/// Values of an Elev directive: level, minElev, maxElev, latitude, longitude.
+constexpr std::size_t kElevValues = 5;
+
 // Steps over at most two characters, each a blank or a double quote, stopping at the
 // first that is neither.
 std::size_t SkipLeadIn(string_view line, std::size_t pos) {
@@ -226,12 +236,12 @@ CommandLineParse ParseCommandLine(string_view line) {
   string_view keyword = line.substr(tilde + 1);
   string_view directive = WordsIn(line, tilde, line.size()).front().text;
 
-  if (StartsWithIgnoreCase(keyword, "Replace")) {
+  if (StartsWithIgnoreCase(keyword, kReplaceKeyword)) {
     s.replaceMode = true;
-    if (std::size_t eq = line.find('=', tilde + 1 + 7); eq != npos) {
+    if (std::size_t eq = line.find('=', tilde + 1 + kReplaceKeyword.size()); eq != npos) {
       // An "=" with no number after it means level 2; anything else must be one.
       LevelText level = LevelAfter(line, eq, line.size());
-      s.currentLevel = 2;
+      s.currentLevel = kReplaceDefaultLevel;
       if (!level.text.empty() && !WholeInt(level.text, s.currentLevel))
         return Refuse(out, CommandLineStop::BadLevel, level.name);
     }
@@ -243,15 +253,15 @@ CommandLineParse ParseCommandLine(string_view line) {
     return out;
   }
 
-  if (StartsWithIgnoreCase(keyword, "Update")) {
+  if (StartsWithIgnoreCase(keyword, kUpdateKeyword)) {
     s.updateMode = true;
     TakeUserPath(line, tilde, /*dropExtension=*/false, s);
     return out;
   }
 
-  if (!StartsWithIgnoreCase(keyword, "Elev")) return Refuse(out, CommandLineStop::UnknownDirective, directive);
-  s.saveElevations = StartsWithIgnoreCase(keyword, "ElevSave");
-  std::size_t eq = line.find('=', tilde + 1 + 4);
+  if (!StartsWithIgnoreCase(keyword, kElevKeyword)) return Refuse(out, CommandLineStop::UnknownDirective, directive);
+  s.saveElevations = StartsWithIgnoreCase(keyword, kElevSaveKeyword);
+  std::size_t eq = line.find('=', tilde + 1 + kElevKeyword.size());
   if (eq == npos) return Refuse(out, CommandLineStop::NoLevel, directive);
 
   // "level minElev maxElev latitude longitude" up to the map file's "~", each value whole;
@@ -261,7 +271,7 @@ CommandLineParse ParseCommandLine(string_view line) {
   for (const Word& word : WordsIn(line, eq + 1, valuesEnd, "\""))
     if (!IsEditionWord(word.text)) values.push_back(word);
   if (values.empty()) return Refuse(out, CommandLineStop::NoLevel, WordHolding(line, eq, eq + 1));
-  if (values.size() > 5) return Refuse(out, CommandLineStop::TooManyValues, values[5].text);
+  if (values.size() > kElevValues) return Refuse(out, CommandLineStop::TooManyValues, values[kElevValues].text);
   std::int32_t level = 0;
   if (!WholeInt(values[0].text, level)) {
     // A level behind quotes is no text LevelAfter reads; the word itself is named then.
@@ -289,7 +299,7 @@ CommandLineParse ParseCommandLine(string_view line) {
 
   std::size_t dot = ExtensionDot(s.mapFile);
   s.bmpInput = dot != npos && StartsWithIgnoreCase(string_view(s.mapFile).substr(dot + 1), "bmp");
-  out.bmpUsageNeeded = s.bmpInput && read < 5;
+  out.bmpUsageNeeded = s.bmpInput && read < static_cast<int>(kElevValues);
 
   if (!LevelInRange(s.multiLevel ? s.lastLevel : s.currentLevel)) {
     out.stop = CommandLineStop::LevelOutOfRange;

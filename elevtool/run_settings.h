@@ -10,11 +10,14 @@
 #include "platform/command_line_join.h"
 #include "platform/messages.h"
 #include "platform/own_words.h"
+#include "terrain/theater_map_header.h"
 
 namespace elevtool {
 
 /// Longest theater name kept (longer names are cut).
 inline constexpr std::size_t kMaxTheaterName = 63;
+/// Metres a BMP pixel sum of 768 stands for when the Elev directive gives no maxElev.
+inline constexpr std::int32_t kDefaultMaxElevation = 3000;
 /// The levels the tool has tables for.
 inline constexpr int kFirstLevel = 0;
 inline constexpr int kLastLevel = 5;
@@ -35,9 +38,10 @@ struct RunSettings {
   std::int32_t currentLevel = 0; ///< level of the job to run first (0..5)
   std::int32_t lastLevel = 0;    ///< last level of a multi-level run
   std::int32_t minElevation = 0; ///< posts below this keep their elevation (compared as int16)
-  std::int32_t maxElevation = 3000;     ///< metres a BMP pixel sum of 768 stands for
-  float originLatitude = 33.84375f;     ///< south-west latitude, degrees; theater.map overrides
-  float originLongitude = 123.0f;       ///< south-west longitude, degrees; theater.map overrides
+  std::int32_t maxElevation = kDefaultMaxElevation;  ///< metres a BMP pixel sum of 768 stands for
+  /// South-west corner, degrees; theater.map overrides.
+  float originLatitude = terrain::kDefaultOriginLatitude;
+  float originLongitude = terrain::kDefaultOriginLongitude;
   std::string mapFile;   ///< DED or BMP of an elevation directive
   std::string userFile;  ///< Replace: base of the user's level pair; Update: saved file; ElevSave: save file
 };

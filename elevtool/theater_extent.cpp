@@ -4,7 +4,7 @@
 
 namespace elevtool {
 
-float TheaterWidthMetres(float feet) { return feet * 4096.0f * 0.3048f; }
+float TheaterWidthMetres(float feet) { return feet * kFeetScale * kMetresPerFoot; }
 
 TheaterExtent ComputeTheaterExtent(float feet, float originLatitude, float originLongitude) {
   const double width = TheaterWidthMetres(feet);
@@ -12,11 +12,20 @@ TheaterExtent ComputeTheaterExtent(float feet, float originLatitude, float origi
   extent.originLatitude = originLatitude;
   extent.originLongitude = originLongitude;
   extent.longitudeExtent =
-      static_cast<float>(width / (std::cos(originLatitude * 0.017453292) * 111323.90890368));
-  extent.latitudeExtent = static_cast<float>(width * 0.000009013144617668567);
+      static_cast<float>(width / (std::cos(originLatitude * kRadiansPerDegree) * kMetresPerLongitudeDegree));
+  extent.latitudeExtent = static_cast<float>(width * kLatitudeDegreesPerMetre);
   extent.northLatitude = originLatitude + extent.latitudeExtent;
   extent.eastLongitude = originLongitude + extent.longitudeExtent;
   return extent;
+}
+
+TheaterExtent KoreaTheaterExtent(float originLatitude, float originLongitude) {
+  return TheaterExtent{originLatitude,
+                       originLongitude,
+                       originLatitude + kKoreaLatitudeExtent,
+                       originLongitude + kKoreaLongitudeExtent,
+                       kKoreaLatitudeExtent,
+                       kKoreaLongitudeExtent};
 }
 
 }  // namespace elevtool

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -160,9 +159,8 @@ TEST(FuzzSeeds, ValidSeedsAreReadWhole) {
          elevtool::LevelMatrix matrix;
          platform::NullProgress progress;
          platform::RecordingMessages messages;
-         std::atomic<bool> stop{false};
          return b[0] == 0x05 &&
-                elevtool::LoadLevel(files, shape, matrix, progress, stop, messages) == elevtool::LevelIoResult::Done;
+                elevtool::LoadLevel(files, shape, matrix, progress, messages) == elevtool::LevelIoResult::Done;
        }},
       {"texture_zip", "three_tiles", [&](const Bytes& b) {
          const std::size_t list = b[0];

@@ -8,7 +8,6 @@
 // THEATER_THREADS limits the threads as everywhere.
 #include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -76,21 +75,19 @@ bool LoadLevel0(const std::string& dir, elevtool::LevelMatrix& matrix) {
   elevtool::SetTheaterLevelPaths(files, dir, 0);
   if (!files.level.Open(files.levelPath) || !files.offsets.Open(files.offsetPath)) return false;
   int blocks = 4 * Level2Blocks(dir);
-  std::atomic<bool> stop{false};
   platform::NullProgress progress;
-  return elevtool::LoadLevel(files, {blocks, blocks, map.Layout()}, matrix, progress, stop, messages) ==
+  return elevtool::LoadLevel(files, {blocks, blocks, map.Layout()}, matrix, progress, messages) ==
          elevtool::LevelIoResult::Done;
 }
 
 int Kernel(const std::string& dir) {
   elevtool::LevelMatrix matrix;
   if (!LoadLevel0(dir, matrix)) return 1;
-  std::atomic<bool> stop{false};
   platform::NullProgress progress;
   double best = 1e30;
   for (int round = 0; round < 3; ++round) {
     auto start = std::chrono::steady_clock::now();
-    elevtool::RecalculateNormals(matrix, false, progress, stop);
+    elevtool::RecalculateNormals(matrix, false, progress);
     best = std::min(best, Seconds(start));
   }
   std::printf("threads %d posts %zu seconds %.4f ns_per_post %.3f\n", elevtool::ParallelThreads(), matrix.Count(),

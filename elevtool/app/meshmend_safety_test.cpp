@@ -21,6 +21,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
+#include "terrain/terrain_post.h"
 #include "tools/elev/elev_fixture.h"
 #include "tools/theater_fixture.h"
 
@@ -37,9 +38,13 @@ using meshmend_testing::Stage;
 using meshmend_testing::TemporariesBelow;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
+using terrain::PostLayout;
 using testing_support::WriteBytes;
 
 using Files = std::map<std::string, FileState>;
+
+/// The generator's --layout value for a post layout.
+int LayoutOption(PostLayout layout) { return layout == PostLayout::Nine ? 9 : 7; }
 
 // The ThreadSanitizer runtime writes a file of its own before main, so a program started
 // under a file-size limit dies at once; the write-failure cases run in the other builds.
@@ -69,11 +74,11 @@ struct Installation {
 class MeshmendSafety : public ::testing::Test {
  protected:
   /// The current theater: `blocks` level-2 blocks with all six levels.
-  void MakeTheater(int blocks, int layout = 9, bool withTail = true) {
+  void MakeTheater(int blocks, PostLayout layout = PostLayout::Nine, bool withTail = true) {
     fixtures::MakeTheaterOptions options;
     options.dir = theater;
     options.blocks = blocks;
-    options.layout = layout;
+    options.layout = LayoutOption(layout);
     options.withTail = withTail;
     options.allLevels = true;
     std::string error;
@@ -296,11 +301,11 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
   auto savedFile = [&](std::size_t bytes) {
     WriteBytes(inputs + "/saved.dat", std::vector<std::uint8_t>(bytes, 0x11));
   };
-  auto userPair = [&](int blocks, int layout) {
+  auto userPair = [&](int blocks, PostLayout layout) {
     fixtures::MakeTheaterOptions user;
     user.dir = inputs + "/user";
     user.blocks = blocks;
-    user.layout = layout;
+    user.layout = LayoutOption(layout);
     user.seed = 7;
     std::string error;
     ASSERT_TRUE(fixtures::MakeTheater(user, &error)) << error;
@@ -351,10 +356,10 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
        {Box(texts::kSavedFileLong, {inputs + "/saved.dat", std::to_string(512 * 512)})}},
       {"saved file one byte short", true, [&] { savedFile(level0Bytes - 1); }, {"~Update", "~" + inputs + "/saved.dat"},
        {Box(texts::kSavedFileShort, {inputs + "/saved.dat", std::to_string(512 * 512 - 1), std::to_string(512 * 512)})}},
-      {"Replace pair of another size", true, [&] { userPair(4, 9); },
+      {"Replace pair of another size", true, [&] { userPair(4, PostLayout::Nine); },
        {"~Replace=2", "~" + inputs + "/user/terrain/theater"},
        {Box(texts::kReplaceMismatch, {userLevel, "4", "2", level(2), "8"})}},
-      {"Replace pair of the other layout", true, [&] { userPair(8, 7); },
+      {"Replace pair of the other layout", true, [&] { userPair(8, PostLayout::Seven); },
        {"~Replace=2", "~" + inputs + "/user/terrain/theater"},
        {"Level files do not fit: " + map, "9-byte", userLevel, "7-byte"}},
       {"DED wholly outside the theater", true, [&] { ded(35, 126); }, {"~Elev=-2", "~" + inputs + "/area.ded"},
@@ -365,7 +370,7 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
     fs::remove_all(theater);
     fs::remove_all(inputs);
     fs::create_directories(inputs);
-    MakeTheater(8, 9, c.withTail);
+    MakeTheater(8, PostLayout::Nine, c.withTail);
     c.prepare();
     const Files theaterBefore = FilesBelow(theater), inputsBefore = FilesBelow(inputs);
     RunResult run = Run(c.args);

@@ -1,5 +1,4 @@
 // Feeds arbitrary bytes to the DED parser and, when it accepts them, builds the grid.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (posts > (std::uint64_t{1} << 24)) return 0;
   NoMessages messages;
   platform::NullProgress progress;
-  std::atomic<bool> stop{false};
   elevtool::ElevationGrid grid;
-  elevtool::DedBuild built = elevtool::BuildDedGrid(source, parse, {messages, progress, stop}, grid);
+  elevtool::DedBuild built = elevtool::BuildDedGrid(source, parse, {messages, progress}, grid);
   if (built == elevtool::DedBuild::Built &&
       grid.values.size() != std::size_t(grid.rows) * std::size_t(grid.columns))
     __builtin_trap();

@@ -2,7 +2,6 @@
 // the grid's rows and columns (0 to 127), byte 2 bit 0 a stop already requested; the rest
 // is the file. The grid must hold what a plain walk over the values gives.
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,15 +24,16 @@ void Check(bool condition) {
 // reach: a run covers at most 32268 cells.
 class BoundedProgress final : public platform::Progress {
  public:
-  explicit BoundedProgress(int limit) : limit_(limit) {}
+  BoundedProgress(int limit, bool cancelled) : limit_(limit), cancelled_(cancelled) {}
   void Begin(std::string_view, int) override {}
   void SetPosition(int position) override { Check(position >= 0 && position <= limit_); }
   void Step() override {}
   void SetText(platform::ProgressField, std::string_view) override {}
-  bool CancelRequested() override { return false; }
+  bool CancelRequested() override { return cancelled_; }
 
  private:
   int limit_;
+  bool cancelled_;
 };
 
 }  // namespace
@@ -41,7 +41,7 @@ class BoundedProgress final : public platform::Progress {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const std::int32_t rows = data[0] & 0x7F, columns = data[1] & 0x7F;
-  const std::atomic<bool> stop{(data[2] & 1) != 0};
+  const bool stop = (data[2] & 1) != 0;
   const std::uint8_t* file = data + 3;
   const std::size_t fileSize = size - 3;
   const std::string path = fuzz_support::InputFiles::Get().Write("saved.dat", {file, fileSize});
@@ -65,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A file that goes on past the last cell was saved for another grid.
   const bool longer = runPastEnd || at < fileSize;
 
-  BoundedProgress progress(static_cast<int>(cells) + 32768);
+  BoundedProgress progress(static_cast<int>(cells) + 32768, stop);
   elevtool::ElevationGrid grid = elevtool::ElevationGrid::Zeroed(3, 3);  // replaced by the read
   grid.values[4] = 99;
-  elevtool::ElevationFileRead read = elevtool::ReadElevationFile(path, rows, columns, grid, progress, stop);
+  elevtool::ElevationFileRead read = elevtool::ReadElevationFile(path, rows, columns, grid, progress);
   Check(read.status != elevtool::ElevationFileStatus::CannotOpen && read.status != elevtool::ElevationFileStatus::NoMemory);
   Check(grid.rows == rows && grid.columns == columns && grid.values.size() == cells);
   if (cells == 0) {

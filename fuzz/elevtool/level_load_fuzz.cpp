@@ -3,7 +3,6 @@
 // bit 5 a stop already requested, bit 6 the save reusing the image the load kept. Bytes
 // 1-2 are the length of theater.o2, which follows; the rest is theater.l2.
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shape.blocksAcross = 1 + (choice & 3);
   shape.blocksDown = 1 + ((choice >> 2) & 3);
   shape.layout = choice & 16 ? terrain::PostLayout::Nine : terrain::PostLayout::Seven;
-  const std::atomic<bool> stop{(choice & 32) != 0};
+  const bool stop = (choice & 32) != 0;
   const bool reuseImage = (choice & 64) != 0;
 
   auto& inputs = fuzz_support::InputFiles::Get();
@@ -58,11 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t b = 0; loadable && b < count; ++b)
     loadable = terrain::ReadU32LE(in.first.data() + 4 * b) + blockBytes <= in.second.size();
 
-  platform::NullProgress progress;
+  platform::RecordingProgress progress;
+  progress.cancel = stop;
   platform::RecordingMessages messages;
   elevtool::LevelMatrix matrix;
   elevtool::LevelImage image;
-  elevtool::LevelIoResult loaded = elevtool::LoadLevel(files, shape, matrix, progress, stop, messages, &image);
+  elevtool::LevelIoResult loaded = elevtool::LoadLevel(files, shape, matrix, progress, messages, &image);
   if (!loadable) {
     Check(loaded == elevtool::LevelIoResult::Failed && matrix.Empty() && messages.shown.size() == 2);
     return 0;
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every post goes back as it was read, so an unchanged save leaves both files as they were,
   // whatever the entries share or overlap.
   elevtool::LevelIoResult saved =
-      elevtool::SaveLevel(files, shape, matrix, progress, stop, messages, reuseImage ? &image : nullptr);
+      elevtool::SaveLevel(files, shape, matrix, progress, messages, reuseImage ? &image : nullptr);
   Check(saved == elevtool::LevelIoResult::Done && matrix.Empty() && messages.shown.empty());
   files.Close();
   Check(SameBytes(inputs.Read("theater.o2"), in.first));
