@@ -1,13 +1,13 @@
 #include "elevtool/bmp_import.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <new>
 #include <string>
 
 #include "elevtool/elevtool_texts.h"
+#include "platform/file.h"
 #include "terrain/byte_order.h"
 #include "terrain/mapped_file.h"
 #include "terrain/output_file.h"
@@ -143,7 +143,7 @@ bool WritePreview(const ElevationGrid& grid, const std::string& path) {
   if (out.Close() && ok) return true;
   // A cut preview would pass for the whole grid: none is left instead.
   const int error = errno;
-  ::unlink(path.c_str());
+  platform::RemoveFile(path);
   errno = error;
   return false;
 }
