@@ -8,9 +8,9 @@
 
 #include "elevtool/elevtool_texts.h"
 #include "platform/file.h"
+#include "platform/mapped_file.h"
+#include "platform/output_file.h"
 #include "terrain/byte_order.h"
-#include "terrain/mapped_file.h"
-#include "terrain/output_file.h"
 
 namespace elevtool {
 namespace {
@@ -127,7 +127,7 @@ ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std:
 }
 
 bool WritePreview(const ElevationGrid& grid, const std::string& path) {
-  terrain::OutputFile out;
+  platform::OutputFile out;
   if (!out.Create(path)) return false;
   std::vector<std::uint8_t> line;
   bool ok = true;
@@ -153,8 +153,8 @@ ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, co
                        CoverageSet& coverage, ElevationGrid& grid) {
   std::optional<BmpImage> image;
   {
-    terrain::MappedFile file;
-    if (file.Map(mapFile, terrain::MappedFile::kReadOnly))
+    platform::MappedFile file;
+    if (file.Map(mapFile, platform::MapMode::kReadOnly))
       image = DecodeBmp(std::span<const std::uint8_t>(file.At(0), file.Size()));
   }
   // An image the walk cannot sample (smaller than the level, or not a whole multiple of

@@ -1,4 +1,4 @@
-#include "terrain/output_file.h"
+#include "platform/output_file.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -7,9 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace terrain {
-
-using platform::File;
+namespace platform {
 
 // The writing thread of a background file: writes the full buffers handed to it in order,
 // up to kQueued of them waiting, so that the caller runs ahead of the disk.
@@ -149,4 +147,4 @@ bool OutputFile::Close() {
   return ok;
 }
 
-}  // namespace terrain
+}  // namespace platform

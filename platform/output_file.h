@@ -10,7 +10,7 @@
 
 #include "platform/file.h"
 
-namespace terrain {
+namespace platform {
 
 class OutputFile {
  public:
@@ -35,7 +35,7 @@ class OutputFile {
   bool Flush();
   struct Background;
 
-  platform::File file_;
+  File file_;
   bool background_ = false;
   std::unique_ptr<Background> worker_;
   bool failed_ = false;
@@ -44,4 +44,4 @@ class OutputFile {
   std::vector<std::uint8_t> buffer_;
 };
 
-}  // namespace terrain
+}  // namespace platform
