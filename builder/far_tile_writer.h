@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "builder/thumbnail.h"
-#include "terrain/output_file.h"
+#include "platform/output_file.h"
 
 namespace builder {
 
@@ -83,7 +83,7 @@ class FarTileWriter {
   std::vector<std::uint8_t> flushBuffer_;
   void Fail();
 
-  terrain::OutputFile file_{1 << 20};
+  platform::OutputFile file_{1 << 20};
   bool failed_ = false;
   int error_ = 0;  // errno of the first failed write
 };

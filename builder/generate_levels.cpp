@@ -23,6 +23,7 @@
 #include "builder/thread_limit.h"
 #include "builder/thumbnail.h"
 #include "platform/last_error_report.h"
+#include "platform/output_file.h"
 #include "platform/text_util.h"
 #include "platform/thread_request.h"
 #include "terrain/block_digest.h"
@@ -30,7 +31,6 @@
 #include "terrain/level_paths.h"
 #include "terrain/level_reader.h"
 #include "terrain/level_writer.h"
-#include "terrain/output_file.h"
 
 namespace builder {
 
@@ -183,7 +183,7 @@ void Generator::ReportFile(std::string_view prefix, const std::string& path, int
 
 bool Generator::OpenLevel2() {
   const std::string path = LevelFile(settings_.theaterDir, 2);
-  if (!level2_.Open(path, terrain::MappedFile::kReadOnly)) return services_.FailAndQuit(kCantReadLevel2);
+  if (!level2_.Open(path, platform::MapMode::kReadOnly)) return services_.FailAndQuit(kCantReadLevel2);
   level2_.SetLayout(layout_);
   // Every block is checked once here, so that no pass reads past the file.
   if (auto bad = level2_.FirstBadBlock()) {
@@ -507,7 +507,7 @@ bool Generator::PatchPalette(std::uint32_t farTileCount) {
   if (bytes.size() < kPaletteBytes + 8) bytes.resize(kPaletteBytes + 8, 0);
   terrain::WriteU32LE(bytes.data() + kPaletteBytes, farTileCount);
   terrain::WriteU32LE(bytes.data() + kPaletteBytes + 4, 0);
-  terrain::OutputFile copy;
+  platform::OutputFile copy;
   if (!copy.Create(Temporary(path))) {
     ReportFile(kCantCreateFile, path, errno);
     return false;

@@ -1,13 +1,10 @@
 #include "builder/normal_patches.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include "platform/full_io.h"
+#include "platform/file.h"
 
 namespace builder {
 
@@ -39,8 +36,8 @@ void NormalPatches::SetLevelGround(std::size_t ordinal, bool levelGround) {
 
 bool NormalPatches::Apply(const std::string& levelPath, terrain::PostLayout layout) const {
   if (patches_.empty()) return true;
-  const int fd = ::open(levelPath.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
+  platform::File file;
+  if (!file.OpenReadWrite(levelPath)) return false;
   std::vector<std::uint32_t> offsets;
   offsets.reserve(patches_.size());
   for (const auto& entry : patches_) offsets.push_back(entry.first);
@@ -52,15 +49,15 @@ bool NormalPatches::Apply(const std::string& levelPath, terrain::PostLayout layo
   for (std::uint32_t offset : offsets) {
     const auto& normals = patches_.at(offset);
     // A block past the end means the file changed under us (errno EIO).
-    if (platform::ReadFullAt(fd, block, blockBytes, offset) != blockBytes) { ok = false; break; }
+    if (file.ReadAt(offset, block, blockBytes) != blockBytes) { ok = false; break; }
     for (std::size_t i = 0; i < terrain::kPostsPerBlock; ++i) {
       block[i * postBytes + heading] = normals[2 * i];
       block[i * postBytes + heading + 1] = normals[2 * i + 1];
     }
-    if (!platform::WriteFullAt(fd, block, blockBytes, offset)) { ok = false; break; }
+    if (!file.WriteAt(offset, block, blockBytes)) { ok = false; break; }
   }
   const int error = errno;
-  if (::close(fd) != 0 && ok) return false;
+  if (!file.Close() && ok) return false;
   errno = error;
   return ok;
 }

@@ -1,16 +1,16 @@
 #include "elevtool/bmp_import.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <new>
 #include <string>
 
 #include "elevtool/elevtool_texts.h"
+#include "platform/file.h"
+#include "platform/mapped_file.h"
+#include "platform/output_file.h"
 #include "terrain/byte_order.h"
-#include "terrain/mapped_file.h"
-#include "terrain/output_file.h"
 
 namespace elevtool {
 namespace {
@@ -127,7 +127,7 @@ ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std:
 }
 
 bool WritePreview(const ElevationGrid& grid, const std::string& path) {
-  terrain::OutputFile out;
+  platform::OutputFile out;
   if (!out.Create(path)) return false;
   std::vector<std::uint8_t> line;
   bool ok = true;
@@ -143,7 +143,7 @@ bool WritePreview(const ElevationGrid& grid, const std::string& path) {
   if (out.Close() && ok) return true;
   // A cut preview would pass for the whole grid: none is left instead.
   const int error = errno;
-  ::unlink(path.c_str());
+  platform::RemoveFile(path);
   errno = error;
   return false;
 }
@@ -153,8 +153,8 @@ ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, co
                        CoverageSet& coverage, ElevationGrid& grid) {
   std::optional<BmpImage> image;
   {
-    terrain::MappedFile file;
-    if (file.Map(mapFile, terrain::MappedFile::kReadOnly))
+    platform::MappedFile file;
+    if (file.Map(mapFile, platform::MapMode::kReadOnly))
       image = DecodeBmp(std::span<const std::uint8_t>(file.At(0), file.Size()));
   }
   // An image the walk cannot sample (smaller than the level, or not a whole multiple of

@@ -1,13 +1,6 @@
 #include "elevtool/byte_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-
-#include "platform/full_io.h"
 
 namespace elevtool {
 
@@ -15,27 +8,24 @@ FileSource::~FileSource() { Close(); }
 
 bool FileSource::Open(const std::string& path) {
   Close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  if (!file_.OpenRead(path)) return false;
+  const std::optional<platform::FileStatus> status = file_.Status();
+  if (!status || status->kind != platform::FileKind::kPlain) {
+    file_.Close();
     return false;
   }
-  fd_ = fd;
-  size_ = static_cast<std::uint64_t>(info.st_size);
+  size_ = status->size;
   return true;
 }
 
 void FileSource::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.Close();
   size_ = 0;
 }
 
 std::size_t FileSource::ReadAt(std::uint64_t offset, void* dest, std::size_t size) {
-  if (fd_ < 0) return 0;
-  return platform::ReadFullAt(fd_, dest, size, offset);
+  if (!file_.IsOpen()) return 0;
+  return file_.ReadAt(offset, dest, size);
 }
 
 std::size_t MemorySource::ReadAt(std::uint64_t offset, void* dest, std::size_t size) {

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "platform/file.h"
+
 namespace elevtool {
 
 class ByteSource {
@@ -31,12 +33,12 @@ class FileSource final : public ByteSource {
   /// Opens an existing file read-only; false when it cannot be opened or is no regular file.
   bool Open(const std::string& path);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   std::uint64_t Size() const override { return size_; }
   std::size_t ReadAt(std::uint64_t offset, void* dest, std::size_t size) override;
 
  private:
-  int fd_ = -1;
+  platform::File file_;
   std::uint64_t size_ = 0;
 };
 

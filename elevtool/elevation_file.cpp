@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "terrain/byte_order.h"
-#include "terrain/output_file.h"
 
 namespace elevtool {
 
@@ -35,7 +35,7 @@ struct FileCloser {
 ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix& matrix,
                                       platform::Progress& progress) {
   ElevationFileWrite result;
-  terrain::OutputFile out;
+  platform::OutputFile out;
   if (!out.Create(path)) {
     result.error = errno;
     return result;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/file.h"
+
 namespace elevtool {
 
 /// One terrain file opened for reading and writing; closed when destroyed.
@@ -15,8 +17,8 @@ class TerrainFile {
  public:
   TerrainFile() = default;
   ~TerrainFile() { Close(); }
-  TerrainFile(TerrainFile&& other) noexcept;
-  TerrainFile& operator=(TerrainFile&& other) noexcept;
+  TerrainFile(TerrainFile&& other) noexcept = default;
+  TerrainFile& operator=(TerrainFile&& other) noexcept = default;
   TerrainFile(const TerrainFile&) = delete;
   TerrainFile& operator=(const TerrainFile&) = delete;
 
@@ -27,17 +29,13 @@ class TerrainFile {
   /// into.
   bool Create(const std::string& path);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
 
   /// Current size in bytes (0 when it cannot be told).
   std::uint64_t Size() const;
   /// Which file this is and its state: equal stamps mean the same file, unchanged.
-  struct Stamp {
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modifiedNs = 0;
-    friend bool operator==(const Stamp&, const Stamp&) = default;
-  };
+  using Stamp = platform::FileStamp;
   Stamp GetStamp() const;
   /// Reads exactly `size` bytes at `offset`; false on an error or when the file ends first.
   bool ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
@@ -45,7 +43,7 @@ class TerrainFile {
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) const;
 
  private:
-  int fd_ = -1;
+  platform::File file_;
   std::string path_;
 };
 

@@ -1,7 +1,5 @@
 #include "elevtool/level_image.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -20,8 +18,7 @@ constexpr std::uint64_t kPiece = 16u << 20;
 LevelImage& LevelImage::operator=(LevelImage&& other) noexcept {
   if (this != &other) {
     Release();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
+    memory_ = std::move(other.memory_);
     stamp_ = other.stamp_;
   }
   return *this;
@@ -30,17 +27,14 @@ LevelImage& LevelImage::operator=(LevelImage&& other) noexcept {
 bool LevelImage::Read(const TerrainFile& file, std::uint64_t size) {
   Release();
   if (size == 0) return true;
-  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (memory == MAP_FAILED) return false;
-  ::madvise(memory, size, MADV_HUGEPAGE);
-  data_ = static_cast<std::uint8_t*>(memory);
-  size_ = size;
+  if (!memory_.Reserve(static_cast<std::size_t>(size))) return false;
+  std::uint8_t* data = memory_.Data();
   stamp_ = file.GetStamp();
   std::atomic<bool> failed{false};
   ParallelFor((size + kPiece - 1) / kPiece, [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to && !failed; ++k) {
       std::uint64_t begin = k * kPiece, piece = std::min(kPiece, size - begin);
-      if (!file.ReadAt(begin, data_ + begin, static_cast<std::size_t>(piece))) failed = true;
+      if (!file.ReadAt(begin, data + begin, static_cast<std::size_t>(piece))) failed = true;
     }
   });
   if (failed) {
@@ -51,17 +45,16 @@ bool LevelImage::Read(const TerrainFile& file, std::uint64_t size) {
 }
 
 bool LevelImage::Write(const TerrainFile& file, std::uint64_t begin, std::uint64_t end) const {
-  return file.WriteAt(begin, data_ + begin, static_cast<std::size_t>(end - begin));  // WriteAt loops to the end
+  // WriteAt loops to the end
+  return file.WriteAt(begin, memory_.Data() + begin, static_cast<std::size_t>(end - begin));
 }
 
 bool LevelImage::Matches(const TerrainFile& file, std::uint64_t size) const {
-  return data_ != nullptr && size <= size_ && file.GetStamp() == stamp_;
+  return memory_.Data() != nullptr && size <= memory_.Size() && file.GetStamp() == stamp_;
 }
 
 void LevelImage::Release() {
-  if (data_ != nullptr) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
+  memory_.Release();
   stamp_ = {};
 }
 

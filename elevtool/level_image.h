@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "elevtool/level_files.h"
+#include "platform/reserved_memory.h"
 
 namespace elevtool {
 
@@ -27,12 +28,11 @@ class LevelImage {
   bool Matches(const TerrainFile& file, std::uint64_t size) const;
   void Release();
 
-  std::uint8_t* Data() const { return data_; }
-  std::uint64_t Size() const { return size_; }
+  std::uint8_t* Data() const { return memory_.Data(); }
+  std::uint64_t Size() const { return memory_.Size(); }
 
  private:
-  std::uint8_t* data_ = nullptr;
-  std::uint64_t size_ = 0;
+  platform::ReservedMemory memory_;
   TerrainFile::Stamp stamp_;
 };
 

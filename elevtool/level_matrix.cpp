@@ -1,7 +1,5 @@
 #include "elevtool/level_matrix.h"
 
-#include <sys/mman.h>
-
 namespace elevtool {
 
 namespace {
@@ -17,8 +15,7 @@ LevelMatrix& LevelMatrix::operator=(LevelMatrix&& other) noexcept {
     across_ = std::exchange(other.across_, 0);
     down_ = std::exchange(other.down_, 0);
     count_ = std::exchange(other.count_, 0);
-    memory_ = std::exchange(other.memory_, nullptr);
-    bytes_ = std::exchange(other.bytes_, 0);
+    memory_ = std::move(other.memory_);
     textureIds_ = std::exchange(other.textureIds_, nullptr);
     elevations_ = std::exchange(other.elevations_, nullptr);
     colours_ = std::exchange(other.colours_, nullptr);
@@ -36,14 +33,9 @@ bool LevelMatrix::Allocate(int postsAcross, int postsDown) {
   const std::size_t elevationBytes = RoundUp(count * sizeof(std::int16_t));
   const std::size_t byteArray = RoundUp(count);
   const std::size_t bytes = textureBytes + elevationBytes + 3 * byteArray;
-  // Fresh anonymous pages come zeroed; large pages cut the cost of first touching a level
-  // of several hundred megabytes.
-  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (memory == MAP_FAILED) return false;
-  ::madvise(memory, bytes, MADV_HUGEPAGE);
-  auto* base = static_cast<std::uint8_t*>(memory);
-  memory_ = memory;
-  bytes_ = bytes;
+  // Reserved memory comes zeroed, so a fresh matrix needs no pass of its own.
+  if (!memory_.Reserve(bytes)) return false;
+  std::uint8_t* base = memory_.Data();
   textureIds_ = reinterpret_cast<std::uint32_t*>(base);
   elevations_ = reinterpret_cast<std::int16_t*>(base + textureBytes);
   colours_ = base + textureBytes + elevationBytes;
@@ -56,9 +48,7 @@ bool LevelMatrix::Allocate(int postsAcross, int postsDown) {
 }
 
 void LevelMatrix::Release() {
-  if (memory_ != nullptr) ::munmap(memory_, bytes_);
-  memory_ = nullptr;
-  bytes_ = 0;
+  memory_.Release();
   textureIds_ = nullptr;
   elevations_ = nullptr;
   colours_ = headings_ = tilts_ = nullptr;

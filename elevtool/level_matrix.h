@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/reserved_memory.h"
 #include "terrain/terrain_post.h"
 
 namespace elevtool {
@@ -56,8 +57,7 @@ class LevelMatrix {
   int down_ = 0;
   std::size_t count_ = 0;
   // One block of memory holds the five arrays.
-  void* memory_ = nullptr;
-  std::size_t bytes_ = 0;
+  platform::ReservedMemory memory_;
   std::uint32_t* textureIds_ = nullptr;
   std::int16_t* elevations_ = nullptr;
   std::uint8_t* colours_ = nullptr;

@@ -1,11 +1,10 @@
 #include "elevtool/run_outputs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <utility>
+
+#include "platform/file.h"
 
 namespace elevtool {
 
@@ -21,7 +20,7 @@ std::vector<std::string> RunOutputs::Seal() {
   // Held until the process ends: no writer makes, renames or removes a file after this.
   mutex_.lock();
   sealed_ = true;
-  for (const std::string& temporary : temporaries_) ::unlink(temporary.c_str());
+  for (const std::string& temporary : temporaries_) platform::RemoveFile(temporary);
   temporaries_.clear();
   return replaced_;
 }
@@ -54,15 +53,15 @@ bool WholeFileWrite::Start() {
   if (temporary_.empty()) return false;
   // Made here, under the lock, so that the list of temporaries on disk is never short. A
   // new target keeps the bits a plain create gives; an old one gets its own at the commit.
-  const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  platform::File file;
+  if (!file.Create(temporary_, 0666)) {
     const int error = errno;
     replacement_.Abandon();
     temporary_.clear();
     errno = error;
     return false;
   }
-  ::close(fd);
+  file.Close();
   outputs_.temporaries_.push_back(temporary_);
   return true;
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/full_io.h"
+#include "platform/file.h"
 
 namespace fuzz_support {
 
@@ -30,10 +30,9 @@ class InputFiles {
   /// Replaces the file `name` (created when missing) with `bytes`; returns its path.
   std::string Write(const std::string& name, std::span<const std::uint8_t> bytes) const {
     std::string path = dir_ + "/" + name;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    platform::File file;
     // An input that cannot be written would leave the target testing nothing.
-    if (fd < 0 || !platform::WriteFull(fd, bytes.data(), bytes.size())) std::abort();
-    ::close(fd);
+    if (!file.Create(path, 0600) || !file.Write(bytes.data(), bytes.size())) std::abort();
     return path;
   }
 

@@ -1,38 +1,15 @@
 #include "listupdate/list_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 
+#include "platform/file.h"
 #include "platform/file_replacement.h"
-#include "platform/full_io.h"
 
 namespace listupdate {
 
 namespace {
-
-// Closes a descriptor on every path out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  /// Closes now and reports the result (a delayed write error shows up here).
-  int Close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 FileResult Errno() { return FileResult{errno != 0 ? errno : EIO}; }
 
@@ -53,60 +30,51 @@ FileResult DiskListFiles::ResolveLinks(const std::string& path, std::string& tar
 
 FileResult DiskListFiles::ReadWhole(const std::string& path, std::size_t maxBytes, std::string& bytes) {
   bytes.clear();
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return Errno();
-  struct stat info = {};
-  if (::fstat(fd.get(), &info) != 0) return Errno();
-  if (S_ISDIR(info.st_mode)) return FileResult{EISDIR};
+  platform::File file;
+  if (!file.OpenRead(path)) return Errno();
+  const std::optional<platform::FileStatus> status = file.Status();
+  if (!status) return Errno();
+  if (status->kind == platform::FileKind::kDirectory) return FileResult{EISDIR};
   char buffer[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Errno();
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+    const std::optional<std::size_t> n = file.ReadSome(buffer, sizeof buffer);
+    if (!n) return Errno();
+    if (*n == 0) break;
+    if (bytes.size() + *n > maxBytes) {
       bytes.clear();
       return FileResult{EFBIG};
     }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    bytes.append(buffer, *n);
   }
   return {};
 }
 
 FileResult DiskListFiles::WriteSynced(const std::string& path, std::string_view bytes,
                                       const std::string& modelPath) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Errno();
-  mode_t mode = 0644;
-  struct stat model = {};
-  bool haveModel = ::stat(modelPath.c_str(), &model) == 0;
-  if (haveModel) mode = model.st_mode & 07777;
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return Errno();
-  if (!platform::WriteFull(fd.get(), bytes.data(), bytes.size())) return Errno();
+  if (!platform::RemoveFile(path) && errno != ENOENT) return Errno();
+  const std::optional<platform::FileStatus> model = platform::StatusOfPath(modelPath);
+  const std::uint32_t mode = model ? model->permissions : 0644;
+  platform::File file;
+  if (!file.CreateNew(path, 0600)) return Errno();
+  if (!file.Write(bytes.data(), bytes.size())) return Errno();
   // Owner and mode of the old list are taken over on the open file, so the umask does not
   // narrow them. Only root may give a file to another user; otherwise the new list stays
   // the runner's, as any rewrite would leave it.
-  if (haveModel) {
-    int ignored = ::fchown(fd.get(), model.st_uid, model.st_gid);
-    (void)ignored;
-  }
-  if (::fchmod(fd.get(), mode) != 0) return Errno();
-  if (::fsync(fd.get()) != 0) return Errno();
-  if (fd.Close() != 0) return Errno();
+  if (model) (void)file.SetOwner(model->user, model->group);
+  if (!file.SetPermissions(mode)) return Errno();
+  if (!file.Sync()) return Errno();
+  if (!file.Close()) return Errno();
   return {};
 }
 
 FileResult DiskListFiles::ReplaceWith(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return Errno();
+  if (!platform::RenameFile(from, to)) return Errno();
   // Makes the rename itself durable. The list is already replaced at this point, so a
   // directory that cannot be synced (some file systems refuse) is no failure of the edit.
-  Fd dir(::open(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  (void)platform::SyncDirectory(DirectoryOf(to));
   return {};
 }
 
-void DiskListFiles::Remove(const std::string& path) { ::unlink(path.c_str()); }
+void DiskListFiles::Remove(const std::string& path) { platform::RemoveFile(path); }
 
 }  // namespace listupdate

@@ -1,14 +1,12 @@
 #include "platform/process_signals.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
-#include "platform/full_io.h"
+#include "platform/file.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
@@ -21,15 +19,13 @@ namespace {
   testing_support::FileSizeLimit limit(10);  // leaves SIGXFSZ at its default action
   if (!limit.Ok()) _exit(3);
   IgnoreFileSizeSignal();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) _exit(4);
+  File file;
+  if (!file.Create(path, 0600)) _exit(4);
   char bytes[100] = {};
   errno = 0;
-  const bool written = WriteFull(fd, bytes, sizeof bytes);
+  const bool written = file.Write(bytes, sizeof bytes);
   const int error = errno;
-  struct stat info = {};
-  ::fstat(fd, &info);
-  _exit(!written && error == EFBIG && info.st_size == 10 ? 0 : 1);
+  _exit(!written && error == EFBIG && file.Size() == 10u ? 0 : 1);
 }
 
 }  // namespace

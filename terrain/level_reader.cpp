@@ -24,7 +24,7 @@ int IntegerSquareRoot(std::uint32_t value) {
 LevelReader::LevelReader(platform::Messages* messages, std::string caption)
     : messages_(messages), caption_(std::move(caption)) {}
 
-bool LevelReader::Open(const std::string& levelPath, int mode) {
+bool LevelReader::Open(const std::string& levelPath, platform::MapMode mode) {
   Close();
   if (!blocks_.Map(levelPath, mode)) {
     if (messages_) platform::LastErrorReport().Show(*messages_, caption_, kOpenFailedPrefix, levelPath);

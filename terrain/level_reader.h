@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "terrain/mapped_file.h"
+#include "platform/mapped_file.h"
 #include "terrain/terrain_post.h"
 
 namespace platform {
@@ -21,18 +21,18 @@ class LevelReader {
   /// `caption` is the caption of that box.
   explicit LevelReader(platform::Messages* messages = nullptr, std::string caption = "Error");
 
-  /// Maps `levelPath` (theater.lN) and its offset file in `mode` (0 read-only, 1
-  /// writable). On failure shows the report naming the file that failed and returns false;
-  /// the block count then keeps its earlier value. An offset file whose size is not
-  /// 4 x N x N bytes is refused the same way, so no level is read at a guessed size.
-  bool Open(const std::string& levelPath, int mode);
+  /// Maps `levelPath` (theater.lN) and its offset file in `mode`. On failure shows the
+  /// report naming the file that failed and returns false; the block count then keeps its
+  /// earlier value. An offset file whose size is not 4 x N x N bytes is refused the same
+  /// way, so no level is read at a guessed size.
+  bool Open(const std::string& levelPath, platform::MapMode mode);
   void Close();
 
   int BlocksPerSide() const { return blocksPerSide_; }
   int PostsPerSide() const { return blocksPerSide_ * kBlockSide; }
   PostLayout Layout() const { return layout_; }
   void SetLayout(PostLayout layout) { layout_ = layout; }
-  bool Writable() const { return blocks_.GetMode() == MappedFile::kReadWrite && blocks_.IsMapped(); }
+  bool Writable() const { return blocks_.Mode() == platform::MapMode::kReadWrite && blocks_.IsMapped(); }
 
   /// The stored copy of block b, or nullptr when b is out of range or its copy does not
   /// lie wholly inside the post-block file.
@@ -50,8 +50,8 @@ class LevelReader {
 
   platform::Messages* messages_;
   std::string caption_;
-  MappedFile blocks_;
-  MappedFile offsets_;
+  platform::MappedFile blocks_;
+  platform::MappedFile offsets_;
   int blockCount_ = 0;
   int blocksPerSide_ = 0;
   PostLayout layout_ = PostLayout::Seven;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/output_file.h"
 #include "terrain/block_digest.h"
-#include "terrain/output_file.h"
 #include "terrain/terrain_post.h"
 
 namespace terrain {
@@ -50,8 +50,8 @@ class LevelWriter {
   /// Records the first failure (`path` and errno) and returns false with its errno.
   bool Fail(const std::string& path);
 
-  OutputFile blocks_;
-  OutputFile offsets_{64 * 1024};
+  platform::OutputFile blocks_;
+  platform::OutputFile offsets_{64 * 1024};
   std::uint32_t runningOffset_ = 0;
   BlockDigestTable table_;
   std::string levelPath_, offsetPath_;

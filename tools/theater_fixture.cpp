@@ -11,11 +11,11 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "platform/output_file.h"
 #include "platform/thread_request.h"
 #include "terrain/block_digest.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
-#include "terrain/output_file.h"
 #include "terrain/terrain_post.h"
 #include "terrain/theater_map_header.h"
 #include "tools/fixture_relief.h"
@@ -36,7 +36,7 @@ bool Fail(std::string* error, const std::string& text) {
 
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     std::string* error) {
-  terrain::OutputFile out;
+  platform::OutputFile out;
   errno = 0;
   if (!out.Create(path)) return Fail(error, path + ": cannot create: " + SystemError());
   if (!out.Write(bytes.data(), bytes.size()) || !out.Close())
@@ -135,8 +135,8 @@ class ShuffledLevelWriter {
   std::size_t blockBytes_;
   SplitMix random_;
   std::string levelPath_, offsetPath_;
-  terrain::OutputFile blocks_;
-  terrain::OutputFile offsets_;
+  platform::OutputFile blocks_;
+  platform::OutputFile offsets_;
   std::unordered_map<terrain::BlockDigest, std::size_t, DigestHash> slots_;
   std::vector<std::uint32_t> slotOffsets_;  // offset of each stored block, by first use
   std::vector<std::uint32_t> entries_;      // slot of each block, in block order

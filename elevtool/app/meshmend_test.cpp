@@ -54,7 +54,7 @@ struct Level {
 Level ReadLevel(const std::string& levelPath) {
   Level level;
   terrain::LevelReader reader;
-  if (!reader.Open(levelPath, 0)) {
+  if (!reader.Open(levelPath, platform::MapMode::kReadOnly)) {
     ADD_FAILURE() << "cannot read " << levelPath;
     return level;
   }

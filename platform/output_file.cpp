@@ -1,7 +1,4 @@
-#include "terrain/output_file.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/output_file.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -10,16 +7,14 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/full_io.h"
-
-namespace terrain {
+namespace platform {
 
 // The writing thread of a background file: writes the full buffers handed to it in order,
 // up to kQueued of them waiting, so that the caller runs ahead of the disk.
 struct OutputFile::Background {
   static constexpr std::size_t kQueued = 8;
 
-  explicit Background(int file) : fd(file), thread([this] { Run(); }) {}
+  explicit Background(const File& out) : file(out), thread([this] { Run(); }) {}
   ~Background() {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -37,7 +32,7 @@ struct OutputFile::Background {
       queue.pop_front();
       const bool skip = failed;
       lock.unlock();
-      const bool ok = skip || platform::WriteFull(fd, buffer.data(), buffer.size());
+      const bool ok = skip || file.Write(buffer.data(), buffer.size());
       const int code = errno;
       lock.lock();
       if (!ok && !failed) {
@@ -75,7 +70,7 @@ struct OutputFile::Background {
     return !failed;
   }
 
-  int fd;
+  const File& file;
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::vector<std::uint8_t>> queue;
@@ -92,13 +87,13 @@ OutputFile::~OutputFile() { Close(); }
 
 bool OutputFile::Create(const std::string& path) {
   Close();
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const bool created = file_.Create(path, 0644);
   failed_ = false;
   error_ = 0;
   buffer_.clear();
   buffer_.reserve(capacity_);
-  if (fd_ >= 0 && background_) worker_ = std::make_unique<Background>(fd_);
-  return fd_ >= 0;
+  if (created && background_) worker_ = std::make_unique<Background>(file_);
+  return created;
 }
 
 bool OutputFile::Flush() {
@@ -111,7 +106,7 @@ bool OutputFile::Flush() {
     buffer_.reserve(capacity_);
     return !failed_;
   }
-  if (!failed_ && !platform::WriteFull(fd_, buffer_.data(), buffer_.size())) {
+  if (!failed_ && !file_.Write(buffer_.data(), buffer_.size())) {
     failed_ = true;
     error_ = errno;
   }
@@ -120,7 +115,7 @@ bool OutputFile::Flush() {
 }
 
 bool OutputFile::Write(const void* data, std::size_t size) {
-  if (fd_ < 0 || failed_) return false;
+  if (!file_.IsOpen() || failed_) return false;
   if (buffer_.size() + size > capacity_ && !Flush()) return false;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   if (size > capacity_) {
@@ -132,7 +127,7 @@ bool OutputFile::Write(const void* data, std::size_t size) {
 }
 
 bool OutputFile::Close() {
-  if (fd_ < 0) return true;
+  if (!file_.IsOpen()) return true;
   bool ok = Flush();
   int error = ok ? 0 : error_;
   if (worker_) {
@@ -144,13 +139,12 @@ bool OutputFile::Close() {
     lock.unlock();
     worker_.reset();
   }
-  if (::close(fd_) != 0 && ok) {
+  if (!file_.Close() && ok) {
     ok = false;
     error = errno;
   }
-  fd_ = -1;
   if (!ok) errno = error;
   return ok;
 }
 
-}  // namespace terrain
+}  // namespace platform

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace terrain {
+#include "platform/file.h"
+
+namespace platform {
 
 class OutputFile {
  public:
@@ -20,9 +22,10 @@ class OutputFile {
   /// From the next Create on, full buffers are written by a thread of the file's own while
   /// the caller fills the next one; a failed write then shows in a later Write or in Close.
   void SetBackground(bool on) { background_ = on; }
-  /// Creates or truncates `path`. False (errno tells why) when it cannot be created.
+  /// Creates or truncates `path` (permission bits 0644 for a new file). False (errno tells
+  /// why) when it cannot be created.
   bool Create(const std::string& path);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   /// Appends bytes; false once any write to the file has failed or run short.
   bool Write(const void* data, std::size_t size);
   /// Writes what is buffered and closes; false when that or any earlier write failed.
@@ -32,7 +35,7 @@ class OutputFile {
   bool Flush();
   struct Background;
 
-  int fd_ = -1;
+  File file_;
   bool background_ = false;
   std::unique_ptr<Background> worker_;
   bool failed_ = false;
@@ -41,4 +44,4 @@ class OutputFile {
   std::vector<std::uint8_t> buffer_;
 };
 
-}  // namespace terrain
+}  // namespace platform

@@ -6,26 +6,27 @@
 #include <cstdint>
 #include <string>
 
-namespace terrain {
+namespace platform {
+
+/// How a file is mapped.
+enum class MapMode { kReadOnly, kReadWrite };
 
 class MappedFile {
  public:
-  enum Mode { kReadOnly = 0, kReadWrite = 1 };
-
   MappedFile() = default;
   ~MappedFile() { Unmap(); }
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
   /// Maps the whole existing file at `path`. Fails (errno tells why) when the file cannot
-  /// be opened, is empty, is 4 GiB or more, or cannot be mapped; any other mode than 0 or
-  /// 1 fails at once with errno 0.
-  bool Map(const std::string& path, int mode);
+  /// be opened, is no plain file (EISDIR for a directory, EINVAL otherwise), is empty
+  /// (EINVAL), is 4 GiB or more (EFBIG), or cannot be mapped.
+  bool Map(const std::string& path, MapMode mode);
   /// Releases the view and the file; safe when nothing is mapped.
   void Unmap();
 
   std::uint32_t Size() const { return size_; }
-  int GetMode() const { return mode_; }
+  MapMode Mode() const { return mode_; }
   bool IsMapped() const { return view_ != nullptr; }
   /// Address of byte `offset`, or nullptr when offset >= Size().
   std::uint8_t* At(std::uint64_t offset) const {
@@ -34,9 +35,9 @@ class MappedFile {
 
  private:
   int fd_ = -1;
-  int mode_ = kReadOnly;
+  MapMode mode_ = MapMode::kReadOnly;
   std::uint32_t size_ = 0;
   std::uint8_t* view_ = nullptr;
 };
 
-}  // namespace terrain
+}  // namespace platform

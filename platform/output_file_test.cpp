@@ -1,4 +1,4 @@
-#include "terrain/output_file.h"
+#include "platform/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/testing/temp_dir.h"
 
-namespace terrain {
+namespace platform {
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -46,4 +46,4 @@ TEST(OutputFile, BackgroundWriteFailuresShowByClose) {
   }
 }
 
-}  // namespace terrain
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "terrain/mapped_file.h"
+#include "platform/mapped_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,15 +8,11 @@
 #include <cerrno>
 #include <limits>
 
-namespace terrain {
+namespace platform {
 
-bool MappedFile::Map(const std::string& path, int mode) {
+bool MappedFile::Map(const std::string& path, MapMode mode) {
   Unmap();
-  if (mode != kReadOnly && mode != kReadWrite) {
-    errno = 0;
-    return false;
-  }
-  fd_ = ::open(path.c_str(), (mode == kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  fd_ = ::open(path.c_str(), (mode == MapMode::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd_ < 0) return false;
   struct stat info;
   if (::fstat(fd_, &info) != 0) return false;
@@ -32,7 +28,7 @@ bool MappedFile::Map(const std::string& path, int mode) {
     errno = EFBIG;
     return false;
   }
-  int protection = mode == kReadOnly ? PROT_READ : PROT_READ | PROT_WRITE;
+  int protection = mode == MapMode::kReadOnly ? PROT_READ : PROT_READ | PROT_WRITE;
   void* view = ::mmap(nullptr, static_cast<size_t>(info.st_size), protection, MAP_SHARED, fd_, 0);
   if (view == MAP_FAILED) return false;
   view_ = static_cast<std::uint8_t*>(view);
@@ -49,4 +45,4 @@ void MappedFile::Unmap() {
   size_ = 0;
 }
 
-}  // namespace terrain
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
+
+namespace platform {
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::string Text(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(File, WritesAtOffsetsReadsBackAndReportsAShortReadAtTheEnd) {
+  TempDir dir;
+  const std::string path = dir / "file";
+  File file;
+  ASSERT_TRUE(file.CreateReadWrite(path, 0600));
+  ASSERT_TRUE(file.Write("abcdef", 6));
+  ASSERT_TRUE(file.WriteAt(2, "XY", 2));
+  ASSERT_TRUE(file.Write("gh", 2));  // the positioned write left the file position at 6
+  char buffer[16] = {};
+  EXPECT_EQ(file.ReadAt(0, buffer, 8), 8u);
+  EXPECT_EQ(std::string(buffer, 8), "abXYefgh");
+  errno = 0;
+  EXPECT_EQ(file.ReadAt(4, buffer, 10), 4u);  // runs into the end of the file
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(std::string(buffer, 4), "efgh");
+  EXPECT_EQ(file.ReadAt(8, buffer, 1), 0u);
+  EXPECT_EQ(file.Size(), 8u);
+  EXPECT_TRUE(file.Sync());
+  EXPECT_TRUE(file.Close());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(file.Close()) << "closing twice is harmless";
+  EXPECT_EQ(Text(path), "abXYefgh");
+}
+
+TEST(File, SequentialReadsEndWithZero) {
+  TempDir dir;
+  WriteBytes(dir / "file", {'1', '2', '3', '4', '5'});
+  File file;
+  ASSERT_TRUE(file.OpenRead(dir / "file"));
+  char buffer[3];
+  EXPECT_EQ(file.ReadSome(buffer, 3), 3u);
+  EXPECT_EQ(file.ReadSome(buffer, 3), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "45");
+  EXPECT_EQ(file.ReadSome(buffer, 3), 0u);
+}
+
+TEST(File, FailuresKeepTheSystemsErrorNumber) {
+  TempDir dir;
+  WriteBytes(dir / "there", {'x'});
+  std::filesystem::create_directory(dir / "folder");
+  ::symlink((dir / "there").c_str(), (dir / "link").c_str());
+  struct Case {
+    const char* what;
+    bool (*open)(File&, const std::string&);
+    std::string path;
+    int error;
+  };
+  auto read = [](File& f, const std::string& p) { return f.OpenRead(p); };
+  auto readWrite = [](File& f, const std::string& p) { return f.OpenReadWrite(p); };
+  auto create = [](File& f, const std::string& p) { return f.Create(p, 0644); };
+  auto createNew = [](File& f, const std::string& p) { return f.CreateNew(p, 0600); };
+  const Case cases[] = {
+      {"read a missing file", read, dir / "missing", ENOENT},
+      {"write a directory", readWrite, dir / "folder", EISDIR},
+      {"create in a missing directory", create, dir / "missing/file", ENOENT},
+      {"create anew over a file", createNew, dir / "there", EEXIST},
+      {"create anew through a link", createNew, dir / "link", EEXIST},
+  };
+  for (const Case& c : cases) {
+    File file;
+    errno = 0;
+    EXPECT_FALSE(c.open(file, c.path)) << c.what;
+    EXPECT_EQ(errno, c.error) << c.what;
+    EXPECT_FALSE(file.IsOpen()) << c.what;
+  }
+  EXPECT_EQ(Text(dir / "there"), "x") << "refused creates leave the file alone";
+
+  File full;
+  ASSERT_TRUE(full.OpenReadWrite("/dev/full"));
+  errno = 0;
+  EXPECT_FALSE(full.Write("abc", 3));
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_FALSE(full.IsPlainFile());
+
+  errno = 0;
+  EXPECT_FALSE(RenameFile(dir / "missing", dir / "there"));
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
+  EXPECT_FALSE(RemoveFile(dir / "missing"));
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
+  EXPECT_FALSE(SyncDirectory(dir / "missing"));
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
+  EXPECT_FALSE(StatusOfPath(dir / "missing"));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(File, CreateEmptiesAnOldFileAndTakesTheGivenBits) {
+  TempDir dir;
+  WriteBytes(dir / "old", {'o', 'l', 'd'});
+  const mode_t umask = ::umask(022);
+  File file;
+  ASSERT_TRUE(file.Create(dir / "old", 0600));
+  EXPECT_EQ(file.Size(), 0u);
+  ASSERT_TRUE(file.Create(dir / "new", 0666));
+  EXPECT_EQ(file.Status()->permissions, 0644u) << "less the umask";
+  ASSERT_TRUE(file.SetPermissions(0640));
+  EXPECT_EQ(file.Status()->permissions, 0640u);
+  ::umask(umask);
+  ASSERT_TRUE(file.CreateNew(dir / "newer", 0600));
+  EXPECT_TRUE(file.IsPlainFile());
+  EXPECT_EQ(StatusOfPath(dir / "newer")->permissions, 0600u);
+}
+
+TEST(File, RenameReplacesTheFileUnderTheName) {
+  TempDir dir;
+  WriteBytes(dir / "target", {'o', 'l', 'd'});
+  WriteBytes(dir / "temporary", {'n', 'e', 'w'});
+  const FileStamp before = StatusOfPath(dir / "temporary")->stamp;
+  ASSERT_TRUE(RenameFile(dir / "temporary", dir / "target"));
+  EXPECT_TRUE(SyncDirectory(dir.Path().string()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "temporary"));
+  EXPECT_EQ(Text(dir / "target"), "new");
+  EXPECT_EQ(StatusOfPath(dir / "target")->stamp, before) << "the same file, now under the target's name";
+  ASSERT_TRUE(RemoveFile(dir / "target"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "target"));
+}
+
+TEST(File, StatusTellsKindSizeAndWhichFile) {
+  TempDir dir;
+  WriteBytes(dir / "a", {1, 2, 3});
+  WriteBytes(dir / "b", {1, 2, 3});
+  File a;
+  ASSERT_TRUE(a.OpenRead(dir / "a"));
+  const std::optional<FileStatus> status = a.Status();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->kind, FileKind::kPlain);
+  EXPECT_EQ(status->size, 3u);
+  EXPECT_EQ(status->stamp, StatusOfPath(dir / "a")->stamp);
+  EXPECT_NE(status->stamp, StatusOfPath(dir / "b")->stamp);
+  EXPECT_EQ(StatusOfPath(dir.Path().string())->kind, FileKind::kDirectory);
+
+  File folder;
+  ASSERT_TRUE(folder.OpenRead(dir.Path().string()));
+  EXPECT_FALSE(folder.IsPlainFile());
+
+  File moved(std::move(a));
+  EXPECT_FALSE(a.IsOpen());
+  EXPECT_EQ(moved.Size(), 3u);
+  File closed;
+  EXPECT_FALSE(closed.Status());
+  EXPECT_FALSE(closed.Write("x", 1));
+}
+
+}  // namespace platform
