@@ -26,7 +26,7 @@ struct Coarse {
 
   Coarse(int blocks, const builder_test::PostAt& post, PostLayout layout = PostLayout::Seven) {
     builder_test::WriteLevel(dir / "terrain/theater.l2", blocks, layout, post);
-    EXPECT_TRUE(level2.Open(dir / "terrain/theater.l2", platform::MapMode::kReadOnly));
+    EXPECT_TRUE(level2.Open(dir / "terrain/theater.l2", platform::MapMode::ReadOnly));
     level2.SetLayout(layout);
     EXPECT_TRUE(farTiles.Create(dir / "farTiles.raw"));
   }

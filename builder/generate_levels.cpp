@@ -183,7 +183,7 @@ void Generator::ReportFile(std::string_view prefix, const std::string& path, int
 
 bool Generator::OpenLevel2() {
   const std::string path = LevelFile(settings_.theaterDir, 2);
-  if (!level2_.Open(path, platform::MapMode::kReadOnly)) return services_.FailAndQuit(kCantReadLevel2);
+  if (!level2_.Open(path, platform::MapMode::ReadOnly)) return services_.FailAndQuit(kCantReadLevel2);
   level2_.SetLayout(layout_);
   // Every block is checked once here, so that no pass reads past the file.
   if (auto bad = level2_.FirstBadBlock()) {

@@ -68,13 +68,13 @@ void ReferenceGenerate(Theater& t) {
   const std::string dir = t.settings.theaterDir;
   auto levelPath = [&](int level) { return dir + "/terrain/theater.l" + std::to_string(level); };
   terrain::LevelReader level2;
-  ASSERT_TRUE(level2.Open(levelPath(2), platform::MapMode::kReadOnly));
+  ASSERT_TRUE(level2.Open(levelPath(2), platform::MapMode::ReadOnly));
   level2.SetLayout(layout);
   const int b = level2.BlocksPerSide();
   auto normals = [&](int level, int n) {
     if (n == 0) return;
     terrain::LevelReader written;
-    ASSERT_TRUE(written.Open(levelPath(level), platform::MapMode::kReadWrite));
+    ASSERT_TRUE(written.Open(levelPath(level), platform::MapMode::ReadWrite));
     written.SetLayout(layout);
     SequentialNormalPass(written, nullptr);
   };
@@ -176,7 +176,7 @@ TEST(GenerateLevels, WritesEveryLevelAtItsSizeWithSharedBlocksAndTheFarTileCount
     const std::size_t stored = ReadBytes(path).size();
     EXPECT_EQ(stored % 1792, 0u) << l.level;
     terrain::LevelReader reader;
-    ASSERT_TRUE(reader.Open(path, platform::MapMode::kReadOnly));
+    ASSERT_TRUE(reader.Open(path, platform::MapMode::ReadOnly));
     EXPECT_EQ(reader.BlocksPerSide(), l.blocks);
     EXPECT_FALSE(reader.FirstBadBlock());
     if (l.level <= 1) {

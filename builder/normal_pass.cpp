@@ -181,7 +181,7 @@ void StoredBlockNormals(const terrain::LevelReader& level, const PostFields& fie
 
 bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& services) {
   terrain::LevelReader level(&services.Messages(), services.ProgramName());
-  if (!level.Open(levelPath, platform::MapMode::kReadWrite)) return false;
+  if (!level.Open(levelPath, platform::MapMode::ReadWrite)) return false;
   const terrain::PostLayout layout = layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   level.SetLayout(layout);
   if (auto bad = level.FirstBadBlock()) {

@@ -59,7 +59,7 @@ struct TwoCopies {
 
 void ReferencePass(const std::string& path, PostLayout layout) {
   terrain::LevelReader level;
-  ASSERT_TRUE(level.Open(path, platform::MapMode::kReadWrite));
+  ASSERT_TRUE(level.Open(path, platform::MapMode::ReadWrite));
   level.SetLayout(layout);
   SequentialNormalPass(level, nullptr);
 }
@@ -91,7 +91,7 @@ TEST(NormalPass, EdgesAreLevelGroundAndOnlyNormalBytesChange) {
   builder_test::Services s;
   ASSERT_TRUE(NormalPass(path, false, s.services));
   terrain::LevelReader level;
-  ASSERT_TRUE(level.Open(path, platform::MapMode::kReadOnly));
+  ASSERT_TRUE(level.Open(path, platform::MapMode::ReadOnly));
   level.SetLayout(PostLayout::Nine);
   const int side = level.PostsPerSide();
   for (int y = 0; y < side; ++y)
@@ -160,11 +160,11 @@ TEST(ComputePostNormal, RefusesPostsOutsideTheLevelAndReadOnlyLevels) {
   TempDir dir;
   builder_test::WriteLevel(dir / "theater.l5", 1, PostLayout::Seven, SeaWithHills);
   terrain::LevelReader level;
-  ASSERT_TRUE(level.Open(dir / "theater.l5", platform::MapMode::kReadWrite));
+  ASSERT_TRUE(level.Open(dir / "theater.l5", platform::MapMode::ReadWrite));
   EXPECT_FALSE(ComputePostNormal(level, 16, 0));
   EXPECT_FALSE(ComputePostNormal(level, -1, 3));
   EXPECT_TRUE(ComputePostNormal(level, 3, 3));
-  ASSERT_TRUE(level.Open(dir / "theater.l5", platform::MapMode::kReadOnly));
+  ASSERT_TRUE(level.Open(dir / "theater.l5", platform::MapMode::ReadOnly));
   EXPECT_FALSE(ComputePostNormal(level, 3, 3));
 }
 

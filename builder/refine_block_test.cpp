@@ -40,7 +40,7 @@ terrain::BlockImage Refine(const builder_test::PostAt& post, int f, int bx = 0, 
   TempDir dir;
   builder_test::WriteLevel(dir / "theater.l2", blocks, layout, post);
   terrain::LevelReader level2;
-  EXPECT_TRUE(level2.Open(dir / "theater.l2", platform::MapMode::kReadOnly));
+  EXPECT_TRUE(level2.Open(dir / "theater.l2", platform::MapMode::ReadOnly));
   level2.SetLayout(layout);
   terrain::BlockImage out{};
   EXPECT_TRUE(RefineBlock(bx, by, f, level2, out));
@@ -149,7 +149,7 @@ TEST(RefineBlock, StopsBeforeTheFirstGroupOnceCancelled) {
   TempDir dir;
   builder_test::WriteLevel(dir / "theater.l2", 1, PostLayout::Nine, Columns(1, 2));
   terrain::LevelReader level2;
-  ASSERT_TRUE(level2.Open(dir / "theater.l2", platform::MapMode::kReadOnly));
+  ASSERT_TRUE(level2.Open(dir / "theater.l2", platform::MapMode::ReadOnly));
   level2.SetLayout(PostLayout::Nine);
   terrain::BlockImage out{};
   int polls = 0;
@@ -165,7 +165,7 @@ TEST(RefinedElevationRow, MatchesTheRowsOfRefineBlock) {
   TempDir dir;
   builder_test::WriteLevel(dir / "theater.l2", 2, PostLayout::Seven, hilly);
   terrain::LevelReader level2;
-  ASSERT_TRUE(level2.Open(dir / "theater.l2", platform::MapMode::kReadOnly));
+  ASSERT_TRUE(level2.Open(dir / "theater.l2", platform::MapMode::ReadOnly));
   level2.SetLayout(PostLayout::Seven);
   for (int f : {2, 4})
     for (int block : {0, 2 * f - 1})

@@ -154,7 +154,7 @@ ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, co
   std::optional<BmpImage> image;
   {
     platform::MappedFile file;
-    if (file.Map(mapFile, platform::MapMode::kReadOnly))
+    if (file.Map(mapFile, platform::MapMode::ReadOnly))
       image = DecodeBmp(std::span<const std::uint8_t>(file.At(0), file.Size()));
   }
   // An image the walk cannot sample (smaller than the level, or not a whole multiple of

@@ -96,7 +96,7 @@ struct TheaterRun {
 /// Every post of a level as the file holds it.
 std::vector<TerrainPost> ReadLevel(const std::string& path, PostLayout layout, int* postsPerSide = nullptr) {
   terrain::LevelReader reader;
-  EXPECT_TRUE(reader.Open(path, platform::MapMode::kReadOnly)) << path;
+  EXPECT_TRUE(reader.Open(path, platform::MapMode::ReadOnly)) << path;
   reader.SetLayout(layout);
   int p = reader.PostsPerSide();
   if (postsPerSide) *postsPerSide = p;

@@ -147,7 +147,7 @@ TEST(SaveLevel, ChangesReachTheFileInTheLevelsOwnLayoutAndTheLastSharingPosition
     EXPECT_EQ(ReadBytes(level.files.levelPath).size(), sizeBefore);
 
     terrain::LevelReader reader;
-    ASSERT_TRUE(reader.Open(level.files.levelPath, platform::MapMode::kReadOnly));
+    ASSERT_TRUE(reader.Open(level.files.levelPath, platform::MapMode::ReadOnly));
     reader.SetLayout(layout);
     TerrainPost post;
     ASSERT_TRUE(reader.ReadPost(5, 5, post));
@@ -236,7 +236,7 @@ TEST(SaveLevel, StopBetweenBlockRowsLeavesTheRowsWrittenSoFarAndTheRestUnchanged
   // The stop came with the report after block row 0 and was seen after the next group of
   // rows (1 to 10).
   terrain::LevelReader reader;
-  ASSERT_TRUE(reader.Open(level.files.levelPath, platform::MapMode::kReadOnly));
+  ASSERT_TRUE(reader.Open(level.files.levelPath, platform::MapMode::ReadOnly));
   reader.SetLayout(PostLayout::Nine);
   for (int by = 0; by < 16; ++by) {
     TerrainPost post;

@@ -9,7 +9,7 @@
 namespace platform {
 
 /// How a file is mapped.
-enum class MapMode { kReadOnly, kReadWrite };
+enum class MapMode { ReadOnly, ReadWrite };
 
 class MappedFile {
  public:
@@ -35,7 +35,7 @@ class MappedFile {
 
  private:
   int fd_ = -1;
-  MapMode mode_ = MapMode::kReadOnly;
+  MapMode mode_ = MapMode::ReadOnly;
   std::uint32_t size_ = 0;
   std::uint8_t* view_ = nullptr;
 };

@@ -12,7 +12,7 @@ namespace platform {
 
 bool MappedFile::Map(const std::string& path, MapMode mode) {
   Unmap();
-  fd_ = ::open(path.c_str(), (mode == MapMode::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  fd_ = ::open(path.c_str(), (mode == MapMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd_ < 0) return false;
   struct stat info;
   if (::fstat(fd_, &info) != 0) return false;
@@ -28,7 +28,7 @@ bool MappedFile::Map(const std::string& path, MapMode mode) {
     errno = EFBIG;
     return false;
   }
-  int protection = mode == MapMode::kReadOnly ? PROT_READ : PROT_READ | PROT_WRITE;
+  int protection = mode == MapMode::ReadOnly ? PROT_READ : PROT_READ | PROT_WRITE;
   void* view = ::mmap(nullptr, static_cast<size_t>(info.st_size), protection, MAP_SHARED, fd_, 0);
   if (view == MAP_FAILED) return false;
   view_ = static_cast<std::uint8_t*>(view);

@@ -18,8 +18,8 @@ TEST(MappedFile, AWritableViewReachesTheFile) {
   WriteBytes(dir / "file", {1, 2, 3, 4});
   {
     MappedFile file;
-    ASSERT_TRUE(file.Map(dir / "file", MapMode::kReadWrite));
-    EXPECT_EQ(file.Mode(), MapMode::kReadWrite);
+    ASSERT_TRUE(file.Map(dir / "file", MapMode::ReadWrite));
+    EXPECT_EQ(file.Mode(), MapMode::ReadWrite);
     EXPECT_EQ(file.Size(), 4u);
     EXPECT_EQ(file.At(4), nullptr);
     *file.At(1) = 9;
@@ -27,8 +27,8 @@ TEST(MappedFile, AWritableViewReachesTheFile) {
   EXPECT_EQ(ReadBytes(dir / "file"), (std::vector<std::uint8_t>{1, 9, 3, 4}));
 
   MappedFile file;
-  ASSERT_TRUE(file.Map(dir / "file", MapMode::kReadOnly));
-  EXPECT_EQ(file.Mode(), MapMode::kReadOnly);
+  ASSERT_TRUE(file.Map(dir / "file", MapMode::ReadOnly));
+  EXPECT_EQ(file.Mode(), MapMode::ReadOnly);
   EXPECT_EQ(*file.At(3), 4);
   file.Unmap();
   EXPECT_FALSE(file.IsMapped());
@@ -52,7 +52,7 @@ TEST(MappedFile, WhatCannotBeMappedSaysWhy) {
   for (const Case& c : cases) {
     MappedFile file;
     errno = 0;
-    EXPECT_FALSE(file.Map(c.path, MapMode::kReadOnly)) << c.path;
+    EXPECT_FALSE(file.Map(c.path, MapMode::ReadOnly)) << c.path;
     EXPECT_EQ(errno, c.error) << c.path;
     EXPECT_FALSE(file.IsMapped()) << c.path;
   }

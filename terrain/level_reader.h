@@ -32,7 +32,7 @@ class LevelReader {
   int PostsPerSide() const { return blocksPerSide_ * kBlockSide; }
   PostLayout Layout() const { return layout_; }
   void SetLayout(PostLayout layout) { layout_ = layout; }
-  bool Writable() const { return blocks_.Mode() == platform::MapMode::kReadWrite && blocks_.IsMapped(); }
+  bool Writable() const { return blocks_.Mode() == platform::MapMode::ReadWrite && blocks_.IsMapped(); }
 
   /// The stored copy of block b, or nullptr when b is out of range or its copy does not
   /// lie wholly inside the post-block file.

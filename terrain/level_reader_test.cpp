@@ -42,7 +42,7 @@ TEST(LevelReader, AddressesPostsOfA64BlockLevel) {
   for (PostLayout layout : {PostLayout::Seven, PostLayout::Nine}) {
     WriteLevel(path, layout, 64 * 64, entries);  // offsets descending
     LevelReader reader;
-    ASSERT_TRUE(reader.Open(path, platform::MapMode::kReadOnly));
+    ASSERT_TRUE(reader.Open(path, platform::MapMode::ReadOnly));
     reader.SetLayout(layout);
     EXPECT_EQ(reader.BlocksPerSide(), 64);
     EXPECT_EQ(reader.PostsPerSide(), 1024);
@@ -66,7 +66,7 @@ TEST(LevelReader, WritesThroughSharedBlocksReachTheFile) {
   WriteLevel(path, PostLayout::Nine, 2, {1, 0, 1, 1});  // 2 x 2 blocks, three share block 1
   {
     LevelReader reader;
-    ASSERT_TRUE(reader.Open(path, platform::MapMode::kReadWrite));
+    ASSERT_TRUE(reader.Open(path, platform::MapMode::ReadWrite));
     reader.SetLayout(PostLayout::Nine);
     ASSERT_TRUE(reader.WritePost(3, 2, TerrainPost{77, 500, 1, 2, 3}));  // block 0 (stored 1)
     TerrainPost shared;
@@ -79,7 +79,7 @@ TEST(LevelReader, WritesThroughSharedBlocksReachTheFile) {
     EXPECT_EQ(shared, Tagged(0, 2 * 16 + 3));
   }
   LevelReader again;
-  ASSERT_TRUE(again.Open(path, platform::MapMode::kReadOnly));
+  ASSERT_TRUE(again.Open(path, platform::MapMode::ReadOnly));
   again.SetLayout(PostLayout::Nine);
   TerrainPost post;
   ASSERT_TRUE(again.ReadPost(3, 2, post));
@@ -94,10 +94,10 @@ TEST(LevelReader, FailedOpensNameTheFileAndLeaveNoLevel) {
   WriteLevel(path, PostLayout::Seven, 1, {0});
   platform::RecordingMessages messages;
   LevelReader reader(&messages, "lodforge");
-  ASSERT_TRUE(reader.Open(path, platform::MapMode::kReadOnly));
+  ASSERT_TRUE(reader.Open(path, platform::MapMode::ReadOnly));
 
   std::filesystem::remove(dir / "theater.o2");
-  EXPECT_FALSE(reader.Open(path, platform::MapMode::kReadOnly));
+  EXPECT_FALSE(reader.Open(path, platform::MapMode::ReadOnly));
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].caption, "lodforge");
   EXPECT_EQ(messages.shown[0].text, "Can't open file\nNo such file or directory\n" + (dir / "theater.o2"));
@@ -107,11 +107,11 @@ TEST(LevelReader, FailedOpensNameTheFileAndLeaveNoLevel) {
 
   WriteBytes(dir / "theater.l5", {});
   WriteBytes(dir / "theater.o5", {0, 0, 0, 0});
-  EXPECT_FALSE(reader.Open(dir / "theater.l5", platform::MapMode::kReadOnly)) << "empty level file";
+  EXPECT_FALSE(reader.Open(dir / "theater.l5", platform::MapMode::ReadOnly)) << "empty level file";
   EXPECT_EQ(messages.shown.back().text, "Can't open file\nInvalid argument\n" + (dir / "theater.l5"));
 
   WriteLevel(dir / "theater.l4", PostLayout::Seven, 1, {0, 0});  // 8-byte offset file
-  EXPECT_FALSE(reader.Open(dir / "theater.l4", platform::MapMode::kReadOnly));
+  EXPECT_FALSE(reader.Open(dir / "theater.l4", platform::MapMode::ReadOnly));
   EXPECT_NE(messages.shown.back().text.find(dir / "theater.o4"), std::string::npos);
 }
 
@@ -120,7 +120,7 @@ TEST(LevelReader, EntriesOutsideThePostBlockFileAreMissingBlocks) {
   std::string path = dir / "theater.l2";
   WriteLevel(path, PostLayout::Nine, 2, {0, 1, 2, 0});  // entry 2 points past the end
   LevelReader reader;
-  ASSERT_TRUE(reader.Open(path, platform::MapMode::kReadWrite));
+  ASSERT_TRUE(reader.Open(path, platform::MapMode::ReadWrite));
   reader.SetLayout(PostLayout::Nine);
   EXPECT_EQ(reader.FirstBadBlock(), 2);
   TerrainPost post;

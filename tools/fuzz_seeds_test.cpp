@@ -144,7 +144,7 @@ TEST(FuzzSeeds, ValidSeedsAreReadWhole) {
       {"level_reader", "level2_nine", [&](const Bytes& b) {
          WritePair(b, dir / "r/theater.l2");
          terrain::LevelReader reader;
-         if (!reader.Open(dir / "r/theater.l2", platform::MapMode::kReadOnly)) return false;
+         if (!reader.Open(dir / "r/theater.l2", platform::MapMode::ReadOnly)) return false;
          reader.SetLayout(terrain::PostLayout::Nine);
          return reader.BlocksPerSide() == 2 && !reader.FirstBadBlock();
        }},

@@ -50,7 +50,7 @@ void ExpectLevelMatchesRelief(const MakeTheaterOptions& options, int level) {
   SCOPED_TRACE("level " + std::to_string(level) + ", layout " + std::to_string(options.layout));
   TheaterRelief relief(options.blocks, options.seed);
   terrain::LevelReader reader;
-  ASSERT_TRUE(reader.Open(terrain::LevelPath(options.dir, level), platform::MapMode::kReadOnly));
+  ASSERT_TRUE(reader.Open(terrain::LevelPath(options.dir, level), platform::MapMode::ReadOnly));
   reader.SetLayout(options.layout == 9 ? terrain::PostLayout::Nine : terrain::PostLayout::Seven);
   ASSERT_EQ(reader.BlocksPerSide(), LevelBlocks(options.blocks, level));
   ASSERT_FALSE(reader.FirstBadBlock());

@@ -47,7 +47,7 @@ void PrintResult(double seconds) {
 // Writes the elevations of a level as a raw grid, one post row after another.
 bool WriteGrid(const std::string& levelPath, bool layout7, const std::string& out) {
   terrain::LevelReader level;
-  if (!level.Open(levelPath, platform::MapMode::kReadOnly)) return false;
+  if (!level.Open(levelPath, platform::MapMode::ReadOnly)) return false;
   level.SetLayout(layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine);
   std::FILE* file = std::fopen(out.c_str(), "wb");
   if (file == nullptr) return false;

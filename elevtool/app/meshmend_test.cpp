@@ -54,7 +54,7 @@ struct Level {
 Level ReadLevel(const std::string& levelPath) {
   Level level;
   terrain::LevelReader reader;
-  if (!reader.Open(levelPath, platform::MapMode::kReadOnly)) {
+  if (!reader.Open(levelPath, platform::MapMode::ReadOnly)) {
     ADD_FAILURE() << "cannot read " << levelPath;
     return level;
   }

@@ -124,7 +124,7 @@ void CheckGeometry(const std::string& levelPath, const fuzz_support::TwoFiles& i
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::TwoFiles in;
   if (!fuzz_support::SplitTwoFiles(data, size, 1, in)) return 0;
-  const platform::MapMode mode = (in.head[0] & 1) != 0 ? platform::MapMode::kReadWrite : platform::MapMode::kReadOnly;
+  const platform::MapMode mode = (in.head[0] & 1) != 0 ? platform::MapMode::ReadWrite : platform::MapMode::ReadOnly;
   auto& files = fuzz_support::InputFiles::Get();
   files.Write("theater.o2", in.first);
   const std::string levelPath = files.Write("theater.l2", in.second);
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Check(static_cast<std::size_t>(reader.BlocksPerSide()) == side);
-  Check(reader.Writable() == (mode == platform::MapMode::kReadWrite));
+  Check(reader.Writable() == (mode == platform::MapMode::ReadWrite));
   for (PostLayout layout : {PostLayout::Seven, PostLayout::Nine}) CheckLayout(reader, in, layout);
   CheckWrites(reader, in.head[0] & 2 ? PostLayout::Nine : PostLayout::Seven);
   return 0;
