@@ -10,7 +10,7 @@ bool FileSource::Open(const std::string& path) {
   Close();
   if (!file_.OpenRead(path)) return false;
   const std::optional<platform::FileStatus> status = file_.Status();
-  if (!status || status->kind != platform::FileKind::kPlain) {
+  if (!status || status->kind != platform::FileKind::Plain) {
     file_.Close();
     return false;
   }

@@ -8,7 +8,7 @@ bool TerrainFile::Open(const std::string& path) {
   Close();
   if (!file_.OpenReadWrite(path)) return false;
   const std::optional<platform::FileStatus> status = file_.Status();
-  if (!status || status->kind != platform::FileKind::kPlain || status->size == 0) {
+  if (!status || status->kind != platform::FileKind::Plain || status->size == 0) {
     file_.Close();
     return false;
   }

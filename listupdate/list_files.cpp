@@ -34,7 +34,7 @@ FileResult DiskListFiles::ReadWhole(const std::string& path, std::size_t maxByte
   if (!file.OpenRead(path)) return Errno();
   const std::optional<platform::FileStatus> status = file.Status();
   if (!status) return Errno();
-  if (status->kind == platform::FileKind::kDirectory) return FileResult{EISDIR};
+  if (status->kind == platform::FileKind::Directory) return FileResult{EISDIR};
   char buffer[64 * 1024];
   for (;;) {
     const std::optional<std::size_t> n = file.ReadSome(buffer, sizeof buffer);

@@ -15,7 +15,7 @@
 namespace platform {
 
 /// What a name on disk is.
-enum class FileKind { kPlain, kDirectory, kOther };
+enum class FileKind { Plain, Directory, Other };
 
 /// Which file a name is and its state: equal stamps mean the same file, unchanged.
 struct FileStamp {
@@ -26,7 +26,7 @@ struct FileStamp {
 
 /// What one look at a file tells.
 struct FileStatus {
-  FileKind kind = FileKind::kOther;
+  FileKind kind = FileKind::Other;
   std::uint64_t size = 0;
   FileStamp stamp;
   std::uint32_t permissions = 0;  ///< the permission bits (07777)

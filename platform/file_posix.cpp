@@ -30,9 +30,9 @@ std::size_t Loop(std::size_t size, Step step) {
 
 FileStatus StatusOf(const struct stat& info) {
   FileStatus status;
-  status.kind = S_ISREG(info.st_mode)   ? FileKind::kPlain
-                : S_ISDIR(info.st_mode) ? FileKind::kDirectory
-                                        : FileKind::kOther;
+  status.kind = S_ISREG(info.st_mode)   ? FileKind::Plain
+                : S_ISDIR(info.st_mode) ? FileKind::Directory
+                                        : FileKind::Other;
   status.size = info.st_size < 0 ? 0 : static_cast<std::uint64_t>(info.st_size);
   status.stamp.device = static_cast<std::uint64_t>(info.st_dev);
   status.stamp.inode = static_cast<std::uint64_t>(info.st_ino);
@@ -47,7 +47,10 @@ FileStatus StatusOf(const struct stat& info) {
 }  // namespace
 
 File::~File() {
+  // Callers read errno of a failure after the file has gone.
+  const int error = errno;
   if (fd_ >= 0) ::close(fd_);
+  errno = error;
 }
 
 File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -112,7 +115,7 @@ std::optional<std::uint64_t> File::Size() const {
 
 bool File::IsPlainFile() const {
   const std::optional<FileStatus> status = Status();
-  return status && status->kind == FileKind::kPlain;
+  return status && status->kind == FileKind::Plain;
 }
 
 std::size_t File::ReadAt(std::uint64_t offset, void* data, std::size_t size) const {

@@ -11,6 +11,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace platform {
 
 namespace {
@@ -32,22 +34,8 @@ std::string NameOf(const std::string& path) {
 
 // The file is written and flushed by the time this returns true.
 bool SyncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
-}
-
-// A rename is on disk once its directory is; some file systems refuse to sync a
-// directory, which changes nothing about the rename itself.
-void SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
+  File file;
+  return file.OpenRead(path) && file.Sync();
 }
 
 bool ProcessAlive(long pid) {
@@ -169,7 +157,8 @@ bool FileReplacements::Commit() {
     entry.done = true;
     directories.insert(DirectoryOf(entry.target));
   }
-  for (const std::string& directory : directories) SyncDirectory(directory);
+  // Some file systems refuse to sync a directory, which changes nothing about the renames.
+  for (const std::string& directory : directories) (void)SyncDirectory(directory);
   return true;
 }
 

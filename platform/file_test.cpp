@@ -153,11 +153,11 @@ TEST(File, StatusTellsKindSizeAndWhichFile) {
   ASSERT_TRUE(a.OpenRead(dir / "a"));
   const std::optional<FileStatus> status = a.Status();
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->kind, FileKind::kPlain);
+  EXPECT_EQ(status->kind, FileKind::Plain);
   EXPECT_EQ(status->size, 3u);
   EXPECT_EQ(status->stamp, StatusOfPath(dir / "a")->stamp);
   EXPECT_NE(status->stamp, StatusOfPath(dir / "b")->stamp);
-  EXPECT_EQ(StatusOfPath(dir.Path().string())->kind, FileKind::kDirectory);
+  EXPECT_EQ(StatusOfPath(dir.Path().string())->kind, FileKind::Directory);
 
   File folder;
   ASSERT_TRUE(folder.OpenRead(dir.Path().string()));
