@@ -48,8 +48,9 @@ constexpr LevelPass kCoarsenPasses[] = {{3, 2, kGenerateLevel3, kNormalsLevel3},
                                         {4, 4, kGenerateLevel4, kNormalsLevel4},
                                         {5, 8, kGenerateLevel5, kNormalsLevel5}};
 
+// The theater directory as the user gave it, then "/terrain/...", as the messages show it.
 std::string LevelFile(const std::string& theaterDir, int level) {
-  return theaterDir + "/terrain/theater.l" + std::to_string(level);
+  return terrain::LevelPath(theaterDir, level, terrain::DirJoin::AlwaysSlash);
 }
 std::string TextureFile(const std::string& theaterDir, std::string_view name) {
   return theaterDir + "/texture/" + std::string(name);

@@ -5,6 +5,7 @@
 
 #include "builder/app/app_texts.h"
 #include "terrain/level_geometry.h"
+#include "terrain/level_paths.h"
 
 namespace lodforge {
 
@@ -27,10 +28,10 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
                TextureInputs& textures, int& layout7) {
   services.BeginProgress(kCheckFilesTitle, 3);
 
-  const std::string level2 = theaterDir + "/terrain/theater.l2";
+  const std::string level2 = terrain::LevelPath(theaterDir, 2, terrain::DirJoin::AlwaysSlash);
   if (!OpenForReading(level2)) return services.FailAndQuit(Substitute(kNoLevel2File, level2));
 
-  const std::string map = theaterDir + "/terrain/theater.map";
+  const std::string map = terrain::MapPath(theaterDir, terrain::DirJoin::AlwaysSlash);
   const terrain::MapParse parse = terrain::ReadTheaterMap(map);
   if (parse.error == terrain::MapError::CannotOpen) return services.FailAndQuit(Substitute(kNoMapFile, map));
   if (!parse.header)
@@ -38,7 +39,7 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
   layout7 = (BuilderMapFlags(*parse.header) & 1u) == 0 ? 1 : 0;
   services.StepProgress();
 
-  const std::string offsets2 = theaterDir + "/terrain/theater.o2";
+  const std::string offsets2 = terrain::OffsetPath(theaterDir, 2, terrain::DirJoin::AlwaysSlash);
   if (!OpenForReading(offsets2)) return services.FailAndQuit(Substitute(kNoLevel2File, offsets2));
   // Level 2 read in a layout it was not stored in would make every level garbage.
   const terrain::PostLayout layout = layout7 != 0 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
