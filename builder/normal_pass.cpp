@@ -143,10 +143,9 @@ void StoredBlockNormals(const terrain::LevelReader& level, const terrain::PostFi
 
 }  // namespace
 
-bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& services) {
+bool NormalPass(const std::string& levelPath, terrain::PostLayout layout, BuildServices& services) {
   terrain::LevelReader level(&services.Messages(), services.ProgramName());
   if (!level.Open(levelPath, terrain::MappedFile::kReadWrite)) return false;
-  const terrain::PostLayout layout = layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   level.SetLayout(layout);
   if (auto bad = level.FirstBadBlock()) {
     services.Notify(FormatText(FormatCount(kBadLevelBlock, *bad), levelPath));

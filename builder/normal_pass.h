@@ -74,7 +74,7 @@ bool ComputePostNormal(terrain::LevelReader& level, int x, int y);
 /// reader's report or a box naming the file, when the level cannot be opened or one of
 /// its blocks lies outside its file; false without a box when a stop is requested
 /// between block rows (the level's normals are then left unfinished).
-bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& services);
+bool NormalPass(const std::string& levelPath, terrain::PostLayout layout, BuildServices& services);
 
 /// The same pass post by post through ComputePostNormal, in post-row order: the reference
 /// the fast pass must match, and the fallback for levels whose blocks are not stored at

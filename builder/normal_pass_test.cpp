@@ -117,7 +117,7 @@ TEST(NormalPass, MatchesThePostByPostPassWithSharedBlocks) {
     builder_test::WriteLevel(copies.reference, 4, layout, SeaWithHills);
     ASSERT_LT(ReadBytes(copies.fast).size(), 16 * terrain::BlockBytes(layout));  // sea is shared
     builder_test::Services s;
-    ASSERT_TRUE(NormalPass(copies.fast, layout == PostLayout::Seven, s.services));
+    ASSERT_TRUE(NormalPass(copies.fast, layout, s.services));
     ReferencePass(copies.reference, layout);
     EXPECT_EQ(ReadBytes(copies.fast), ReadBytes(copies.reference));
     EXPECT_EQ(s.progress.steps, 4);
@@ -133,7 +133,7 @@ TEST(NormalPass, EdgesAreLevelGroundAndOnlyNormalBytesChange) {
     return TerrainPost{static_cast<std::uint32_t>(x * 64 + y), static_cast<std::int16_t>((x * x + 3 * y) % 3000), 9, 1, 1};
   });
   builder_test::Services s;
-  ASSERT_TRUE(NormalPass(path, false, s.services));
+  ASSERT_TRUE(NormalPass(path, PostLayout::Nine, s.services));
   terrain::LevelReader level;
   ASSERT_TRUE(level.Open(path, 0));
   level.SetLayout(PostLayout::Nine);
@@ -175,7 +175,7 @@ TEST(NormalPass, OverlappingStoredBlocksFollowThePostByPostOrder) {
     WriteBytes(terrain::OffsetPathFor(path), offsets);
   }
   builder_test::Services s;
-  ASSERT_TRUE(NormalPass(copies.fast, true, s.services));
+  ASSERT_TRUE(NormalPass(copies.fast, PostLayout::Seven, s.services));
   ReferencePass(copies.reference, PostLayout::Seven);
   EXPECT_EQ(ReadBytes(copies.fast), ReadBytes(copies.reference));
   EXPECT_NE(ReadBytes(copies.fast), blocks);
@@ -184,7 +184,7 @@ TEST(NormalPass, OverlappingStoredBlocksFollowThePostByPostOrder) {
 TEST(NormalPass, RefusesLevelsItCannotOpenOrWhoseBlocksLieOutside) {
   TempDir dir;
   builder_test::Services s;
-  EXPECT_FALSE(NormalPass(dir / "theater.l3", true, s.services));
+  EXPECT_FALSE(NormalPass(dir / "theater.l3", PostLayout::Seven, s.services));
   ASSERT_EQ(s.messages.shown.size(), 1u);
   EXPECT_NE(s.messages.shown[0].text.find("Can't open file"), std::string::npos);
 
@@ -193,7 +193,7 @@ TEST(NormalPass, RefusesLevelsItCannotOpenOrWhoseBlocksLieOutside) {
   terrain::WriteU32LE(offsets.data() + 8, 1792);  // block 2 starts where the file ends
   WriteBytes(path, std::vector<std::uint8_t>(1792, 5));
   WriteBytes(terrain::OffsetPathFor(path), offsets);
-  EXPECT_FALSE(NormalPass(path, true, s.services));
+  EXPECT_FALSE(NormalPass(path, PostLayout::Seven, s.services));
   ASSERT_EQ(s.messages.shown.size(), 2u);
   EXPECT_NE(s.messages.shown[1].text.find("Block 2"), std::string::npos);
   EXPECT_NE(s.messages.shown[1].text.find(path), std::string::npos);

@@ -25,7 +25,7 @@ std::uint32_t BuilderMapFlags(const terrain::TheaterMapHeader& header) {
 }
 
 int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
-               TextureInputs& textures, int& layout7) {
+               TextureInputs& textures, terrain::PostLayout& layout) {
   services.BeginProgress(kCheckFilesTitle, 3);
 
   const std::string level2 = terrain::LevelPath(theaterDir, 2, terrain::DirJoin::AlwaysSlash);
@@ -36,13 +36,12 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
   if (parse.error == terrain::MapError::CannotOpen) return services.FailAndQuit(Substitute(kNoMapFile, map));
   if (!parse.header)
     return services.FailAndQuit(Substitute(kBadMapFile, map) + "\n" + terrain::DescribeMapError(parse));
-  layout7 = (BuilderMapFlags(*parse.header) & 1u) == 0 ? 1 : 0;
+  layout = (BuilderMapFlags(*parse.header) & 1u) == 0 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   services.StepProgress();
 
   const std::string offsets2 = terrain::OffsetPath(theaterDir, 2, terrain::DirJoin::AlwaysSlash);
   if (!OpenForReading(offsets2)) return services.FailAndQuit(Substitute(kNoLevel2File, offsets2));
   // Level 2 read in a layout it was not stored in would make every level garbage.
-  const terrain::PostLayout layout = layout7 != 0 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   const terrain::LevelGeometry geometry = terrain::CheckLevelGeometry(level2, layout);
   if (!geometry.Ok()) return services.FailAndQuit(terrain::DescribeGeometryError(geometry, level2, layout, map));
   services.StepProgress();
