@@ -36,7 +36,7 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
   if (parse.error == terrain::MapError::CannotOpen) return services.FailAndQuit(Substitute(kNoMapFile, map));
   if (!parse.header)
     return services.FailAndQuit(Substitute(kBadMapFile, map) + "\n" + terrain::DescribeMapError(parse));
-  layout = (BuilderMapFlags(*parse.header) & 1u) == 0 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
+  layout = terrain::LayoutOfFlags(BuilderMapFlags(*parse.header));
   services.StepProgress();
 
   const std::string offsets2 = terrain::OffsetPath(theaterDir, 2, terrain::DirJoin::AlwaysSlash);
