@@ -33,7 +33,7 @@ void EncodeBlockFields(const BlockFieldArrays& in, PostLayout layout, std::uint8
 
 /// Unsigned elevation of post `index` of a stored block described by `fields`.
 inline std::int32_t StoredElevation(const std::uint8_t* block, const PostFields& fields, int index) {
-  return ReadU16LE(block + static_cast<std::size_t>(index) * fields.bytes + fields.elevation);
+  return ReadElevationBits(block + static_cast<std::size_t>(index) * fields.bytes, fields);
 }
 
 /// The normal bytes of post `index` of a stored block described by `fields`.

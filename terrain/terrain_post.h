@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "terrain/byte_order.h"
+
 namespace terrain {
 
 /// A post as held in memory (the 9-byte layout, field by field).
@@ -51,6 +53,15 @@ constexpr const PostFields& FieldsOf(PostLayout layout) {
 
 /// Bytes of one post in `layout`.
 constexpr std::size_t PostBytes(PostLayout layout) { return FieldsOf(layout).bytes; }
+
+/// textureId of the stored post at `p` (a 16-bit one zero-extended).
+inline std::uint32_t ReadTextureId(const std::uint8_t* p, const PostFields& fields) {
+  return fields.textureIdBytes == 4 ? ReadU32LE(p + fields.textureId) : ReadU16LE(p + fields.textureId);
+}
+/// The elevation of the stored post at `p` as its unsigned 16 bits.
+inline std::uint16_t ReadElevationBits(const std::uint8_t* p, const PostFields& fields) {
+  return ReadU16LE(p + fields.elevation);
+}
 /// Bytes of one stored block in `layout`: 2304 or 1792.
 constexpr std::size_t BlockBytes(PostLayout layout) { return kPostsPerBlock * PostBytes(layout); }
 
