@@ -40,7 +40,8 @@ void CollectCoarseBlock(int bx, int by, int f, const terrain::LevelReader& level
           std::uint32_t id = 0;
           if (block != nullptr) {
             const int px = (x + dx) % terrain::kBlockSide, py = (y + dy) % terrain::kBlockSide;
-            id = terrain::ReadTextureId(block + static_cast<std::size_t>(terrain::PostIndex(px, py)) * postBytes, fields);
+            const std::uint8_t* p = block + static_cast<std::size_t>(terrain::PostIndex(px, py)) * postBytes;
+            id = terrain::ReadTextureId(p, fields);
           }
           key[dy * f + dx] = id;
         }

@@ -113,8 +113,8 @@ namespace {
 // Normals of every post of one block position, written into its stored copy. Only the
 // normal bytes are written, so other positions may read elevations of the same posts
 // at the same time.
-void StoredBlockNormals(const terrain::LevelReader& level, const terrain::PostFields& fields, const NormalTable& table, int bx,
-                        int by) {
+void StoredBlockNormals(const terrain::LevelReader& level, const terrain::PostFields& fields, const NormalTable& table,
+                        int bx, int by) {
   constexpr int S = terrain::kBlockSide;
   const int blocks = level.BlocksPerSide();
   std::uint8_t* block = level.Block(by * blocks + bx);

@@ -52,7 +52,8 @@ TEST(BlockFields, DecodeGivesEachPostsFieldsAtItsRowAndColumn) {
           ASSERT_EQ(arrays.tilts[i], 0xEE) << r << " " << x;
           continue;
         }
-        const TerrainPost want = DecodePost(block.data() + PostIndex(static_cast<int>(x) - 5, r) * PostBytes(layout), layout);
+        const std::size_t at = PostIndex(static_cast<int>(x) - 5, r) * PostBytes(layout);
+        const TerrainPost want = DecodePost(block.data() + at, layout);
         ASSERT_EQ((TerrainPost{arrays.textureIds[i], arrays.elevations[i], arrays.colours[i], arrays.headings[i],
                                arrays.tilts[i]}),
                   want)

@@ -62,6 +62,7 @@ inline std::uint32_t ReadTextureId(const std::uint8_t* p, const PostFields& fiel
 inline std::uint16_t ReadElevationBits(const std::uint8_t* p, const PostFields& fields) {
   return ReadU16LE(p + fields.elevation);
 }
+
 /// Bytes of one stored block in `layout`: 2304 or 1792.
 constexpr std::size_t BlockBytes(PostLayout layout) { return kPostsPerBlock * PostBytes(layout); }
 

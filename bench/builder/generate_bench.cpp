@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   auto parse = terrain::ParseTheaterMapHeader(ReadFile(terrain::MapPath(dir)));
   builder::BuildSettings settings;
   settings.theaterDir = dir;
-  settings.layout = parse.header && parse.header->NinePostLayout() ? terrain::PostLayout::Nine : terrain::PostLayout::Seven;
+  settings.layout = parse.header ? terrain::LayoutOfFlags(parse.header->flags) : terrain::PostLayout::Seven;
 
   if (mode == "grid") return WriteGrid(argv[3], settings.layout, argv[4]) ? 0 : 1;
   if (mode == "normals") {
