@@ -8,17 +8,12 @@
 
 namespace builder {
 
-namespace {
-std::uint32_t TextureIdAt(const std::uint8_t* post, terrain::PostLayout layout) {
-  return layout == terrain::PostLayout::Nine ? terrain::ReadU32LE(post) : terrain::ReadU16LE(post);
-}
-}  // namespace
-
 void CollectCoarseBlock(int bx, int by, int f, const terrain::LevelReader& level2, terrain::BlockImage& out,
                         std::span<std::uint32_t> keys, std::span<std::uint64_t> hashes) {
   const std::size_t n = static_cast<std::size_t>(f) * static_cast<std::size_t>(f);
   const terrain::PostLayout layout = level2.Layout();
-  const std::size_t postBytes = terrain::PostBytes(layout);
+  const terrain::PostFields& fields = terrain::FieldsOf(layout);
+  const std::size_t postBytes = fields.bytes;
   const int blocks2 = level2.BlocksPerSide();
   for (int r = 0; r < terrain::kBlockSide; ++r) {
     const int y = f * (terrain::kBlockSide * by + r);
@@ -46,7 +41,8 @@ void CollectCoarseBlock(int bx, int by, int f, const terrain::LevelReader& level
           std::uint32_t id = 0;
           if (block != nullptr) {
             const int px = (x + dx) % terrain::kBlockSide, py = (y + dy) % terrain::kBlockSide;
-            id = TextureIdAt(block + static_cast<std::size_t>(terrain::PostIndex(px, py)) * postBytes, layout);
+            const std::uint8_t* p = block + static_cast<std::size_t>(terrain::PostIndex(px, py)) * postBytes;
+            id = terrain::ReadTextureId(p, fields);
           }
           key[dy * f + dx] = id;
         }

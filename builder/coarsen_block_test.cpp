@@ -22,7 +22,7 @@ struct Coarse {
   TextureArchive archive;
   builder_test::Services s;
   ThumbnailSource thumbnails{catalogue, archive, s.services};
-  FarTileWriter farTiles{thumbnails, true};
+  FarTileWriter farTiles{thumbnails, terrain::PostLayout::Seven};
 
   Coarse(int blocks, const builder_test::PostAt& post, PostLayout layout = PostLayout::Seven) {
     builder_test::WriteLevel(dir / "terrain/theater.l2", blocks, layout, post);

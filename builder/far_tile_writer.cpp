@@ -94,8 +94,8 @@ void FarTileWriter::KeyTable::Insert(const std::uint32_t* ids, std::uint64_t has
   slots[at] = ((hash >> 32) << 32) | (ordinal + 1);
 }
 
-FarTileWriter::FarTileWriter(ThumbnailSource& thumbnails, bool layout7)
-    : thumbnails_(thumbnails), layout7_(layout7) {}
+FarTileWriter::FarTileWriter(ThumbnailSource& thumbnails, terrain::PostLayout layout)
+    : thumbnails_(thumbnails), layout_(layout) {}
 
 bool FarTileWriter::Create(const std::string& path) {
   failed_ = false;
@@ -126,7 +126,7 @@ std::uint32_t FarTileWriter::FarTileFor(const std::uint32_t* ids, int f, std::ui
   const std::size_t n = static_cast<std::size_t>(f) * static_cast<std::size_t>(f);
   KeyTable& table = TableFor(n);
   if (std::int64_t found = table.Find(ids, hash); found >= 0) return static_cast<std::uint32_t>(found);
-  if (layout7_ && count_ >= kMaxFarTiles7) return 0;
+  if (layout_ == terrain::PostLayout::Seven && count_ >= kMaxFarTiles7) return 0;
   pendingFactors_.push_back(f);
   pendingStarts_.push_back(pendingThumbnails_.size());
   for (std::size_t k = 0; k < n; ++k) pendingThumbnails_.push_back(thumbnails_.Get(ids[k]));

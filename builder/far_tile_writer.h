@@ -11,6 +11,7 @@
 
 #include "builder/thumbnail.h"
 #include "platform/output_file.h"
+#include "terrain/terrain_post.h"
 
 namespace builder {
 
@@ -29,8 +30,8 @@ std::uint64_t HashFarTileKey(const std::uint32_t* ids, std::size_t n);
 
 class FarTileWriter {
  public:
-  /// `layout7`: texture ids are 16-bit on disk, so at most 65535 far tiles exist.
-  FarTileWriter(ThumbnailSource& thumbnails, bool layout7);
+  /// In the 7-byte `layout` texture ids are 16-bit on disk, so at most 65535 far tiles exist.
+  FarTileWriter(ThumbnailSource& thumbnails, terrain::PostLayout layout);
   ~FarTileWriter() { Close(); }
   FarTileWriter(const FarTileWriter&) = delete;
   FarTileWriter& operator=(const FarTileWriter&) = delete;
@@ -73,7 +74,7 @@ class FarTileWriter {
   const KeyTable* FindTable(std::size_t length) const;
 
   ThumbnailSource& thumbnails_;
-  bool layout7_;
+  terrain::PostLayout layout_;
   std::vector<KeyTable> tables_;
   std::uint32_t count_ = 0;
   // Tiles made but not yet written: their factor and thumbnails, in index order.

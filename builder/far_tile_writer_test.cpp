@@ -8,6 +8,7 @@
 
 namespace builder {
 
+using terrain::PostLayout;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
@@ -39,7 +40,7 @@ struct Writer {
   builder_test::Services s;
   ThumbnailSource thumbnails{catalogue, archive, s.services};
   FarTileWriter writer;
-  explicit Writer(bool layout7) : writer(thumbnails, layout7) {
+  explicit Writer(PostLayout layout) : writer(thumbnails, layout) {
     catalogue.RebuildCatalogue([] {
       TextureSet set;
       set.totalTiles = 1;  // declares tiles but holds none: an empty catalogue
@@ -86,7 +87,7 @@ TEST(AssembleFarTile, AMissingThumbnailLeavesItsSquareZero) {
 }
 
 TEST(FarTileWriter, EqualKeysShareATileAndOrderAndLengthTell) {
-  Writer w(true);
+  Writer w(PostLayout::Seven);
   const std::vector<std::uint32_t> a = {1, 2, 3, 4}, reordered = {4, 3, 2, 1};
   const std::vector<std::uint32_t> seven4(4, 7), seven16(16, 7);
   EXPECT_EQ(w.writer.FarTileFor(a, 2), 0u);
@@ -103,8 +104,9 @@ TEST(FarTileWriter, EqualKeysShareATileAndOrderAndLengthTell) {
 }
 
 TEST(FarTileWriter, TheSevenByteLayoutStopsAt65535Tiles) {
-  for (bool layout7 : {true, false}) {
-    Writer w(layout7);
+  for (PostLayout layout : {PostLayout::Seven, PostLayout::Nine}) {
+    const bool layout7 = layout == PostLayout::Seven;
+    Writer w(layout);
     std::vector<std::uint32_t> key = {0, 0, 0, 0};
     for (std::uint32_t i = 0; i < kMaxFarTiles7; ++i) {
       key[0] = i;
@@ -126,7 +128,7 @@ TEST(FarTileWriter, AFailedWriteIsReported) {
   TextureArchive archive;
   builder_test::Services s;
   ThumbnailSource thumbnails(catalogue, archive, s.services);
-  FarTileWriter writer(thumbnails, true);
+  FarTileWriter writer(thumbnails, PostLayout::Seven);
   ASSERT_TRUE(writer.Create("/dev/full"));
   writer.FarTileFor(std::vector<std::uint32_t>{1, 2, 3, 4}, 2);
   EXPECT_FALSE(writer.Flush() && writer.Close());
@@ -138,7 +140,7 @@ TEST(FarTileWriter, AFailedWriteIsReported) {
 TEST(FarTileWriter, AFailureWhileTilesAreMadeKeepsItsReason) {
   for (bool background : {false, true}) {
     SCOPED_TRACE(background);
-    Writer w(false);
+    Writer w(PostLayout::Nine);
     w.writer.SetBackgroundWrites(background);
     ASSERT_TRUE(w.writer.Create("/dev/full"));
     std::vector<std::uint32_t> key = {0, 0, 0, 0};

@@ -49,8 +49,9 @@ constexpr LevelPass kCoarsenPasses[] = {{3, 2, kGenerateLevel3, kNormalsLevel3},
                                         {4, 4, kGenerateLevel4, kNormalsLevel4},
                                         {5, 8, kGenerateLevel5, kNormalsLevel5}};
 
+// The theater directory as the user gave it, then "/terrain/...", as the messages show it.
 std::string LevelFile(const std::string& theaterDir, int level) {
-  return theaterDir + "/terrain/theater.l" + std::to_string(level);
+  return terrain::LevelPath(theaterDir, level, terrain::DirJoin::AlwaysSlash);
 }
 std::string TextureFile(const std::string& theaterDir, std::string_view name) {
   return theaterDir + "/texture/" + std::string(name);
@@ -131,7 +132,7 @@ class Generator {
             BuildServices& services)
       : settings_(settings),
         services_(services),
-        layout_(settings.layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine),
+        layout_(settings.layout),
         level2_(&services.Messages(), services.ProgramName()),
         thumbnails_(catalogue, archive, services),
         named_(services.Messages(), outputs_),
@@ -307,7 +308,7 @@ bool Generator::FinishLevel(const LevelPass& pass, int blocksPerSide, terrain::L
   // A level of no blocks is an empty file: no posts, nothing to map.
   if (blocksPerSide == 0) return true;
   if (patches.Overflowed()) {
-    if (!NormalPass(path, layout_ == terrain::PostLayout::Seven, namedServices_)) return false;
+    if (!NormalPass(path, layout_, namedServices_)) return false;
   } else {
     if (!patches.Apply(path, layout_)) {
       ReportFile(kCantWriteFile, path, errno);
@@ -541,7 +542,7 @@ int Generator::Run() {
   if (settings_.levels01Only) return Commit() ? 1 : 0;
 
   const std::string rawPath = TextureFile(settings_.theaterDir, "farTiles.raw");
-  FarTileWriter farTiles(thumbnails_, settings_.layout7);
+  FarTileWriter farTiles(thumbnails_, settings_.layout);
   farTiles.SetBackgroundWrites(parallel_);
   if (!farTiles.Create(Temporary(rawPath))) {
     ReportFile(kCantCreateFile, rawPath, errno);

@@ -8,6 +8,7 @@
 
 #include "builder/build_services.h"
 #include "builder/texture_set.h"
+#include "terrain/terrain_post.h"
 
 namespace builder {
 
@@ -19,7 +20,7 @@ struct BuildTuning {
 
 struct BuildSettings {
   std::string theaterDir;     ///< holds terrain/ and texture/
-  bool layout7 = true;        ///< 7-byte posts in every level of the run, else 9-byte
+  terrain::PostLayout layout = terrain::PostLayout::Seven;  ///< the post layout of every level of the run
   bool level3Only = false;    ///< skip levels 1 and 0
   bool levels01Only = false;  ///< stop after levels 1 and 0
   BuildTuning tuning;

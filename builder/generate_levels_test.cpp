@@ -46,7 +46,7 @@ struct Theater {
     std::string error;
     EXPECT_TRUE(fixtures::MakeTheater(options, &error)) << error;
     settings.theaterDir = dir.Path().string();
-    settings.layout7 = layout == 7;
+    settings.layout = layout == 7 ? PostLayout::Seven : PostLayout::Nine;
     Load();
   }
   void Load() {
@@ -64,7 +64,7 @@ struct Theater {
 // The passes one after another, block by block and post by post, through the same pieces
 // the driver is built from: what the driver's parallel, fused passes must reproduce.
 void ReferenceGenerate(Theater& t) {
-  const PostLayout layout = t.settings.layout7 ? PostLayout::Seven : PostLayout::Nine;
+  const PostLayout layout = t.settings.layout;
   const std::string dir = t.settings.theaterDir;
   auto levelPath = [&](int level) { return dir + "/terrain/theater.l" + std::to_string(level); };
   terrain::LevelReader level2;
@@ -93,7 +93,7 @@ void ReferenceGenerate(Theater& t) {
   }
   if (t.settings.levels01Only) return;
   ThumbnailSource thumbnails(t.catalogue, t.archive, t.s.services);
-  FarTileWriter farTiles(thumbnails, t.settings.layout7);
+  FarTileWriter farTiles(thumbnails, t.settings.layout);
   ASSERT_TRUE(farTiles.Create(dir + "/texture/farTiles.raw"));
   for (auto [level, f] : {std::pair{3, 2}, std::pair{4, 4}, std::pair{5, 8}}) {
     terrain::LevelWriter writer;

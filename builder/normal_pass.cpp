@@ -12,39 +12,9 @@
 
 namespace builder {
 
-namespace {
-
-constexpr double kPi = 3.14159265359;
-constexpr double kScale = 255.99;
-constexpr double kHorizontal = 3652218.846;
-
-std::uint8_t FloorByte(double value) {
-  if (!(value > 0)) return 0;
-  return static_cast<std::uint8_t>(std::min(std::floor(value), 255.0));
-}
-
-struct PostFields {
-  std::size_t bytes, elevation, heading;  // post size and field offsets in the stored layout
-};
-PostFields FieldsOf(terrain::PostLayout layout) {
-  return layout == terrain::PostLayout::Nine ? PostFields{9, 4, 7} : PostFields{7, 2, 5};
-}
-
-}  // namespace
-
 NormalBytes ComputeNormalBytes(std::int32_t a, std::int32_t b, int postsPerSide) {
-  const double c = kHorizontal / postsPerSide;
-  const double da = a, db = b;
-  const double length = 1.0 / std::sqrt(da * da + db * db + c * c);
-  const double na = da * length, nb = db * length, nc = c * length;
-  const double tilt = std::asin(nc);
-  double azimuth;
-  if (std::fabs(na) >= 0.000001)
-    azimuth = std::atan2(nb, na);
-  else
-    azimuth = nb >= 0 ? kPi * 0.5 : kPi * -0.5;
-  if (azimuth < 0) azimuth += kPi + kPi;
-  return {FloorByte(azimuth * kScale / (kPi + kPi)), FloorByte(tilt * kScale / (kPi * 0.5))};
+  return terrain::EncodeSlopeNormal(a, b, terrain::kNormalVerticalScale / postsPerSide, terrain::TiltSteps::Steps256,
+                                    kBuilderPi);
 }
 
 NormalTable::NormalTable(int postsPerSide) : postsPerSide_(postsPerSide) {
@@ -135,9 +105,7 @@ bool WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTa
 
 bool WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTable& table, terrain::BlockImage& image) {
   return NormalsOf(window, bx, by, table, [&](int i, NormalBytes n) {
-    std::uint8_t* p = image.data() + static_cast<std::size_t>(i) * terrain::kPostBytes9;
-    p[7] = n.heading;
-    p[8] = n.tilt;
+    terrain::SetStoredNormal(image.data(), terrain::kPostFields9, i, n);
   });
 }
 
@@ -146,13 +114,13 @@ namespace {
 // Normals of every post of one block position, written into its stored copy. Only the
 // normal bytes are written, so other positions may read elevations of the same posts
 // at the same time.
-void StoredBlockNormals(const terrain::LevelReader& level, const PostFields& fields, const NormalTable& table, int bx,
-                        int by) {
+void StoredBlockNormals(const terrain::LevelReader& level, const terrain::PostFields& fields, const NormalTable& table,
+                        int bx, int by) {
   constexpr int S = terrain::kBlockSide;
   const int blocks = level.BlocksPerSide();
   std::uint8_t* block = level.Block(by * blocks + bx);
   auto elevationAt = [&](const std::uint8_t* stored, int c, int r) -> std::int32_t {
-    return terrain::ReadU16LE(stored + static_cast<std::size_t>(terrain::PostIndex(c, r)) * fields.bytes + fields.elevation);
+    return terrain::StoredElevation(stored, fields, terrain::PostIndex(c, r));
   };
   ElevationWindow window{};
   for (int r = 0; r < S; ++r)
@@ -170,19 +138,15 @@ void StoredBlockNormals(const terrain::LevelReader& level, const PostFields& fie
     for (int r = 0; r < S; ++r) window[r + 1][S + 1] = elevationAt(right, 0, r);
   BlockNormals normals;
   WindowNormals(window, bx, by, table, normals);
-  for (int i = 0; i < terrain::kPostsPerBlock; ++i) {
-    std::uint8_t* post = block + static_cast<std::size_t>(i) * fields.bytes;
-    post[fields.heading] = normals[static_cast<std::size_t>(i)].heading;
-    post[fields.heading + 1] = normals[static_cast<std::size_t>(i)].tilt;
-  }
+  for (int i = 0; i < terrain::kPostsPerBlock; ++i)
+    terrain::SetStoredNormal(block, fields, i, normals[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace
 
-bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& services) {
+bool NormalPass(const std::string& levelPath, terrain::PostLayout layout, BuildServices& services) {
   terrain::LevelReader level(&services.Messages(), services.ProgramName());
   if (!level.Open(levelPath, platform::MapMode::ReadWrite)) return false;
-  const terrain::PostLayout layout = layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   level.SetLayout(layout);
   if (auto bad = level.FirstBadBlock()) {
     services.Notify(platform::FormatText(kBadLevelBlock, {std::to_string(*bad), levelPath}));
@@ -215,7 +179,7 @@ bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& servi
 
   const int side = level.PostsPerSide();
   const NormalTable table(side);
-  const PostFields fields = FieldsOf(layout);
+  const terrain::PostFields& fields = terrain::FieldsOf(layout);
   const int bandRows = std::clamp(4096 / std::max(blocks, 1), 1, std::max(blocks, 1));
   for (int first = 0; first < blocks; first += bandRows) {
     const int last = std::min(blocks, first + bandRows);

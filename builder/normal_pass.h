@@ -8,22 +8,21 @@
 #include <vector>
 
 #include "builder/build_services.h"
+#include "terrain/block_fields.h"
 #include "terrain/level_reader.h"
+#include "terrain/normal_encoding.h"
 #include "terrain/terrain_post.h"
 
 namespace builder {
 
-/// The two normal bytes of a post.
-struct NormalBytes {
-  std::uint8_t heading;
-  std::uint8_t tilt;
-  friend bool operator==(const NormalBytes&, const NormalBytes&) = default;
-};
+using terrain::NormalBytes;
+
+/// The builder's value of pi in its normals.
+inline constexpr double kBuilderPi = 3.14159265359;
 
 /// The normal bytes for elevation differences a = e(x, y - 1) - e(x, y + 1) and
-/// b = e(x - 1, y) - e(x + 1, y) on a level of `postsPerSide` posts: the vector
-/// (a, b, 3652218.846 / postsPerSide) normalised, heading from atan2(nb, na), tilt from
-/// asin(nc), both scaled by 255.99 with pi = 3.14159265359.
+/// b = e(x - 1, y) - e(x + 1, y) on a level of `postsPerSide` posts: terrain's slope
+/// normal with the 256-step tilt and pi = kBuilderPi.
 NormalBytes ComputeNormalBytes(std::int32_t a, std::int32_t b, int postsPerSide);
 
 /// ComputeNormalBytes for one level, served from a table for small differences (filled
@@ -62,8 +61,7 @@ bool WindowNormals(const ElevationWindow& window, int bx, int by, const NormalTa
 
 /// Unsigned elevation of post `index` of a block image.
 inline std::int32_t ImageElevation(const terrain::BlockImage& image, int index) {
-  const std::uint8_t* p = image.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9 + 4;
-  return p[0] | (p[1] << 8);
+  return terrain::StoredElevation(image.data(), terrain::kPostFields9, index);
 }
 
 /// Recomputes the normal bytes of post (x, y) of a writable reader: a = b = 0 on the
@@ -76,7 +74,7 @@ bool ComputePostNormal(terrain::LevelReader& level, int x, int y);
 /// reader's report or a box naming the file, when the level cannot be opened or one of
 /// its blocks lies outside its file; false without a box when a stop is requested
 /// between block rows (the level's normals are then left unfinished).
-bool NormalPass(const std::string& levelPath, bool layout7, BuildServices& services);
+bool NormalPass(const std::string& levelPath, terrain::PostLayout layout, BuildServices& services);
 
 /// The same pass post by post through ComputePostNormal, in post-row order: the reference
 /// the fast pass must match, and the fallback for levels whose blocks are not stored at

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "builder/builder_test_support.h"
@@ -24,6 +26,48 @@ TEST(ComputeNormalBytes, GivesTheHeadingAndTiltOfTheDifferences) {
                         Case{-100, 0, 256, {127, 254}}, Case{0, -100, 256, {191, 254}},
                         Case{1000, 1000, 256, {31, 239}}, Case{1000, 0, 1024, {0, 211}}, Case{0, 0, 8192, {63, 255}}}) {
     EXPECT_EQ(ComputeNormalBytes(c.a, c.b, c.postsPerSide), c.expected) << c.a << " " << c.b << " " << c.postsPerSide;
+  }
+}
+
+namespace {
+// The builder's own formula before it encoded through terrain, kept word for word as the
+// reference the shared encoding must match byte for byte.
+NormalBytes FormerBuilderNormal(std::int32_t a, std::int32_t b, int postsPerSide) {
+  constexpr double kPi = 3.14159265359;
+  auto floorByte = [](double value) -> std::uint8_t {
+    if (!(value > 0)) return 0;
+    return static_cast<std::uint8_t>(std::min(std::floor(value), 255.0));
+  };
+  const double c = 3652218.846 / postsPerSide;
+  const double da = a, db = b;
+  const double length = 1.0 / std::sqrt(da * da + db * db + c * c);
+  const double na = da * length, nb = db * length, nc = c * length;
+  const double tilt = std::asin(nc);
+  double azimuth;
+  if (std::fabs(na) >= 0.000001)
+    azimuth = std::atan2(nb, na);
+  else
+    azimuth = nb >= 0 ? kPi * 0.5 : kPi * -0.5;
+  if (azimuth < 0) azimuth += kPi + kPi;
+  return {floorByte(azimuth * 255.99 / (kPi + kPi)), floorByte(tilt * 255.99 / (kPi * 0.5))};
+}
+}  // namespace
+
+TEST(ComputeNormalBytes, GivesTheFormerFormulasBytesOverABroadSweep) {
+  // Every small difference on levels from one block to the finest, then the extremes of
+  // the 16-bit differences against a spread of the other.
+  const int sides[] = {16, 64, 256, 1024, 2048, 4096, 8192, 32768};
+  const std::int32_t extremes[] = {-65535, -65534, -40000, -32768, -32767, -10000, -1001, 1001, 10000, 32767, 32768,
+                                   40000, 65534, 65535};
+  for (int side : sides) {
+    for (std::int32_t a = -300; a <= 300; ++a)
+      for (std::int32_t b = -300; b <= 300; ++b)
+        ASSERT_EQ(ComputeNormalBytes(a, b, side), FormerBuilderNormal(a, b, side)) << a << " " << b << " " << side;
+    for (std::int32_t a : extremes)
+      for (std::int32_t b = -65535; b <= 65535; b += 97) {
+        ASSERT_EQ(ComputeNormalBytes(a, b, side), FormerBuilderNormal(a, b, side)) << a << " " << b << " " << side;
+        ASSERT_EQ(ComputeNormalBytes(b, a, side), FormerBuilderNormal(b, a, side)) << b << " " << a << " " << side;
+      }
   }
 }
 
@@ -73,7 +117,7 @@ TEST(NormalPass, MatchesThePostByPostPassWithSharedBlocks) {
     builder_test::WriteLevel(copies.reference, 4, layout, SeaWithHills);
     ASSERT_LT(ReadBytes(copies.fast).size(), 16 * terrain::BlockBytes(layout));  // sea is shared
     builder_test::Services s;
-    ASSERT_TRUE(NormalPass(copies.fast, layout == PostLayout::Seven, s.services));
+    ASSERT_TRUE(NormalPass(copies.fast, layout, s.services));
     ReferencePass(copies.reference, layout);
     EXPECT_EQ(ReadBytes(copies.fast), ReadBytes(copies.reference));
     EXPECT_EQ(s.progress.steps, 4);
@@ -89,7 +133,7 @@ TEST(NormalPass, EdgesAreLevelGroundAndOnlyNormalBytesChange) {
     return TerrainPost{static_cast<std::uint32_t>(x * 64 + y), static_cast<std::int16_t>((x * x + 3 * y) % 3000), 9, 1, 1};
   });
   builder_test::Services s;
-  ASSERT_TRUE(NormalPass(path, false, s.services));
+  ASSERT_TRUE(NormalPass(path, PostLayout::Nine, s.services));
   terrain::LevelReader level;
   ASSERT_TRUE(level.Open(path, platform::MapMode::ReadOnly));
   level.SetLayout(PostLayout::Nine);
@@ -131,7 +175,7 @@ TEST(NormalPass, OverlappingStoredBlocksFollowThePostByPostOrder) {
     WriteBytes(terrain::OffsetPathFor(path), offsets);
   }
   builder_test::Services s;
-  ASSERT_TRUE(NormalPass(copies.fast, true, s.services));
+  ASSERT_TRUE(NormalPass(copies.fast, PostLayout::Seven, s.services));
   ReferencePass(copies.reference, PostLayout::Seven);
   EXPECT_EQ(ReadBytes(copies.fast), ReadBytes(copies.reference));
   EXPECT_NE(ReadBytes(copies.fast), blocks);
@@ -140,7 +184,7 @@ TEST(NormalPass, OverlappingStoredBlocksFollowThePostByPostOrder) {
 TEST(NormalPass, RefusesLevelsItCannotOpenOrWhoseBlocksLieOutside) {
   TempDir dir;
   builder_test::Services s;
-  EXPECT_FALSE(NormalPass(dir / "theater.l3", true, s.services));
+  EXPECT_FALSE(NormalPass(dir / "theater.l3", PostLayout::Seven, s.services));
   ASSERT_EQ(s.messages.shown.size(), 1u);
   EXPECT_NE(s.messages.shown[0].text.find("Can't open file"), std::string::npos);
 
@@ -149,7 +193,7 @@ TEST(NormalPass, RefusesLevelsItCannotOpenOrWhoseBlocksLieOutside) {
   terrain::WriteU32LE(offsets.data() + 8, 1792);  // block 2 starts where the file ends
   WriteBytes(path, std::vector<std::uint8_t>(1792, 5));
   WriteBytes(terrain::OffsetPathFor(path), offsets);
-  EXPECT_FALSE(NormalPass(path, true, s.services));
+  EXPECT_FALSE(NormalPass(path, PostLayout::Seven, s.services));
   ASSERT_EQ(s.messages.shown.size(), 2u);
   EXPECT_NE(s.messages.shown[1].text.find("Block 2"), std::string::npos);
   EXPECT_NE(s.messages.shown[1].text.find(path), std::string::npos);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "terrain/block_fields.h"
 
 namespace builder {
 
@@ -20,9 +21,9 @@ void NormalPatches::Record(std::uint32_t offset, const terrain::BlockImage& imag
     it = patches_.emplace(offset, std::array<std::uint8_t, 2 * terrain::kPostsPerBlock>{}).first;
   }
   for (int i = 0; i < terrain::kPostsPerBlock; ++i) {
-    const std::uint8_t* post = image.data() + static_cast<std::size_t>(i) * terrain::kPostBytes9;
-    it->second[2 * static_cast<std::size_t>(i)] = post[7];
-    it->second[2 * static_cast<std::size_t>(i) + 1] = post[8];
+    const terrain::NormalBytes normal = terrain::StoredNormal(image.data(), terrain::kPostFields9, i);
+    it->second[2 * static_cast<std::size_t>(i)] = normal.heading;
+    it->second[2 * static_cast<std::size_t>(i) + 1] = normal.tilt;
   }
 }
 
@@ -42,17 +43,17 @@ bool NormalPatches::Apply(const std::string& levelPath, terrain::PostLayout layo
   offsets.reserve(patches_.size());
   for (const auto& entry : patches_) offsets.push_back(entry.first);
   std::sort(offsets.begin(), offsets.end());
-  const std::size_t postBytes = terrain::PostBytes(layout), blockBytes = terrain::BlockBytes(layout);
-  const std::size_t heading = layout == terrain::PostLayout::Nine ? 7 : 5;
+  const terrain::PostFields& fields = terrain::FieldsOf(layout);
+  const std::size_t blockBytes = terrain::BlockBytes(layout);
   std::uint8_t block[terrain::kBlockImageBytes];
   bool ok = true;
   for (std::uint32_t offset : offsets) {
     const auto& normals = patches_.at(offset);
     // A block past the end means the file changed under us (errno EIO).
     if (file.ReadAt(offset, block, blockBytes) != blockBytes) { ok = false; break; }
-    for (std::size_t i = 0; i < terrain::kPostsPerBlock; ++i) {
-      block[i * postBytes + heading] = normals[2 * i];
-      block[i * postBytes + heading + 1] = normals[2 * i + 1];
+    for (int i = 0; i < terrain::kPostsPerBlock; ++i) {
+      const auto k = 2 * static_cast<std::size_t>(i);
+      terrain::SetStoredNormal(block, fields, i, {normals[k], normals[k + 1]});
     }
     if (!file.WriteAt(offset, block, blockBytes)) { ok = false; break; }
   }

@@ -93,8 +93,8 @@ inline const std::uint8_t* Level2Post(const terrain::LevelReader& level2, int x,
   return block + static_cast<std::size_t>(terrain::PostIndex(x % S, y % S)) * terrain::PostBytes(level2.Layout());
 }
 
-inline std::int32_t ElevationOf(const std::uint8_t* post, terrain::PostLayout layout) {
-  return post == nullptr ? 0 : terrain::ReadU16LE(post + (layout == terrain::PostLayout::Nine ? 4 : 2));
+inline std::int32_t ElevationOf(const std::uint8_t* post, const terrain::PostFields& fields) {
+  return post == nullptr ? 0 : terrain::ReadElevationBits(post, fields);
 }
 
 template <int F>
@@ -102,14 +102,14 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
                    const std::function<bool()>& cancelRequested) {
   constexpr int span = S / F;
   const int sx0 = SourceX(bx, F), sy0 = SourceX(by, F);
-  const terrain::PostLayout layout = level2.Layout();
+  const terrain::PostFields& fields = terrain::FieldsOf(level2.Layout());
   // The block's square of 16/f x 16/f level-2 posts and one more row and column of
   // neighbours (elevation 0 outside level 2); each group's post with its texture raised.
   std::int32_t elevation[span + 1][span + 1];
   std::uint8_t source[span][span][terrain::kPostBytes9];
   // The square lies in one level-2 block; its extra column and row may reach the blocks to
   // the right and below, so the posts come from at most four stored copies.
-  const std::size_t postBytes = terrain::PostBytes(level2.Layout());
+  const std::size_t postBytes = fields.bytes;
   const int posts2 = level2.PostsPerSide(), blocks2 = level2.BlocksPerSide();
   const std::uint8_t* copies[2][2];
   for (int dj = 0; dj < 2; ++dj)
@@ -125,19 +125,19 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
   for (int j = 0; j <= span; ++j)
     for (int i = 0; i <= span; ++i) {
       const std::uint8_t* post = postAt(sx0 + i, sy0 + j);
-      elevation[j][i] = ElevationOf(post, layout);
+      elevation[j][i] = ElevationOf(post, fields);
       if (i < span && j < span) {
         // The post in the 9-byte layout, its texture id raised (a 7-byte id zero-extended).
+        // Both layouts end with the same fields from the elevation on.
+        constexpr std::size_t kTail = terrain::kPostBytes9 - terrain::kPostFields9.elevation;
+        static_assert(terrain::kPostBytes7 - terrain::kPostFields7.elevation == kTail);
         std::uint8_t* nine = source[j][i];
         std::uint32_t texture = 0;
         if (post == nullptr) {
-          std::memset(nine + 4, 0, 5);
-        } else if (layout == terrain::PostLayout::Nine) {
-          texture = terrain::ReadU32LE(post);
-          std::memcpy(nine + 4, post + 4, 5);
+          std::memset(nine + terrain::kPostFields9.elevation, 0, kTail);
         } else {
-          texture = terrain::ReadU16LE(post);
-          std::memcpy(nine + 4, post + 2, 5);
+          texture = terrain::ReadTextureId(post, fields);
+          std::memcpy(nine + terrain::kPostFields9.elevation, post + fields.elevation, kTail);
         }
         terrain::WriteU32LE(nine, texture + RefinedTextureOffset(F));
       }
@@ -207,9 +207,10 @@ void RefinedElevationRow(int bx, int by, int factor, const terrain::LevelReader&
   const int sx0 = SourceX(bx, f), sy0 = SourceX(by, f);
   const int k = row % f, j = row / f;
   std::int32_t upper[S / 2 + 1], lower[S / 2 + 1];
+  const terrain::PostFields& fields = terrain::FieldsOf(level2.Layout());
   for (int i = 0; i <= span; ++i) {
-    upper[i] = ElevationOf(Level2Post(level2, sx0 + i, sy0 + j), level2.Layout());
-    lower[i] = ElevationOf(Level2Post(level2, sx0 + i, sy0 + j + 1), level2.Layout());
+    upper[i] = ElevationOf(Level2Post(level2, sx0 + i, sy0 + j), fields);
+    lower[i] = ElevationOf(Level2Post(level2, sx0 + i, sy0 + j + 1), fields);
   }
   for (int c = 0; c < S; ++c) {
     const int i = c / f, m = c % f;

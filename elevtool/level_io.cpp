@@ -8,6 +8,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/parallel.h"
 #include "platform/last_error_report.h"
+#include "terrain/block_fields.h"
 #include "terrain/byte_order.h"
 
 namespace elevtool {
@@ -15,7 +16,6 @@ namespace elevtool {
 namespace {
 
 using terrain::kBlockSide;
-using terrain::PostLayout;
 
 /// Block rows are handled in groups that end on the rows progress is reported for
 /// (0, 10, 20, ...): the stop request is seen and progress shown between groups.
@@ -53,61 +53,11 @@ bool ReadOffsets(const TerrainFile& file, std::size_t count, std::vector<std::ui
   return true;
 }
 
-/// Posts of block position (bx, by) to and from their stored copy at `block`.
-void DecodeBlock(const std::uint8_t* block, PostLayout layout, LevelMatrix& m, int bx, int by) {
-  std::size_t postBytes = terrain::PostBytes(layout);
-  std::uint32_t* textures = m.TextureIds();
-  std::int16_t* elevations = m.Elevations();
-  std::uint8_t* colours = m.Colours();
-  std::uint8_t* headings = m.Headings();
-  std::uint8_t* tilts = m.Tilts();
-  for (int py = 0; py < kBlockSide; ++py) {
-    std::size_t i = m.Index(kBlockSide * bx, kBlockSide * by + py);
-    const std::uint8_t* p = block + static_cast<std::size_t>(kBlockSide * py) * postBytes;
-    for (int px = 0; px < kBlockSide; ++px, ++i, p += postBytes) {
-      if (layout == PostLayout::Nine) {
-        textures[i] = terrain::ReadU32LE(p);
-        elevations[i] = terrain::ReadI16LE(p + 4);
-        colours[i] = p[6];
-        headings[i] = p[7];
-        tilts[i] = p[8];
-      } else {
-        textures[i] = terrain::ReadU16LE(p);
-        elevations[i] = terrain::ReadI16LE(p + 2);
-        colours[i] = p[4];
-        headings[i] = p[5];
-        tilts[i] = p[6];
-      }
-    }
-  }
-}
-
-void EncodeBlock(const LevelMatrix& m, PostLayout layout, int bx, int by, std::uint8_t* block) {
-  std::size_t postBytes = terrain::PostBytes(layout);
-  const std::uint32_t* textures = m.TextureIds();
-  const std::int16_t* elevations = m.Elevations();
-  const std::uint8_t* colours = m.Colours();
-  const std::uint8_t* headings = m.Headings();
-  const std::uint8_t* tilts = m.Tilts();
-  for (int py = 0; py < kBlockSide; ++py) {
-    std::size_t i = m.Index(kBlockSide * bx, kBlockSide * by + py);
-    std::uint8_t* p = block + static_cast<std::size_t>(kBlockSide * py) * postBytes;
-    for (int px = 0; px < kBlockSide; ++px, ++i, p += postBytes) {
-      if (layout == PostLayout::Nine) {
-        terrain::WriteU32LE(p, textures[i]);
-        terrain::WriteI16LE(p + 4, elevations[i]);
-        p[6] = colours[i];
-        p[7] = headings[i];
-        p[8] = tilts[i];
-      } else {
-        terrain::WriteU16LE(p, static_cast<std::uint16_t>(textures[i]));
-        terrain::WriteI16LE(p + 2, elevations[i]);
-        p[4] = colours[i];
-        p[5] = headings[i];
-        p[6] = tilts[i];
-      }
-    }
-  }
+/// The field arrays of `m` at block position (bx, by).
+terrain::BlockFieldArrays BlockAt(const LevelMatrix& m, int bx, int by) {
+  const std::size_t i = m.Index(kBlockSide * bx, kBlockSide * by);
+  return {m.TextureIds() + i, m.Elevations() + i, m.Colours() + i, m.Headings() + i, m.Tilts() + i,
+          static_cast<std::size_t>(m.PostsAcross())};
 }
 
 /// Copies bytes [begin, end) of `from` to the same place of `to`.
@@ -173,8 +123,8 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     const std::size_t blocks = static_cast<std::size_t>(group.last - group.first + 1) * across;
     ParallelFor(blocks, [&](std::size_t from, std::size_t to) {
       for (std::size_t b = begin + from; b < begin + to; ++b)
-        DecodeBlock(image.Data() + entries[b], shape.layout, target, static_cast<int>(b % across),
-                    static_cast<int>(b / across));
+        terrain::DecodeBlockFields(image.Data() + entries[b], shape.layout,
+                                   BlockAt(target, static_cast<int>(b % across), static_cast<int>(b / across)));
     });
     if (progress.CancelRequested()) {
       target.Release();
@@ -248,8 +198,8 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   LevelImage& image = base != nullptr && base->Matches(files.level, end0) ? *base : fresh;
   if (limit > 0 && &image == &fresh && !image.Read(files.level, end0)) return failWrite();
   auto writeBlock = [&](std::size_t b) {
-    EncodeBlock(matrix, shape.layout, static_cast<int>(b % across), static_cast<int>(b / across),
-                image.Data() + entries[b]);
+    terrain::EncodeBlockFields(BlockAt(matrix, static_cast<int>(b % across), static_cast<int>(b / across)),
+                               shape.layout, image.Data() + entries[b]);
   };
   // A write that fails names the file and the reason before the boxes of any failed save.
   // A separate output takes the whole file: the image from its start, then whatever of

@@ -1,8 +1,6 @@
 #include "elevtool/normals.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -11,15 +9,6 @@
 namespace elevtool {
 
 namespace {
-
-constexpr double kHeadingFactor = 40.74207388209429;    // 255.99 / (2 pi)
-constexpr double kTwoOverPi = 0.6366197723675814;
-constexpr double kHorizontalScale = 3652218.846;         // the builder's constant too
-
-std::uint8_t ToByte(double value, double top) {
-  if (!(value > 0)) return 0;
-  return static_cast<std::uint8_t>(std::min(std::floor(value), top));
-}
 
 /// Differences up to this size (either sign) are looked up in a table made per level:
 /// neighbouring posts rarely differ by more, and the table gives the very same bytes.
@@ -30,26 +19,12 @@ constexpr std::size_t kPostsPerTableEntry = 8;
 
 }  // namespace
 
-double NormalVerticalTerm(int postsPerRow) { return kHorizontalScale / static_cast<double>(postsPerRow); }
+double NormalVerticalTerm(int postsPerRow) {
+  return terrain::kNormalVerticalScale / static_cast<double>(postsPerRow);
+}
 
 NormalBytes PostNormal(int a, int b, double s, bool laterEdition) {
-  double da = a, db = b;
-  double k = 1.0 / std::sqrt(da * da + db * db + s * s);
-  double nx = da * k, ny = db * k, nz = s * k;
-  double phi;
-  if (std::fabs(nx) >= 1e-6)
-    phi = std::atan2(ny, nx);
-  else
-    phi = ny >= 0 ? std::numbers::pi * 0.5 : std::numbers::pi * 1.5;
-  if (phi < 0) phi += 2 * std::numbers::pi;
-  NormalBytes out;
-  out.heading = ToByte(phi * kHeadingFactor, 255);
-  double thetaV = std::atan2(std::sqrt(nx * nx + ny * ny), nz);
-  double scale = laterEdition ? 255.99 : 63.99;
-  double q = thetaV * scale * kTwoOverPi;
-  if (q < 0) q = 0;
-  out.tilt = laterEdition ? ToByte(255.99 - q, 255) : ToByte(q, 63);
-  return out;
+  return terrain::EncodeSlopeNormal(a, b, s, laterEdition ? terrain::TiltSteps::Steps256 : terrain::TiltSteps::Steps64);
 }
 
 bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progress& progress) {

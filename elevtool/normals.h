@@ -6,22 +6,19 @@
 
 #include "elevtool/level_matrix.h"
 #include "platform/progress.h"
+#include "terrain/normal_encoding.h"
 
 namespace elevtool {
 
-/// The two normal bytes of a post.
-struct NormalBytes {
-  std::uint8_t heading = 0;
-  std::uint8_t tilt = 0;
-  friend bool operator==(const NormalBytes&, const NormalBytes&) = default;
-};
+using terrain::NormalBytes;
 
 /// Vertical term of every normal of a level with `postsPerRow` posts across.
 double NormalVerticalTerm(int postsPerRow);
 
 /// The normal bytes for the differences a = e(x, y-1) - e(x, y+1) and
-/// b = e(x-1, y) - e(x+1, y) (elevations as unsigned 16-bit values) and the vertical term s.
-/// laterEdition selects the 256-step tilt (255 = level), otherwise the 64-step tilt (0 = level).
+/// b = e(x-1, y) - e(x+1, y) (elevations as unsigned 16-bit values) and the vertical term s:
+/// terrain's slope normal with std::numbers::pi. laterEdition selects the 256-step tilt
+/// (255 = level), otherwise the 64-step tilt (0 = level).
 NormalBytes PostNormal(int a, int b, double s, bool laterEdition);
 
 /// Recomputes normalHeading and normalTilt of every post of `matrix`; nothing else

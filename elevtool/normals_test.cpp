@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 
 #include "elevtool/testing/cancel_after_progress.h"
@@ -41,6 +44,54 @@ TEST(PostNormal, KnownSlopesInBothTiltEncodings) {
     EXPECT_EQ(n.heading, c.heading);
     EXPECT_EQ(n.tilt, c.tilt);
   }
+}
+
+// The elevation tool's own formula before it encoded through terrain, kept word for word
+// as the reference the shared encoding must match byte for byte.
+NormalBytes FormerPostNormal(int a, int b, double s, bool laterEdition) {
+  constexpr double kHeadingFactor = 40.74207388209429;  // 255.99 / (2 pi)
+  constexpr double kTwoOverPi = 0.6366197723675814;
+  auto toByte = [](double value, double top) -> std::uint8_t {
+    if (!(value > 0)) return 0;
+    return static_cast<std::uint8_t>(std::min(std::floor(value), top));
+  };
+  double da = a, db = b;
+  double k = 1.0 / std::sqrt(da * da + db * db + s * s);
+  double nx = da * k, ny = db * k, nz = s * k;
+  double phi;
+  if (std::fabs(nx) >= 1e-6)
+    phi = std::atan2(ny, nx);
+  else
+    phi = ny >= 0 ? std::numbers::pi * 0.5 : std::numbers::pi * 1.5;
+  if (phi < 0) phi += 2 * std::numbers::pi;
+  NormalBytes out;
+  out.heading = toByte(phi * kHeadingFactor, 255);
+  double thetaV = std::atan2(std::sqrt(nx * nx + ny * ny), nz);
+  double scale = laterEdition ? 255.99 : 63.99;
+  double q = thetaV * scale * kTwoOverPi;
+  if (q < 0) q = 0;
+  out.tilt = laterEdition ? toByte(255.99 - q, 255) : toByte(q, 63);
+  return out;
+}
+
+TEST(PostNormal, GivesTheFormerFormulasBytesOverABroadSweep) {
+  // Every small difference on levels from one block to the finest, in both tilt
+  // encodings, then the extremes of the 16-bit differences against a spread of the other.
+  const int sides[] = {16, 64, 256, 1024, 2048, 4096, 8192, 32768};
+  const int extremes[] = {-65535, -65534, -40000, -32768, -32767, -10000, -1001, 1001, 10000, 32767, 32768,
+                          40000, 65534, 65535};
+  for (bool later : {true, false})
+    for (int side : sides) {
+      const double s = NormalVerticalTerm(side);
+      for (int a = -300; a <= 300; ++a)
+        for (int b = -300; b <= 300; ++b)
+          ASSERT_EQ(PostNormal(a, b, s, later), FormerPostNormal(a, b, s, later)) << a << " " << b << " " << side;
+      for (int a : extremes)
+        for (int b = -65535; b <= 65535; b += 97) {
+          ASSERT_EQ(PostNormal(a, b, s, later), FormerPostNormal(a, b, s, later)) << a << " " << b << " " << side;
+          ASSERT_EQ(PostNormal(b, a, s, later), FormerPostNormal(b, a, s, later)) << b << " " << a << " " << side;
+        }
+    }
 }
 
 TEST(RecalculateNormals, BorderPostsGetLevelGroundAndOtherFieldsStay) {

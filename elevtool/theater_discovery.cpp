@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/text_util.h"
+#include "terrain/level_geometry.h"
+#include "terrain/level_paths.h"
 
 namespace elevtool {
 namespace {
@@ -36,19 +38,6 @@ std::uint64_t FileSize(const std::string& path) {
   std::error_code error;
   std::uintmax_t size = std::filesystem::file_size(path, error);
   return error ? 0 : static_cast<std::uint64_t>(size);
-}
-
-std::uint64_t IntegerSqrt(std::uint64_t n) {
-  std::uint64_t root = 0;
-  for (std::uint64_t bit = std::uint64_t{1} << 62; bit != 0; bit >>= 2) {
-    if (n >= root + bit) {
-      n -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
-  }
-  return root;
 }
 
 // The terrain directory a .tdf file names, relative to the installation: the text after
@@ -105,11 +94,11 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   }
 
   TheaterGeometry& g = found.geometry;
-  std::uint64_t offsetBytes = FileSize(found.theaterDir + "/terrain/theater.o2");
+  std::uint64_t offsetBytes = FileSize(terrain::OffsetPath(found.theaterDir, 2, terrain::DirJoin::AlwaysSlash));
   if (offsetBytes >= 1) {
     // Blocks per side must leave posts per side within int32.
     constexpr std::uint64_t kMaxBlocks = INT32_MAX / kPostsPerBlock;
-    std::uint64_t blocks = IntegerSqrt(offsetBytes / 4);
+    std::uint64_t blocks = terrain::ShapeOfOffsetTable(offsetBytes).blocksPerSide;
     g.level2Blocks = static_cast<std::int32_t>(blocks < kMaxBlocks ? blocks : kMaxBlocks);
   } else {
     found.koreaTheater = StartsWithIgnoreCase(name, "Korea");

@@ -43,7 +43,7 @@ struct TheaterMapInfo {
 
   /// Bit 0 of flags: 9-byte posts; clear (or no tail): 7-byte posts.
   terrain::PostLayout Layout() const {
-    return (flags & 1u) != 0 ? terrain::PostLayout::Nine : terrain::PostLayout::Seven;
+    return terrain::LayoutOfFlags(flags);
   }
 };
 

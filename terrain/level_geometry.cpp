@@ -87,6 +87,14 @@ PostLayout Other(PostLayout layout) { return layout == PostLayout::Nine ? PostLa
 
 }  // namespace
 
+OffsetTableShape ShapeOfOffsetTable(std::uint64_t offsetBytes) {
+  const std::uint64_t entries = offsetBytes / 4;  // < 2^62, so (side + 1)^2 cannot overflow
+  auto side = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(entries)));
+  while (side * side > entries) --side;
+  while ((side + 1) * (side + 1) <= entries) ++side;
+  return {side, offsetBytes % 4 == 0 && side * side == entries};
+}
+
 std::string LayoutName(PostLayout layout) { return std::to_string(PostBytes(layout)) + "-byte"; }
 
 LevelGeometry CheckLevelGeometry(const std::string& levelPath, PostLayout layout) {
@@ -101,15 +109,12 @@ LevelGeometry CheckLevelGeometry(const std::string& levelPath, PostLayout layout
   ReadOnlyFile offsets(OffsetPathFor(levelPath));
   if (!offsets.Size(g.offsetBytes)) return cannotRead(GeometryError::CannotReadOffsets);
 
-  const std::uint64_t entries = g.offsetBytes / 4;
-  auto side = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(entries)));
-  while (side * side > entries) --side;
-  while ((side + 1) * (side + 1) <= entries) ++side;
-  if (g.offsetBytes % 4 != 0 || side * side != entries || side > kMaxBlocksPerSide) {
+  const OffsetTableShape table = ShapeOfOffsetTable(g.offsetBytes);
+  if (!table.square || table.blocksPerSide > kMaxBlocksPerSide) {
     g.error = GeometryError::OffsetsNotSquare;
     return g;
   }
-  g.blocksPerSide = static_cast<int>(side);
+  g.blocksPerSide = static_cast<int>(table.blocksPerSide);
 
   FitCheck given(g.levelBytes, BlockBytes(layout));
   FitCheck other(g.levelBytes, BlockBytes(Other(layout)));

@@ -35,6 +35,16 @@ struct LevelGeometry {
   bool Ok() const { return error == GeometryError::None; }
 };
 
+/// The blocks per side an offset file's size gives.
+struct OffsetTableShape {
+  std::uint64_t blocksPerSide = 0;  ///< the whole part of sqrt(offsetBytes / 4)
+  bool square = false;              ///< the file is exactly 4 x N x N bytes, N = blocksPerSide
+};
+
+/// Blocks per side of a level whose offset file is `offsetBytes` long; the one place
+/// that size is turned into a side, exact for every size.
+OffsetTableShape ShapeOfOffsetTable(std::uint64_t offsetBytes);
+
 /// Checks the pair `levelPath` (theater.lN) and its offset file against `layout`.
 LevelGeometry CheckLevelGeometry(const std::string& levelPath, PostLayout layout);
 

@@ -23,6 +23,32 @@ std::vector<std::uint8_t> OffsetBytes(const std::vector<std::uint32_t>& entries)
 
 constexpr std::uint32_t k9 = 2304, k7 = 1792;
 
+TEST(OffsetTableShape, SidesOfSquareAndOtherSizes) {
+  struct Case {
+    std::uint64_t offsetBytes, blocksPerSide;
+    bool square;
+  } cases[] = {
+      {0, 0, true},
+      {3, 0, false},            // less than one entry
+      {4, 1, true},
+      {15, 1, false},           // three entries and a stray 3 bytes
+      {16, 2, true},
+      {17, 2, false},           // not whole entries
+      {32, 2, false},           // 8 entries: the largest square in them is 2 x 2
+      {4 * 64 * 64, 64, true},
+      {4 * 64 * 64 - 4, 63, false},
+      {4ull * 65536 * 65536, 65536, true},
+      {4ull * 94906265 * 94906265, 94906265, true},  // where sqrt of a double is one off
+      {4ull * 94906265 * 94906265 - 4, 94906264, false},
+      {UINT64_MAX, 2147483647, false},
+  };
+  for (const Case& c : cases) {
+    const OffsetTableShape shape = ShapeOfOffsetTable(c.offsetBytes);
+    EXPECT_EQ(shape.blocksPerSide, c.blocksPerSide) << c.offsetBytes;
+    EXPECT_EQ(shape.square, c.square) << c.offsetBytes;
+  }
+}
+
 TEST(LevelGeometry, PairsAreCheckedAgainstTheLayoutTheHeaderGives) {
   struct Case {
     const char* what;

@@ -8,17 +8,23 @@ std::string OffsetPathFor(std::string_view levelPath) {
   return path;
 }
 
-static std::string Join(std::string_view dir, std::string_view rest) {
+static std::string Join(std::string_view dir, std::string_view rest, DirJoin join) {
   std::string path(dir);
-  if (!path.empty() && path.back() != '/') path.push_back('/');
+  if (join == DirJoin::AlwaysSlash || (!path.empty() && path.back() != '/')) path.push_back('/');
   path.append(rest);
   return path;
 }
 
-std::string LevelPath(std::string_view theaterDir, int level) {
-  return Join(theaterDir, "terrain/theater.l" + std::to_string(level));
+std::string LevelPath(std::string_view theaterDir, int level, DirJoin join) {
+  return Join(theaterDir, "terrain/theater.l" + std::to_string(level), join);
 }
 
-std::string MapPath(std::string_view theaterDir) { return Join(theaterDir, "terrain/theater.map"); }
+std::string OffsetPath(std::string_view theaterDir, int level, DirJoin join) {
+  return Join(theaterDir, "terrain/theater.o" + std::to_string(level), join);
+}
+
+std::string MapPath(std::string_view theaterDir, DirJoin join) {
+  return Join(theaterDir, "terrain/theater.map", join);
+}
 
 }  // namespace terrain

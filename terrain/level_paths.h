@@ -6,14 +6,23 @@
 
 namespace terrain {
 
+/// How a theater directory and a file below it are joined.
+enum class DirJoin {
+  SlashIfMissing,  ///< one '/' unless the directory is empty or already ends in one
+  AlwaysSlash,     ///< always one '/', the directory kept exactly as it was given
+};
+
 /// The offset file of a post-block file: the character two places from the end ("l" of
 /// ".lN") replaced with "o". Paths shorter than two characters come back unchanged.
 std::string OffsetPathFor(std::string_view levelPath);
 
 /// <theaterDir>/terrain/theater.l<N> with '/' separators.
-std::string LevelPath(std::string_view theaterDir, int level);
+std::string LevelPath(std::string_view theaterDir, int level, DirJoin join = DirJoin::SlashIfMissing);
+
+/// <theaterDir>/terrain/theater.o<N>, the offset file of LevelPath(theaterDir, level, join).
+std::string OffsetPath(std::string_view theaterDir, int level, DirJoin join = DirJoin::SlashIfMissing);
 
 /// <theaterDir>/terrain/theater.map.
-std::string MapPath(std::string_view theaterDir);
+std::string MapPath(std::string_view theaterDir, DirJoin join = DirJoin::SlashIfMissing);
 
 }  // namespace terrain

@@ -1,10 +1,10 @@
 #include "terrain/level_reader.h"
 
 #include <cerrno>
-#include <cmath>
 
 #include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
+#include "terrain/level_geometry.h"
 #include "terrain/level_paths.h"
 
 namespace terrain {
@@ -12,13 +12,6 @@ namespace terrain {
 namespace {
 constexpr const char* kOpenFailedPrefix = "Can't open file";
 constexpr const char* kBadOffsetSize = "The offset file's size is not 4 x N x N bytes.";
-
-int IntegerSquareRoot(std::uint32_t value) {
-  auto root = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(value)));
-  while (static_cast<std::uint64_t>(root) * root > value) --root;
-  while (static_cast<std::uint64_t>(root + 1) * (root + 1) <= value) ++root;
-  return static_cast<int>(root);
-}
 }  // namespace
 
 LevelReader::LevelReader(platform::Messages* messages, std::string caption)
@@ -35,17 +28,16 @@ bool LevelReader::Open(const std::string& levelPath, platform::MapMode mode) {
     if (messages_) platform::LastErrorReport().Show(*messages_, caption_, kOpenFailedPrefix, offsetPath);
     return false;
   }
-  std::uint32_t count = offsets_.Size() / 4;
-  int side = IntegerSquareRoot(count);
-  if (offsets_.Size() % 4 != 0 || static_cast<std::uint32_t>(side) * side != count) {
+  const OffsetTableShape table = ShapeOfOffsetTable(offsets_.Size());
+  if (!table.square) {
     if (messages_)
       messages_->Show(caption_, std::string(kOpenFailedPrefix) + "\n" + kBadOffsetSize + "\n" + offsetPath,
                       platform::MessageIcon::None);
     offsets_.Unmap();
     return false;
   }
-  blockCount_ = static_cast<int>(count);
-  blocksPerSide_ = side;
+  blockCount_ = static_cast<int>(offsets_.Size() / 4);
+  blocksPerSide_ = static_cast<int>(table.blocksPerSide);
   return true;
 }
 

@@ -1,21 +1,53 @@
 #pragma once
-// The two bytes a post stores for its unit surface normal (nx, ny, nz), nz vertical.
-// The builder and the elevation tool each compute their normals with their own constants;
-// these are the plain encodings with pi as a parameter so each can pass its own value.
+// The two bytes a post stores for its surface normal, and the normal of a post from the
+// elevation differences of its four direct neighbours. The builder and the elevation tool
+// both encode through these, each with its own parameters: the builder with its own value
+// of pi and the 256-step tilt, the elevation tool with std::numbers::pi and either tilt.
 
 #include <cstdint>
 #include <numbers>
 
 namespace terrain {
 
-/// Heading byte: floor(phi * 255.99 / (2 pi)) with phi = atan2(ny, nx) in [0, 2 pi);
-/// when |nx| < 1e-6, phi = pi/2 for ny >= 0 and 3 pi/2 otherwise.
+/// The two normal bytes of a post.
+struct NormalBytes {
+  std::uint8_t heading = 0;
+  std::uint8_t tilt = 0;
+  friend bool operator==(const NormalBytes&, const NormalBytes&) = default;
+};
+
+/// The vertical term of the normals of a level is this over its posts per side: the
+/// elevation differences are in feet, the post spacing shrinks as the level gets finer.
+inline constexpr double kNormalVerticalScale = 3652218.846;
+
+/// The unit normal (nx, ny, nz), nz vertical.
+struct UnitNormal {
+  double nx = 0;
+  double ny = 0;
+  double nz = 1;
+};
+
+/// (a, b, verticalTerm) normalised, for a = e(x, y - 1) - e(x, y + 1) and
+/// b = e(x - 1, y) - e(x + 1, y) and verticalTerm = kNormalVerticalScale / postsPerSide.
+UnitNormal SlopeNormal(std::int32_t a, std::int32_t b, double verticalTerm);
+
+/// Heading byte: floor(phi * 255.99 / (2 pi)) with phi = atan2(ny, nx) taken into [0, 2 pi);
+/// when |nx| < 1e-6, phi = pi/2 for ny >= 0 and 3 pi/2 otherwise. Level ground gives 63.
 std::uint8_t EncodeHeading(double nx, double ny, double pi = std::numbers::pi);
 
-/// 256-step tilt byte: floor(asin(nz) * 255.99 / (pi/2)); level ground gives 255.
+/// 256-step tilt byte: floor(asin(nz) * 255.99 / (pi/2)), the elevation of the normal
+/// above the horizon; level ground gives 255, negative products 0.
 std::uint8_t EncodeTilt256(double nz, double pi = std::numbers::pi);
 
-/// 64-step tilt byte: floor(atan2(sqrt(nx^2 + ny^2), nz) * 63.99 / (pi/2)); level ground 0.
+/// 64-step tilt byte: floor(atan2(sqrt(nx^2 + ny^2), nz) * 63.99 / (pi/2)), the angle of
+/// the normal from the vertical; level ground gives 0.
 std::uint8_t EncodeTilt64(double nx, double ny, double nz, double pi = std::numbers::pi);
+
+/// Which tilt byte a post stores.
+enum class TiltSteps { Steps256, Steps64 };
+
+/// Heading and tilt of SlopeNormal(a, b, verticalTerm).
+NormalBytes EncodeSlopeNormal(std::int32_t a, std::int32_t b, double verticalTerm, TiltSteps tilt,
+                              double pi = std::numbers::pi);
 
 }  // namespace terrain

@@ -36,38 +36,43 @@ bool HaveSsse3() {
 #endif
 }  // namespace
 
-TerrainPost DecodePost(const std::uint8_t* p, PostLayout layout) {
+namespace {
+// One instance per layout, so that the field offsets are constants in the code.
+template <PostLayout L>
+TerrainPost Decode(const std::uint8_t* p) {
+  constexpr PostFields f = FieldsOf(L);
   TerrainPost post;
-  if (layout == PostLayout::Nine) {
-    post.textureId = ReadU32LE(p);
-    post.elevation = ReadI16LE(p + 4);
-    post.colour = p[6];
-    post.normalHeading = p[7];
-    post.normalTilt = p[8];
-  } else {
-    post.textureId = ReadU16LE(p);
-    post.elevation = ReadI16LE(p + 2);
-    post.colour = p[4];
-    post.normalHeading = p[5];
-    post.normalTilt = p[6];
-  }
+  post.textureId = f.textureIdBytes == 4 ? ReadU32LE(p + f.textureId) : ReadU16LE(p + f.textureId);
+  post.elevation = ReadI16LE(p + f.elevation);
+  post.colour = p[f.colour];
+  post.normalHeading = p[f.normalHeading];
+  post.normalTilt = p[f.normalTilt];
   return post;
 }
 
+template <PostLayout L>
+void Encode(const TerrainPost& post, std::uint8_t* p) {
+  constexpr PostFields f = FieldsOf(L);
+  if constexpr (f.textureIdBytes == 4)
+    WriteU32LE(p + f.textureId, post.textureId);
+  else
+    WriteU16LE(p + f.textureId, static_cast<std::uint16_t>(post.textureId));
+  WriteI16LE(p + f.elevation, post.elevation);
+  p[f.colour] = post.colour;
+  p[f.normalHeading] = post.normalHeading;
+  p[f.normalTilt] = post.normalTilt;
+}
+}  // namespace
+
+TerrainPost DecodePost(const std::uint8_t* p, PostLayout layout) {
+  return layout == PostLayout::Nine ? Decode<PostLayout::Nine>(p) : Decode<PostLayout::Seven>(p);
+}
+
 void EncodePost(const TerrainPost& post, std::uint8_t* p, PostLayout layout) {
-  if (layout == PostLayout::Nine) {
-    WriteU32LE(p, post.textureId);
-    WriteI16LE(p + 4, post.elevation);
-    p[6] = post.colour;
-    p[7] = post.normalHeading;
-    p[8] = post.normalTilt;
-  } else {
-    WriteU16LE(p, static_cast<std::uint16_t>(post.textureId));
-    WriteI16LE(p + 2, post.elevation);
-    p[4] = post.colour;
-    p[5] = post.normalHeading;
-    p[6] = post.normalTilt;
-  }
+  if (layout == PostLayout::Nine)
+    Encode<PostLayout::Nine>(post, p);
+  else
+    Encode<PostLayout::Seven>(post, p);
 }
 
 void EncodeBlock(const BlockImage& image, PostLayout layout, std::uint8_t* out) {
@@ -75,7 +80,13 @@ void EncodeBlock(const BlockImage& image, PostLayout layout, std::uint8_t* out) 
     std::memcpy(out, image.data(), image.size());
     return;
   }
-  // 7-byte layout: drop bytes 2-3 (texture id bits 16-31) of every 9-byte record.
+  // 7-byte layout: drop bytes 2-3 (texture id bits 16-31) of every 9-byte record. The
+  // moves below are written for exactly that relation between the two descriptions.
+  static_assert(kPostFields9.textureId == 0 && kPostFields7.textureId == 0 && kPostFields7.textureIdBytes == 2 &&
+                kPostFields9.textureIdBytes == 4 && kPostFields7.elevation == kPostFields9.elevation - 2 &&
+                kPostFields7.colour == kPostFields9.colour - 2 &&
+                kPostFields7.normalHeading == kPostFields9.normalHeading - 2 &&
+                kPostFields7.normalTilt == kPostFields9.normalTilt - 2 && kPostFields9.normalTilt == kPostBytes9 - 1);
   int i = 0;
 #if defined(__x86_64__)
   if (HaveSsse3()) i = EncodeSevenPairs(image.data(), out);

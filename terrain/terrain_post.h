@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "terrain/byte_order.h"
+
 namespace terrain {
 
 /// A post as held in memory (the 9-byte layout, field by field).
@@ -27,10 +29,40 @@ inline constexpr std::size_t kPostBytes9 = 9;
 inline constexpr std::size_t kPostBytes7 = 7;
 inline constexpr std::size_t kBlockImageBytes = kPostsPerBlock * kPostBytes9;  ///< 2304
 
-/// Bytes of one post in `layout`.
-constexpr std::size_t PostBytes(PostLayout layout) {
-  return layout == PostLayout::Nine ? kPostBytes9 : kPostBytes7;
+/// Where the fields of a post lie in one on-disk layout; every reader and writer of
+/// stored posts goes through this description. Multi-byte fields are little-endian.
+struct PostFields {
+  std::size_t bytes;           ///< bytes of one post
+  std::size_t textureId;       ///< offset of textureId
+  std::size_t textureIdBytes;  ///< width of textureId: 2 (low 16 bits kept) or 4
+  std::size_t elevation;       ///< offset of the signed 16-bit elevation
+  std::size_t colour;          ///< offset of colour
+  std::size_t normalHeading;   ///< offset of normalHeading
+  std::size_t normalTilt;      ///< offset of normalTilt
+};
+
+/// The 9-byte layout: textureId (4), elevation (2), colour, normalHeading, normalTilt.
+inline constexpr PostFields kPostFields9{kPostBytes9, 0, 4, 4, 6, 7, 8};
+/// The 7-byte layout: textureId (2), elevation (2), colour, normalHeading, normalTilt.
+inline constexpr PostFields kPostFields7{kPostBytes7, 0, 2, 2, 4, 5, 6};
+
+/// The field description of `layout`.
+constexpr const PostFields& FieldsOf(PostLayout layout) {
+  return layout == PostLayout::Nine ? kPostFields9 : kPostFields7;
 }
+
+/// Bytes of one post in `layout`.
+constexpr std::size_t PostBytes(PostLayout layout) { return FieldsOf(layout).bytes; }
+
+/// textureId of the stored post at `p` (a 16-bit one zero-extended).
+inline std::uint32_t ReadTextureId(const std::uint8_t* p, const PostFields& fields) {
+  return fields.textureIdBytes == 4 ? ReadU32LE(p + fields.textureId) : ReadU16LE(p + fields.textureId);
+}
+/// The elevation of the stored post at `p` as its unsigned 16 bits.
+inline std::uint16_t ReadElevationBits(const std::uint8_t* p, const PostFields& fields) {
+  return ReadU16LE(p + fields.elevation);
+}
+
 /// Bytes of one stored block in `layout`: 2304 or 1792.
 constexpr std::size_t BlockBytes(PostLayout layout) { return kPostsPerBlock * PostBytes(layout); }
 

@@ -6,6 +6,28 @@
 
 namespace terrain {
 
+TEST(PostFields, OffsetsOfBothLayouts) {
+  struct Row {
+    PostLayout layout;
+    std::size_t bytes, textureId, textureIdBytes, elevation, colour, normalHeading, normalTilt;
+  } rows[] = {
+      {PostLayout::Seven, 7, 0, 2, 2, 4, 5, 6},
+      {PostLayout::Nine, 9, 0, 4, 4, 6, 7, 8},
+  };
+  for (const Row& row : rows) {
+    const PostFields& f = FieldsOf(row.layout);
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(f.bytes, row.bytes);
+    EXPECT_EQ(PostBytes(row.layout), row.bytes);
+    EXPECT_EQ(f.textureId, row.textureId);
+    EXPECT_EQ(f.textureIdBytes, row.textureIdBytes);
+    EXPECT_EQ(f.elevation, row.elevation);
+    EXPECT_EQ(f.colour, row.colour);
+    EXPECT_EQ(f.normalHeading, row.normalHeading);
+    EXPECT_EQ(f.normalTilt, row.normalTilt);
+  }
+}
+
 TEST(TerrainPost, SevenByteRecordRoundTrips) {
   const std::uint8_t bytes[7] = {0x01, 0x02, 0x34, 0x12, 0x05, 0x06, 0x07};
   TerrainPost post = DecodePost(bytes, PostLayout::Seven);

@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "terrain/terrain_post.h"
+
 namespace terrain {
 
 inline constexpr std::size_t kMapFixedBytes = 1052;  ///< up to and including the palette
 inline constexpr std::size_t kMapTailBytes = 12;
 inline constexpr float kDefaultOriginLongitude = 123.0f;
 inline constexpr float kDefaultOriginLatitude = 33.84375f;
+
+/// The post layout a header's flags give: bit 0 set, 9-byte posts; clear, 7-byte posts.
+constexpr PostLayout LayoutOfFlags(std::uint32_t flags) {
+  return (flags & 1u) != 0 ? PostLayout::Nine : PostLayout::Seven;
+}
 
 /// One entry of the level table: the size along a side and a second, uninterpreted value.
 struct LevelSize {
@@ -43,7 +50,7 @@ struct TheaterMapHeader {
   float originLatitude = kDefaultOriginLatitude;
 
   /// Bit 0 of flags: 9-byte posts.
-  bool NinePostLayout() const { return (flags & 1u) != 0; }
+  bool NinePostLayout() const { return LayoutOfFlags(flags) == PostLayout::Nine; }
 };
 
 /// Why a header could not be read.

@@ -50,6 +50,16 @@ TEST(TheaterMapHeader, FullHeaderRoundTripsAtTheDocumentedOffsets) {
   EXPECT_EQ(r.originLatitude, 36.25f);
 }
 
+TEST(TheaterMapHeader, OnlyBitZeroOfFlagsChoosesTheLayout) {
+  struct Case {
+    std::uint32_t flags;
+    PostLayout layout;
+  } cases[] = {{0, PostLayout::Seven},          {1, PostLayout::Nine},
+               {2, PostLayout::Seven},          {3, PostLayout::Nine},
+               {0xFFFFFFFEu, PostLayout::Seven}, {0xFFFFFFFFu, PostLayout::Nine}};
+  for (const Case& c : cases) EXPECT_EQ(LayoutOfFlags(c.flags), c.layout) << c.flags;
+}
+
 TEST(TheaterMapHeader, TailPresenceDecidesFlagsAndOrigin) {
   auto full = EncodeTheaterMapHeader(SampleHeader(6), true);
   struct Case {

@@ -45,10 +45,10 @@ void PrintResult(double seconds) {
 }
 
 // Writes the elevations of a level as a raw grid, one post row after another.
-bool WriteGrid(const std::string& levelPath, bool layout7, const std::string& out) {
+bool WriteGrid(const std::string& levelPath, terrain::PostLayout layout, const std::string& out) {
   terrain::LevelReader level;
   if (!level.Open(levelPath, platform::MapMode::ReadOnly)) return false;
-  level.SetLayout(layout7 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine);
+  level.SetLayout(layout);
   std::FILE* file = std::fopen(out.c_str(), "wb");
   if (file == nullptr) return false;
   const int side = level.PostsPerSide();
@@ -81,13 +81,13 @@ int main(int argc, char** argv) {
   auto parse = terrain::ParseTheaterMapHeader(ReadFile(terrain::MapPath(dir)));
   builder::BuildSettings settings;
   settings.theaterDir = dir;
-  settings.layout7 = !(parse.header && parse.header->NinePostLayout());
+  settings.layout = parse.header ? terrain::LayoutOfFlags(parse.header->flags) : terrain::PostLayout::Seven;
 
-  if (mode == "grid") return WriteGrid(argv[3], settings.layout7, argv[4]) ? 0 : 1;
+  if (mode == "grid") return WriteGrid(argv[3], settings.layout, argv[4]) ? 0 : 1;
   if (mode == "normals") {
     builder::ThreadLimit limit;
     auto start = std::chrono::steady_clock::now();
-    bool ok = builder::NormalPass(argv[3], settings.layout7, services);
+    bool ok = builder::NormalPass(argv[3], settings.layout, services);
     PrintResult(Seconds(start));
     return ok ? 0 : 1;
   }

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/registry.h"
+#include "terrain/terrain_post.h"
 
 namespace lodforge {
 
@@ -55,7 +56,7 @@ class BuildDialog;
 class BuildJob {
  public:
   virtual ~BuildJob() = default;
-  /// Checks and loads the inputs below `dialog.TheaterDir()`, sets the dialog's layout7;
+  /// Checks and loads the inputs below `dialog.TheaterDir()`, sets the dialog's post layout;
   /// 1 when all are there, else 0 (after a message and, usually, RequestQuit).
   virtual int CheckFiles(BuildDialog& dialog) = 0;
   /// Generates the derived levels; 1 on success, 0 on cancel or failure.
@@ -98,8 +99,8 @@ class BuildDialog {
 
   const std::string& TheaterDir() const { return theaterDir_; }
   const std::string& RegistryTheaterDir() const { return registryTheaterDir_; }
-  int Layout7() const { return layout7_; }
-  void SetLayout7(int layout7) { layout7_ = layout7; }
+  terrain::PostLayout Layout() const { return layout_; }
+  void SetLayout(terrain::PostLayout layout) { layout_ = layout; }
   int Level3Only() const { return level3Only_; }
   int Levels01Only() const { return levels01Only_; }
   int AutoRun() const { return autoRun_; }
@@ -122,7 +123,7 @@ class BuildDialog {
   BuildDialogView& view_;
   BuildJob& job_;
   std::string theaterDir_;
-  int layout7_ = 1;
+  terrain::PostLayout layout_ = terrain::PostLayout::Seven;
   int autoRun_ = 0;
   int level3Only_ = 0;
   int levels01Only_ = 0;

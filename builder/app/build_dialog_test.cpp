@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ class ScriptedJob final : public BuildJob {
   int CheckFiles(BuildDialog& dialog) override {
     ++checks;
     seenDir = dialog.TheaterDir();
-    dialog.SetLayout7(layout7);
+    dialog.SetLayout(layout);
     if (failChecks) {
       dialog.Messages().Show(kProgramName, "No map file x", platform::MessageIcon::None,
                              platform::MessageButtons::Ok);
@@ -75,7 +76,7 @@ class ScriptedJob final : public BuildJob {
   }
   int GenerateLevels(BuildDialog& dialog) override {
     ++generations;
-    seenLayout7 = dialog.Layout7();
+    seenLayout = dialog.Layout();
     seenLevel3Only = dialog.Level3Only();
     seenLevels01Only = dialog.Levels01Only();
     cancelledAtStart = dialog.CancelRequested();
@@ -88,10 +89,12 @@ class ScriptedJob final : public BuildJob {
   }
 
   int checks = 0, generations = 0;
-  int layout7 = 1, result = 1, steps = 3;
+  terrain::PostLayout layout = terrain::PostLayout::Seven;
+  int result = 1, steps = 3;
   bool failChecks = false, pollCancel = true, cancelledAtStart = false;
   std::string seenDir;
-  int seenLayout7 = -1, seenLevel3Only = -1, seenLevels01Only = -1;
+  std::optional<terrain::PostLayout> seenLayout;
+  int seenLevel3Only = -1, seenLevels01Only = -1;
 };
 
 struct Fixture {
@@ -162,12 +165,12 @@ TEST(BuildDialogInit, RegistryPathsAreMappedToNativeOnes) {
 
 TEST(BuildDialogStates, SuccessfulBuildClosesWithOk) {
   Fixture f;
-  f.job.layout7 = 0;
+  f.job.layout = terrain::PostLayout::Nine;
   f.Start({"/l3only", "/l01only", "dir"});
   f.view.log.clear();
   f.dialog.OnCreate();
   EXPECT_EQ(f.job.seenDir, "dir");
-  EXPECT_EQ(f.job.seenLayout7, 0);  // set by the checks, read by the generation
+  EXPECT_EQ(f.job.seenLayout, terrain::PostLayout::Nine);  // set by the checks, read by the generation
   EXPECT_EQ(f.job.seenLevel3Only, 1);
   EXPECT_EQ(f.job.seenLevels01Only, 1);
   EXPECT_FALSE(f.job.cancelledAtStart);

@@ -6,6 +6,7 @@
 #include "builder/app/app_texts.h"
 #include "platform/text_util.h"
 #include "terrain/level_geometry.h"
+#include "terrain/level_paths.h"
 
 namespace lodforge {
 
@@ -25,25 +26,24 @@ std::uint32_t BuilderMapFlags(const terrain::TheaterMapHeader& header) {
 }
 
 int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
-               TextureInputs& textures, int& layout7) {
+               TextureInputs& textures, terrain::PostLayout& layout) {
   services.BeginProgress(kCheckFilesTitle, 3);
 
-  const std::string level2 = theaterDir + "/terrain/theater.l2";
+  const std::string level2 = terrain::LevelPath(theaterDir, 2, terrain::DirJoin::AlwaysSlash);
   if (!OpenForReading(level2)) return services.FailAndQuit(platform::FormatText(kNoLevel2File, {level2}));
 
-  const std::string map = theaterDir + "/terrain/theater.map";
+  const std::string map = terrain::MapPath(theaterDir, terrain::DirJoin::AlwaysSlash);
   const terrain::MapParse parse = terrain::ReadTheaterMap(map);
   if (parse.error == terrain::MapError::CannotOpen)
     return services.FailAndQuit(platform::FormatText(kNoMapFile, {map}));
   if (!parse.header)
     return services.FailAndQuit(platform::FormatText(kBadMapFile, {map}) + "\n" + terrain::DescribeMapError(parse));
-  layout7 = (BuilderMapFlags(*parse.header) & 1u) == 0 ? 1 : 0;
+  layout = terrain::LayoutOfFlags(BuilderMapFlags(*parse.header));
   services.StepProgress();
 
-  const std::string offsets2 = theaterDir + "/terrain/theater.o2";
+  const std::string offsets2 = terrain::OffsetPath(theaterDir, 2, terrain::DirJoin::AlwaysSlash);
   if (!OpenForReading(offsets2)) return services.FailAndQuit(platform::FormatText(kNoLevel2File, {offsets2}));
   // Level 2 read in a layout it was not stored in would make every level garbage.
-  const terrain::PostLayout layout = layout7 != 0 ? terrain::PostLayout::Seven : terrain::PostLayout::Nine;
   const terrain::LevelGeometry geometry = terrain::CheckLevelGeometry(level2, layout);
   if (!geometry.Ok()) return services.FailAndQuit(terrain::DescribeGeometryError(geometry, level2, layout, map));
   services.StepProgress();

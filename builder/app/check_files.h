@@ -8,6 +8,7 @@
 
 #include "builder/build_services.h"
 #include "builder/texture_set.h"
+#include "terrain/terrain_post.h"
 #include "terrain/theater_map_header.h"
 
 namespace lodforge {
@@ -24,14 +25,14 @@ struct TextureInputs {
 std::uint32_t BuilderMapFlags(const terrain::TheaterMapHeader& header);
 
 /// Checks, in this order, terrain/theater.l2, terrain/theater.map (read whole up to its
-/// level table, `feet` a finite positive number; sets `layout7`: 1 unless bit 0 of its
-/// flags is set), terrain/theater.o2, the level-2 pair against that layout (offset table
+/// level table, `feet` a finite positive number; sets `layout`: the 7-byte one unless
+/// bit 0 of its flags is set), terrain/theater.o2, the level-2 pair against that layout (offset table
 /// of N x N entries, whole blocks, every entry a block inside the file),
 /// texture/texture.zip (opened into `textures.archive`) and texture/texture.bin (read into
 /// `textures.set`, then the catalogue is rebuilt). The first that is missing or refused
 /// ends the checks with FailAndQuit naming its file (and, for a refusal, what is wrong);
 /// returns 1 when all passed. Nothing is written either way.
 int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
-               TextureInputs& textures, int& layout7);
+               TextureInputs& textures, terrain::PostLayout& layout);
 
 }  // namespace lodforge

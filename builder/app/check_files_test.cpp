@@ -25,7 +25,7 @@ using testing_support::WriteBytes;
 
 struct Checked {
   int result = -1;
-  int layout7 = -1;
+  terrain::PostLayout layout = terrain::PostLayout::Seven;
   std::vector<std::string> events;
   std::vector<platform::RecordedMessage> shown;
   bool quit = false;
@@ -36,8 +36,8 @@ void RunChecks(const std::string& dir, Checked& out) {
   platform::RecordingProgress progress;
   platform::RecordingMessages messages;
   builder::BuildServices services(progress, messages, std::string(kProgramName));
-  out.layout7 = 7;  // neither 0 nor 1: shows whether the checks set it
-  out.result = CheckFiles(dir, services, out.textures, out.layout7);
+  out.layout = static_cast<terrain::PostLayout>(7);  // neither layout: shows whether the checks set it
+  out.result = CheckFiles(dir, services, out.textures, out.layout);
   out.events = progress.events;
   out.shown = messages.shown;
   out.quit = services.QuitRequested() && services.QuitExitCode() == 1;
@@ -59,7 +59,7 @@ TEST(CheckFiles, CompleteTheaterPassesAndLoadsItsTextures) {
   Checked c;
   RunChecks(dir, c);
   EXPECT_EQ(c.result, 1);
-  EXPECT_EQ(c.layout7, 0);  // the fixture's flags ask for 9-byte posts
+  EXPECT_EQ(c.layout, terrain::PostLayout::Nine);  // the fixture's flags ask for 9-byte posts
   EXPECT_TRUE(c.shown.empty());
   EXPECT_FALSE(c.quit);
   EXPECT_EQ(c.events, (std::vector<std::string>{"begin Check Files 3", "step", "step", "step"}));
@@ -132,18 +132,19 @@ TEST(CheckFiles, LayoutFollowsBitZeroOfFlagsThatTheTailHolds) {
     const char* what;
     int fixtureLayout;
     std::vector<std::uint8_t> map;
-    int layout7;
+    terrain::PostLayout layout;
   };
   const std::size_t tableEnd = terrain::kMapFixedBytes + 6 * 8;
+  constexpr terrain::PostLayout kSeven = terrain::PostLayout::Seven, kNine = terrain::PostLayout::Nine;
   const LayoutCase cases[] = {
-      {"flags 1", 9, MapBytes(6, true, 1), 0},
-      {"flags 3", 9, MapBytes(6, true, 3), 0},
-      {"flags 2", 7, MapBytes(6, true, 2), 1},
-      {"no tail", 7, MapBytes(6, false, 1), 1},
-      {"only the flags word of the tail", 9, Cut(MapBytes(6, true, 1), tableEnd + 4), 0},
+      {"flags 1", 9, MapBytes(6, true, 1), kNine},
+      {"flags 3", 9, MapBytes(6, true, 3), kNine},
+      {"flags 2", 7, MapBytes(6, true, 2), kSeven},
+      {"no tail", 7, MapBytes(6, false, 1), kSeven},
+      {"only the flags word of the tail", 9, Cut(MapBytes(6, true, 1), tableEnd + 4), kNine},
       // Less than a flags word is no flags: the 7-byte layout.
-      {"three bytes of the flags word", 7, Cut(MapBytes(6, true, 1), tableEnd + 3), 1},
-      {"no levels, then the tail", 9, MapBytes(0, true, 1), 0},
+      {"three bytes of the flags word", 7, Cut(MapBytes(6, true, 1), tableEnd + 3), kSeven},
+      {"no levels, then the tail", 9, MapBytes(0, true, 1), kNine},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +155,7 @@ TEST(CheckFiles, LayoutFollowsBitZeroOfFlagsThatTheTailHolds) {
     RunChecks(dir, result);
     EXPECT_EQ(result.result, 1);
     EXPECT_TRUE(result.shown.empty());
-    EXPECT_EQ(result.layout7, c.layout7);
+    EXPECT_EQ(result.layout, c.layout);
   }
 }
 

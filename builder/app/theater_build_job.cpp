@@ -32,9 +32,9 @@ void TheaterBuildJob::ForwardQuit(BuildDialog& dialog) {
 
 int TheaterBuildJob::CheckFiles(BuildDialog& dialog) {
   progress_.Attach(dialog);
-  int layout7 = dialog.Layout7();
-  int result = lodforge::CheckFiles(dialog.TheaterDir(), services_, textures_, layout7);
-  dialog.SetLayout7(layout7);
+  terrain::PostLayout layout = dialog.Layout();
+  int result = lodforge::CheckFiles(dialog.TheaterDir(), services_, textures_, layout);
+  dialog.SetLayout(layout);
   ForwardQuit(dialog);
   return result;
 }
@@ -43,7 +43,7 @@ int TheaterBuildJob::GenerateLevels(BuildDialog& dialog) {
   progress_.Attach(dialog);
   builder::BuildSettings settings;
   settings.theaterDir = dialog.TheaterDir();
-  settings.layout7 = dialog.Layout7() != 0;
+  settings.layout = dialog.Layout();
   settings.level3Only = dialog.Level3Only() != 0;
   settings.levels01Only = dialog.Levels01Only() != 0;
   int result = builder::GenerateLevels(settings, textures_.catalogue, textures_.archive, services_);
