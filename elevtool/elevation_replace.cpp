@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elevtool/parallel.h"
+#include "platform/parallel.h"
 
 namespace elevtool {
 
@@ -144,8 +144,8 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
   // Rows in groups ending on the rows progress is shown for (0, 100, 200, ...).
   for (int first = 0; first < down;) {
     int last = first == 0 ? 0 : std::min(down - 1, (first + 99) / 100 * 100);
-    ParallelFor(static_cast<std::size_t>(last - first + 1),
-                [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
+    platform::ParallelFor(static_cast<std::size_t>(last - first + 1),
+                          [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
     if (stopRequested.load()) return false;
     if (last % 100 == 0) {
       int shown = (last + 1) * across;

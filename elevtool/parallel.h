@@ -1,18 +1,12 @@
 #pragma once
-// Data-parallel loops of the elevation tool on oneTBB. THEATER_THREADS=N limits the
-// threads (1 runs every loop on the calling thread). Callers split work so that the
-// result does not depend on how ranges are scheduled.
+// The elevation tool's parallel loops are the platform's (platform/parallel.h); the names
+// stay here for the level files' readers and writers that still use them.
 
-#include <cstddef>
-#include <functional>
+#include "platform/parallel.h"
 
 namespace elevtool {
 
-/// Threads the loops may use: THEATER_THREADS when it holds a positive number, else all.
-int ParallelThreads();
-
-/// Calls body(begin, end) over disjoint ranges covering [0, count), possibly at once on
-/// several threads; returns when all are done.
-void ParallelFor(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body);
+using platform::ParallelFor;
+using platform::ParallelThreads;
 
 }  // namespace elevtool

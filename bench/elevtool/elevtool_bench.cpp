@@ -18,8 +18,8 @@
 #include "elevtool/job_engine.h"
 #include "elevtool/level_io.h"
 #include "elevtool/normals.h"
-#include "elevtool/parallel.h"
 #include "elevtool/theater_map_reader.h"
+#include "platform/parallel.h"
 #include "platform/progress.h"
 #include "platform/recording.h"
 #include "terrain/level_paths.h"
@@ -93,7 +93,7 @@ int Kernel(const std::string& dir) {
     elevtool::RecalculateNormals(matrix, false, progress, stop);
     best = std::min(best, Seconds(start));
   }
-  std::printf("threads %d posts %zu seconds %.4f ns_per_post %.3f\n", elevtool::ParallelThreads(), matrix.Count(),
+  std::printf("threads %d posts %zu seconds %.4f ns_per_post %.3f\n", platform::ParallelThreads(), matrix.Count(),
               best, best * 1e9 / static_cast<double>(matrix.Count()));
   return 0;
 }
