@@ -114,6 +114,7 @@ int Export(const std::string& dir, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const platform::ThreadLimit threads;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "normals-run") return Run(args[1], "");
   if (args.size() == 3 && args[0] == "elev-run") return Run(args[1], args[2]);

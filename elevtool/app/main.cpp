@@ -9,6 +9,7 @@
 #include "elevtool/app/console_front_end.h"
 #include "elevtool/app/own_options.h"
 #include "elevtool/app/startup.h"
+#include "platform/parallel.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
 #include "platform/wine_registry.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   meshmend::StartupEnvironment environment{registry, elevtool::PathMapper(prefix), meshmend::CurrentDirectory()};
+  const platform::ThreadLimit threads;  // THEATER_THREADS for every pass of the run
 #ifdef MESHMEND_WITH_QT
   if (ui != platform::UiStart::Console)
     return meshmend::RunQtMeshmend(argc, argv, line, environment, ui == platform::UiStart::Qt);
