@@ -1,9 +1,9 @@
 #include "builder/far_tile_writer.h"
 
-#include <tbb/parallel_for.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "platform/parallel.h"
 
 namespace builder {
 
@@ -141,8 +141,8 @@ bool FarTileWriter::Flush() {
   if (tiles > 0) {
     std::vector<std::uint8_t>& bytes = flushBuffer_;
     bytes.resize(tiles * kFarTileBytes);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tiles, 64), [&](const tbb::blocked_range<std::size_t>& range) {
-      for (std::size_t t = range.begin(); t != range.end(); ++t)
+    platform::ParallelFor(tiles, 64, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t t = begin; t != end; ++t)
         AssembleFarTile(pendingThumbnails_.data() + pendingStarts_[t], pendingFactors_[t],
                         bytes.data() + t * kFarTileBytes);
     });

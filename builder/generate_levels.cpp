@@ -1,8 +1,5 @@
 #include "builder/generate_levels.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,10 +17,10 @@
 #include "builder/normal_pass.h"
 #include "builder/normal_patches.h"
 #include "builder/refine_block.h"
-#include "builder/thread_limit.h"
 #include "builder/thumbnail.h"
 #include "platform/last_error_report.h"
 #include "platform/output_file.h"
+#include "platform/parallel.h"
 #include "platform/text_util.h"
 #include "platform/thread_request.h"
 #include "terrain/block_digest.h"
@@ -70,15 +67,15 @@ template <class Band, class Compute, class Commit>
 bool RunBands(int rows, int bandRows, Compute compute, Commit commit) {
   if (rows <= 0) return true;
   Band bands[2];
-  tbb::task_group group;
+  platform::BackgroundTasks group;
   compute(bands[0], 0, std::min(rows, bandRows));
   for (int k = 0, first = 0; first < rows; ++k) {
     const int last = std::min(rows, first + bandRows);
     const int nextLast = std::min(rows, last + bandRows);
     Band& next = bands[(k + 1) % 2];
-    if (last < rows) group.run([&compute, &next, last, nextLast] { compute(next, last, nextLast); });
+    if (last < rows) group.Run([&compute, &next, last, nextLast] { compute(next, last, nextLast); });
     const bool ok = commit(bands[k % 2], first, last);
-    group.wait();
+    group.Wait();
     if (!ok) return false;
     first = last;
   }
@@ -119,10 +116,12 @@ template <class Row>
 void FillHalo(Halo& halo, int n, int first, int last, Row row) {
   halo.above.assign(first > 0 ? static_cast<std::size_t>(n) * terrain::kBlockSide : 0, 0);
   halo.below.assign(last < n ? static_cast<std::size_t>(n) * terrain::kBlockSide : 0, 0);
-  tbb::parallel_for(0, n, [&](int bx) {
-    const std::size_t at = static_cast<std::size_t>(bx) * terrain::kBlockSide;
-    if (first > 0) row(bx, first - 1, terrain::kBlockSide - 1, halo.above.data() + at);
-    if (last < n) row(bx, last, 0, halo.below.data() + at);
+  platform::ParallelFor(static_cast<std::size_t>(std::max(n, 0)), [&](std::size_t from, std::size_t to) {
+    for (int bx = static_cast<int>(from); bx != static_cast<int>(to); ++bx) {
+      const std::size_t at = static_cast<std::size_t>(bx) * terrain::kBlockSide;
+      if (first > 0) row(bx, first - 1, terrain::kBlockSide - 1, halo.above.data() + at);
+      if (last < n) row(bx, last, 0, halo.below.data() + at);
+    }
   });
 }
 
@@ -349,8 +348,8 @@ bool Generator::RefinePass(const LevelPass& pass) {
     band.digests.resize(count);
     band.levelGround.resize(count);
     band.stored.resize(parallel_ && layout_ == terrain::PostLayout::Seven ? count * terrain::BlockBytes(layout_) : 0);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
-      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+    platform::ParallelFor(count, 8, [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i != to; ++i) {
         const std::size_t b = base + i;
         RefineBlock(static_cast<int>(b % static_cast<std::size_t>(n)), static_cast<int>(b / static_cast<std::size_t>(n)), f,
                     level2_, band.images[i]);
@@ -362,9 +361,9 @@ bool Generator::RefinePass(const LevelPass& pass) {
     });
     // Only normal bytes are written here and only elevations read, so blocks may read
     // their neighbours while those get their normals.
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 8), [&](const tbb::blocked_range<std::size_t>& range) {
+    platform::ParallelFor(count, 8, [&](std::size_t from, std::size_t to) {
       ElevationWindow window;
-      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+      for (std::size_t i = from; i != to; ++i) {
         const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
         const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
         BandWindow(band.images, band.halo, n, first, last, bx, by, window);
@@ -421,8 +420,8 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
     band.images.resize(count);
     band.keys.resize(count * keyIds);
     band.hashes.resize(count * terrain::kPostsPerBlock);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 4), [&](const tbb::blocked_range<std::size_t>& range) {
-      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+    platform::ParallelFor(count, 4, [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i != to; ++i) {
         const std::size_t b = base + i;
         CollectCoarseBlock(static_cast<int>(b % static_cast<std::size_t>(n)), static_cast<int>(b / static_cast<std::size_t>(n)), f,
                            level2_, band.images[i], std::span(band.keys).subspan(i * keyIds, keyIds),
@@ -461,14 +460,16 @@ bool Generator::CoarsenPass(const LevelPass& pass, FarTileWriter& farTiles) {
     band.levelGround.resize(done);
     band.stored.resize(parallel_ && layout_ == terrain::PostLayout::Seven ? band.images.size() * terrain::BlockBytes(layout_) : 0);
     const std::size_t base = static_cast<std::size_t>(first) * static_cast<std::size_t>(n);
-    tbb::parallel_for(std::size_t{0}, done, [&](std::size_t i) {
-      band.digests[i] = terrain::DigestBlock(band.images[i]);
-      const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
-      const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
+    platform::ParallelFor(done, [&](std::size_t from, std::size_t to) {
       ElevationWindow window;
-      BandWindow(band.images, band.halo, n, first, last, bx, by, window);
-      band.levelGround[i] = WindowNormals(window, bx, by, table, band.images[i]);
-      Encode(band.images, band.stored, i);
+      for (std::size_t i = from; i != to; ++i) {
+        band.digests[i] = terrain::DigestBlock(band.images[i]);
+        const int bx = static_cast<int>((base + i) % static_cast<std::size_t>(n));
+        const int by = static_cast<int>((base + i) / static_cast<std::size_t>(n));
+        BandWindow(band.images, band.halo, n, first, last, bx, by, window);
+        band.levelGround[i] = WindowNormals(window, bx, by, table, band.images[i]);
+        Encode(band.images, band.stored, i);
+      }
     });
     for (std::size_t i = 0; i < done; ++i)
       if (!Store(writer, band.images[i], StoredForm(band.images, band.stored, i), band.digests[i],
@@ -563,7 +564,7 @@ int Generator::Run() {
 
 int GenerateLevels(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
                    BuildServices& services) {
-  ThreadLimit limit(1);  // a core for the writing threads, which carry the longest chain
+  platform::ThreadLimit limit(1);  // a core for the writing threads, which carry the longest chain
   Generator generator(settings, catalogue, archive, services);
   return generator.Run();
 }

@@ -1,12 +1,11 @@
 #include "builder/normal_pass.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "builder/build_texts.h"
+#include "platform/parallel.h"
 #include "platform/text_util.h"
 #include "terrain/byte_order.h"
 
@@ -183,8 +182,8 @@ bool NormalPass(const std::string& levelPath, terrain::PostLayout layout, BuildS
   const int bandRows = std::clamp(4096 / std::max(blocks, 1), 1, std::max(blocks, 1));
   for (int first = 0; first < blocks; first += bandRows) {
     const int last = std::min(blocks, first + bandRows);
-    tbb::parallel_for(tbb::blocked_range<int>(first * blocks, last * blocks, 16), [&](const tbb::blocked_range<int>& range) {
-      for (int b = range.begin(); b != range.end(); ++b) {
+    platform::ParallelFor(static_cast<std::size_t>((last - first) * blocks), 16, [&](std::size_t from, std::size_t to) {
+      for (int b = first * blocks + static_cast<int>(from); b != first * blocks + static_cast<int>(to); ++b) {
         const std::size_t slot = static_cast<std::size_t>(level.Block(b) - lowest) / blockBytes;
         if (lastUser[slot] == b) StoredBlockNormals(level, fields, table, b % blocks, b / blocks);
       }

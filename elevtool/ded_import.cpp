@@ -8,7 +8,7 @@
 #include <string>
 
 #include "elevtool/elevtool_texts.h"
-#include "elevtool/parallel.h"
+#include "platform/parallel.h"
 #include "terrain/byte_order.h"
 
 namespace elevtool {
@@ -256,7 +256,7 @@ DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServi
   // a stop is seen after any cell that was read, and no further cell is started.
   std::atomic<bool> stopped{false}, outOfMemory{false}, readFailed{false};
   for (std::int32_t i = 0; i < n; ++i) {
-    ParallelFor(static_cast<std::size_t>(m), [&](std::size_t begin, std::size_t end) {
+    platform::ParallelFor(static_cast<std::size_t>(m), [&](std::size_t begin, std::size_t end) {
       std::vector<std::uint8_t> chunk;
       for (std::size_t j = begin; j < end; ++j) {
         if (stopped || outOfMemory || readFailed) return;

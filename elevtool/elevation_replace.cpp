@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elevtool/parallel.h"
+#include "platform/parallel.h"
 
 namespace elevtool {
 
@@ -144,8 +144,8 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
   for (int first = 0; first < down;) {
     const int nextReported = (first + kReplaceReportRows - 1) / kReplaceReportRows * kReplaceReportRows;
     int last = first == 0 ? 0 : std::min(down - 1, nextReported);
-    ParallelFor(static_cast<std::size_t>(last - first + 1),
-                [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
+    platform::ParallelFor(static_cast<std::size_t>(last - first + 1),
+                          [&](std::size_t a, std::size_t b) { doRows(first + a, first + b); });
     if (progress.CancelRequested()) return false;
     if (last % kReplaceReportRows == 0) {
       int shown = (last + 1) * across;

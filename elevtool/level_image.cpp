@@ -4,7 +4,7 @@
 #include <atomic>
 #include <utility>
 
-#include "elevtool/parallel.h"
+#include "platform/parallel.h"
 
 namespace elevtool {
 
@@ -31,7 +31,7 @@ bool LevelImage::Read(const TerrainFile& file, std::uint64_t size) {
   std::uint8_t* data = memory_.Data();
   stamp_ = file.GetStamp();
   std::atomic<bool> failed{false};
-  ParallelFor((size + kPiece - 1) / kPiece, [&](std::size_t from, std::size_t to) {
+  platform::ParallelFor((size + kPiece - 1) / kPiece, [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to && !failed; ++k) {
       std::uint64_t begin = k * kPiece, piece = std::min(kPiece, size - begin);
       if (!file.ReadAt(begin, data + begin, static_cast<std::size_t>(piece))) failed = true;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "elevtool/elevtool_texts.h"
-#include "elevtool/parallel.h"
+#include "platform/parallel.h"
 #include "platform/last_error_report.h"
 #include "terrain/block_fields.h"
 #include "terrain/byte_order.h"
@@ -121,7 +121,7 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   for (const RowGroup& group : RowGroups(shape.blocksDown)) {
     const std::size_t begin = static_cast<std::size_t>(group.first) * across;
     const std::size_t blocks = static_cast<std::size_t>(group.last - group.first + 1) * across;
-    ParallelFor(blocks, [&](std::size_t from, std::size_t to) {
+    platform::ParallelFor(blocks, [&](std::size_t from, std::size_t to) {
       for (std::size_t b = begin + from; b < begin + to; ++b)
         terrain::DecodeBlockFields(image.Data() + entries[b], shape.layout,
                                    BlockAt(target, static_cast<int>(b % across), static_cast<int>(b / across)));
@@ -222,7 +222,7 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
       if (overlapping) {
         for (std::size_t b = begin; b < last; ++b) writeBlock(b);
       } else {
-        ParallelFor(last - begin, [&](std::size_t from, std::size_t to) {
+        platform::ParallelFor(last - begin, [&](std::size_t from, std::size_t to) {
           for (std::size_t b = begin + from; b < begin + to; ++b)
             if (writes[b]) writeBlock(b);
         });

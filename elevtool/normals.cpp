@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "elevtool/parallel.h"
+#include "platform/parallel.h"
 
 namespace elevtool {
 
@@ -37,7 +37,7 @@ bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progre
   std::vector<NormalBytes> table;
   if (matrix.Count() >= kPostsPerTableEntry * kTableSide * kTableSide) {
     table.resize(static_cast<std::size_t>(kTableSide) * kTableSide);
-    ParallelFor(kTableSide, [&](std::size_t from, std::size_t to) {
+    platform::ParallelFor(kTableSide, [&](std::size_t from, std::size_t to) {
       for (std::size_t ia = from; ia < to; ++ia)
         for (int ib = 0; ib < kTableSide; ++ib)
           table[ia * kTableSide + ib] =
@@ -83,7 +83,7 @@ bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progre
   for (int band = 0; band < bands; ++band) {
     int firstRow = static_cast<int>(static_cast<long long>(down) * band / bands);
     int endRow = static_cast<int>(static_cast<long long>(down) * (band + 1) / bands);
-    ParallelFor(static_cast<std::size_t>(endRow - firstRow), [&](std::size_t from, std::size_t to) {
+    platform::ParallelFor(static_cast<std::size_t>(endRow - firstRow), [&](std::size_t from, std::size_t to) {
       for (std::size_t k = from; k < to; ++k) {
         if (progress.CancelRequested()) return;
         doRow(firstRow + static_cast<int>(k));

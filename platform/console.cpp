@@ -1,12 +1,8 @@
 #include "platform/console.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <iostream>
 
-#include "platform/process_signals.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -21,27 +17,7 @@ MessageAnswer ConsoleMessages::Show(std::string_view caption, std::string_view t
   return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
-namespace {
-std::atomic<int> interruptCount{0};
-std::atomic<int> secondExit{130};
-std::atomic<bool> installed{false};
-
-extern "C" void OnInterrupt(int) {
-  if (interruptCount.fetch_add(1) >= 1) _exit(secondExit.load());
-}
-}  // namespace
-
-void ConsoleInterrupt::Install(int secondExitCode) {
-  secondExit = secondExitCode;
-  if (installed.exchange(true)) return;
-  SetSignalHandler(SIGINT, OnInterrupt);
-}
-
-bool ConsoleInterrupt::Requested() { return interruptCount.load() > 0; }
-
-void ConsoleInterrupt::Clear() { interruptCount = 0; }
-
-ConsoleProgress::ConsoleProgress(std::FILE* out) : out_(out), terminal_(isatty(fileno(out)) != 0) {}
+ConsoleProgress::ConsoleProgress(std::FILE* out) : out_(out), terminal_(IsTerminal(out)) {}
 
 ConsoleProgress::~ConsoleProgress() { EndLine(); }
 
@@ -92,7 +68,7 @@ void ConsoleProgress::SetText(ProgressField field, std::string_view text) {
   Draw(false);
 }
 
-bool ConsoleProgress::CancelRequested() { return ConsoleInterrupt::Requested(); }
+bool ConsoleProgress::CancelRequested() { return false; }
 
 void ConsoleProgress::Draw(bool force) {
   int percent = range_ > 0 ? static_cast<int>(100LL * std::min(position_, range_) / range_) : 0;
@@ -121,7 +97,7 @@ void ConsoleProgress::Draw(bool force) {
 }
 
 std::optional<std::string> ConsoleChooser::Choose(std::string_view title, std::string_view start) {
-  if (isatty(STDIN_FILENO) == 0) return std::nullopt;
+  if (!InputIsTerminal()) return std::nullopt;
   std::fprintf(stderr, "%.*s [%.*s]: ", static_cast<int>(title.size()), title.data(),
                static_cast<int>(start.size()), start.data());
   std::fflush(stderr);

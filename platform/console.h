@@ -1,6 +1,7 @@
 #pragma once
 // Console back ends: message boxes printed to stderr, a progress bar (terminal) or plain
-// lines (pipe, file), Ctrl-C as the Cancel button, and a folder prompt on a terminal.
+// lines (pipe, file), and a folder prompt on a terminal. Ctrl-C and SIGTERM come through
+// platform::StopSignals, to each program's own policy.
 
 #include <chrono>
 #include <cstdio>
@@ -23,19 +24,9 @@ class ConsoleMessages final : public Messages {
   std::FILE* out_;
 };
 
-/// Ctrl-C handling shared by the console front ends: the first SIGINT sets the request,
-/// the second ends the program at once with `secondExitCode`.
-class ConsoleInterrupt {
- public:
-  /// Installs the handler (idempotent).
-  static void Install(int secondExitCode);
-  static bool Requested();
-  /// Forgets an earlier request (a new run starts).
-  static void Clear();
-};
-
 /// Draws progress on a stream: one redrawn line on a terminal, plain lines elsewhere.
-/// CancelRequested() reports a Ctrl-C seen by ConsoleInterrupt.
+/// CancelRequested() is never true: the front end stops its run itself when a stop signal
+/// comes.
 class ConsoleProgress final : public Progress {
  public:
   explicit ConsoleProgress(std::FILE* out = stderr);

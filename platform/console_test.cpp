@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -43,19 +42,6 @@ TEST(ConsoleProgress, PlainLinesOffATerminal) {
   EXPECT_NE(text.find("Generating Level 1 100%"), std::string::npos) << text;
   EXPECT_NE(text.find("A description\n"), std::string::npos) << text;
   std::fclose(out);
-}
-
-TEST(ConsoleInterruptDeathTest, FirstInterruptRequestsSecondEnds) {
-  EXPECT_EXIT(
-      {
-        ConsoleInterrupt::Install(7);
-        ConsoleInterrupt::Clear();
-        std::raise(SIGINT);
-        if (!ConsoleInterrupt::Requested()) std::_Exit(1);
-        std::raise(SIGINT);
-        std::_Exit(2);
-      },
-      testing::ExitedWithCode(7), "");
 }
 
 }  // namespace platform

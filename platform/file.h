@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -103,5 +104,9 @@ bool RemoveFile(const std::string& path);
 
 /// Puts the directory's entries on disk, so that a rename or create in it lasts.
 bool SyncDirectory(const std::string& directory);
+
+/// Writes all of `text` to the standard error stream at once, past any buffer of the C
+/// library: for the last line of a process that ends without running its exit handlers.
+bool WriteStandardError(std::string_view text);
 
 }  // namespace platform

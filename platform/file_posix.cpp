@@ -175,4 +175,10 @@ bool SyncDirectory(const std::string& directory) {
   return synced;
 }
 
+bool WriteStandardError(std::string_view text) {
+  const char* data = text.data();
+  return Loop(text.size(), [&](std::size_t done) { return ::write(STDERR_FILENO, data + done, text.size() - done); }) ==
+         text.size();
+}
+
 }  // namespace platform

@@ -8,11 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include "platform/output_file.h"
-#include "platform/thread_request.h"
+#include "platform/parallel.h"
 #include "terrain/block_digest.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
@@ -152,7 +149,7 @@ bool WriteLevel(const TheaterRelief& relief, const MakeTheaterOptions& options, 
   int blocks = LevelBlocks(options.blocks, level);
   // Blocks are made and digested in parallel a batch of rows at a time, then stored in
   // block order, so the files do not depend on the number of threads.
-  tbb::task_arena arena(platform::RequestedThreads().value_or(int{tbb::task_arena::automatic}));
+  platform::ThreadLimit limit;
   int rowsPerBatch = std::max(1, 512 / std::max(blocks, 1));
   std::vector<terrain::BlockImage> images;
   std::vector<terrain::BlockDigest> digests;
@@ -161,13 +158,13 @@ bool WriteLevel(const TheaterRelief& relief, const MakeTheaterOptions& options, 
     std::size_t count = static_cast<std::size_t>(rows) * blocks;
     images.resize(count);
     digests.resize(count);
-    arena.execute([&] {
-      tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+    platform::ParallelFor(count, [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i != to; ++i) {
         int by = firstRow + static_cast<int>(i / blocks);
         int bx = static_cast<int>(i % blocks);
         relief.Block(level, bx, by, images[i]);
         digests[i] = terrain::DigestBlock(images[i]);
-      });
+      }
     });
     for (std::size_t i = 0; i < count; ++i)
       if (!writer.Put(images[i], digests[i], error)) return false;

@@ -15,8 +15,8 @@
 #include "builder/generate_levels.h"
 #include "builder/normal_pass.h"
 #include "builder/texture_set.h"
-#include "builder/thread_limit.h"
 #include "platform/console.h"
+#include "platform/parallel.h"
 #include "terrain/level_paths.h"
 #include "terrain/level_reader.h"
 #include "terrain/theater_map_header.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
 
   if (mode == "grid") return WriteGrid(argv[3], settings.layout, argv[4]) ? 0 : 1;
   if (mode == "normals") {
-    builder::ThreadLimit limit;
+    platform::ThreadLimit limit;
     auto start = std::chrono::steady_clock::now();
     bool ok = builder::NormalPass(argv[3], settings.layout, services);
     PrintResult(Seconds(start));

@@ -17,8 +17,8 @@
 #include "elevtool/job_engine.h"
 #include "elevtool/level_io.h"
 #include "elevtool/normals.h"
-#include "elevtool/parallel.h"
 #include "elevtool/theater_map_reader.h"
+#include "platform/parallel.h"
 #include "platform/progress.h"
 #include "platform/testing/recording.h"
 #include "terrain/level_paths.h"
@@ -90,7 +90,7 @@ int Kernel(const std::string& dir) {
     elevtool::RecalculateNormals(matrix, false, progress);
     best = std::min(best, Seconds(start));
   }
-  std::printf("threads %d posts %zu seconds %.4f ns_per_post %.3f\n", elevtool::ParallelThreads(), matrix.Count(),
+  std::printf("threads %d posts %zu seconds %.4f ns_per_post %.3f\n", platform::ParallelThreads(), matrix.Count(),
               best, best * 1e9 / static_cast<double>(matrix.Count()));
   return 0;
 }
@@ -111,6 +111,7 @@ int Export(const std::string& dir, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const platform::ThreadLimit threads;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "normals-run") return Run(args[1], "");
   if (args.size() == 3 && args[0] == "elev-run") return Run(args[1], args[2]);

@@ -1,13 +1,11 @@
 #include "builder/app/console_dialog.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 
 #include "builder/app/app_texts.h"
 #include "builder/app/console_stop.h"
 #include "builder/app/theater_build_job.h"
+#include "platform/terminal.h"
 #include "platform/text_util.h"
 
 namespace lodforge {
@@ -56,15 +54,9 @@ void ConsoleDialogView::PumpMessages() {
 ConsoleDialogView::Key ConsoleDialogView::WaitForKey() {
   for (;;) {
     if (ConsoleStop::TakeInterrupt() || ConsoleStop::Terminated()) return Key::Interrupt;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, 100);
-    if (ready < 0 && errno != EINTR) return Key::EndOfInput;
-    if (ready <= 0) continue;
-    char c;
-    ssize_t n = ::read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Key::EndOfInput;
-    if (c == '\n') return Key::Enter;
+    const platform::InputByte input = platform::ReadInputByte(std::chrono::milliseconds(100));
+    if (input.status == platform::InputByte::Status::Ended) return Key::EndOfInput;
+    if (input.status == platform::InputByte::Status::Read && input.byte == '\n') return Key::Enter;
   }
 }
 
@@ -130,10 +122,6 @@ void ConsoleDialogView::Create() {
   if (dialog_->Result() == DialogResult::Ok) building.Succeeded();
 }
 
-}  // namespace lodforge
-
-namespace lodforge {
-
 std::string ShownDirectory(const std::string& theaterDir) {
   return theaterDir.empty() ? std::string(kConsoleNoDirectoryName) : theaterDir;
 }
@@ -150,7 +138,7 @@ int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registr
   platform::ConsoleChooser chooser;
   dialog.Initialise(registry, toNative, chooser);
   ConsoleStop::SetStoppedLine(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(dialog.TheaterDir())}));
-  return view.Run(::isatty(STDIN_FILENO) != 0);
+  return view.Run(platform::InputIsTerminal());
 }
 
 }  // namespace lodforge

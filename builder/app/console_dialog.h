@@ -61,10 +61,6 @@ class ConsoleDialogView final : public BuildDialogView {
   int pendingRange_ = -1;  // a range waiting for its pass text
 };
 
-}  // namespace lodforge
-
-namespace lodforge {
-
 /// The directory as the console's lines name it, also when there is none.
 std::string ShownDirectory(const std::string& theaterDir);
 

@@ -1,12 +1,9 @@
 #include "builder/app/console_stop.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
 #include <list>
 
-#include "platform/process_signals.h"
+#include "platform/stop_signals.h"
 
 namespace lodforge {
 
@@ -18,14 +15,14 @@ std::atomic<int> pendingInterrupts{0};
 std::atomic<bool> stopped{false};
 std::atomic<bool> terminated{false};
 std::atomic<int> state{kIdle};
-// Each line is published whole before the handler may read it and kept to the end: a
-// handler may be reading the one a newer line replaces.
+// Each line is published whole before the signal watcher may read it and kept to the
+// end: the watcher may be reading the one a newer line replaces.
 std::list<std::string> lines;
 std::atomic<const std::string*> stoppedLine{nullptr};
 std::atomic<bool> installed{false};
 
-extern "C" void OnStopSignal(int signal) {
-  if (signal == SIGTERM) {
+void OnStopSignal(platform::StopSignal signal) {
+  if (signal == platform::StopSignal::Terminate) {
     terminated = true;
   } else {
     pendingInterrupts.fetch_add(1);
@@ -34,11 +31,9 @@ extern "C" void OnStopSignal(int signal) {
   if (state.load() != kIdle) return;
   // Outside a build the program may wait where it cannot see the request (the folder
   // prompt); a second Ctrl-C or a SIGTERM must still end it.
-  if (signal == SIGTERM || pendingInterrupts.load() >= 2) {
-    if (const std::string* line = stoppedLine.load()) {
-      [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line->data(), line->size());
-    }
-    ::_exit(terminated.load() ? 143 : 130);
+  if (signal == platform::StopSignal::Terminate || pendingInterrupts.load() >= 2) {
+    const std::string* line = stoppedLine.load();
+    platform::EndProcessNow(ConsoleStop::StoppedExitCode(), line != nullptr ? std::string_view(*line) : std::string_view());
   }
 }
 
@@ -46,8 +41,9 @@ extern "C" void OnStopSignal(int signal) {
 
 void ConsoleStop::Install() {
   if (installed.exchange(true)) return;
-  platform::SetSignalHandler(SIGINT, OnStopSignal);
-  platform::SetSignalHandler(SIGTERM, OnStopSignal);
+  // Never ended: a signal that comes while the program ends is only recorded.
+  static const platform::StopSignals* const signals = new platform::StopSignals(OnStopSignal);
+  (void)signals;
 }
 
 void ConsoleStop::SetStoppedLine(const std::string& line) {
@@ -66,7 +62,9 @@ bool ConsoleStop::Terminated() { return terminated.load(); }
 
 bool ConsoleStop::Stopped() { return stopped.load(); }
 
-int ConsoleStop::StoppedExitCode() { return terminated.load() ? 143 : 130; }
+int ConsoleStop::StoppedExitCode() {
+  return platform::StopExitCode(terminated.load() ? platform::StopSignal::Terminate : platform::StopSignal::Interrupt);
+}
 
 ConsoleStop::Building::Building() { state = kBuilding; }
 

@@ -11,7 +11,8 @@ namespace lodforge {
 
 class ConsoleStop {
  public:
-  /// Installs the handlers of SIGINT and SIGTERM (idempotent).
+  /// Starts taking SIGINT and SIGTERM (platform::StopSignals) for the rest of the process
+  /// (idempotent).
   static void Install();
   /// The line a stop that ends the program prints (a line end is added).
   static void SetStoppedLine(const std::string& line);

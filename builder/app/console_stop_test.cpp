@@ -5,18 +5,22 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/testing/stop_signal_sending.h"
+
 namespace lodforge {
 namespace {
 
-// Each case runs in a child of its own: the handlers and their state are the process's.
+using testing_support::SendStopSignal;
+
+// Each case runs in a child of its own: the signal watcher and its state are the process's.
 TEST(ConsoleStopDeathTest, OutsideABuildASecondCtrlCOrASigtermEndsTheProgramWithItsLine) {
   EXPECT_EXIT(
       {
         ConsoleStop::Install();
         ConsoleStop::SetStoppedLine("lodforge: cancelled; D is unchanged");
-        std::raise(SIGINT);  // the first is a press of Cancel for the dialog to take
+        SendStopSignal(SIGINT);  // the first is a press of Cancel for the dialog to take
         if (!ConsoleStop::Stopped() || ConsoleStop::StoppedExitCode() != 130) std::_Exit(1);
-        std::raise(SIGINT);
+        SendStopSignal(SIGINT);
         std::_Exit(2);
       },
       testing::ExitedWithCode(130), "^lodforge: cancelled; D is unchanged\n$");
@@ -25,7 +29,7 @@ TEST(ConsoleStopDeathTest, OutsideABuildASecondCtrlCOrASigtermEndsTheProgramWith
         ConsoleStop::Install();
         ConsoleStop::SetStoppedLine("first");
         ConsoleStop::SetStoppedLine("lodforge: cancelled; D is unchanged");
-        std::raise(SIGTERM);
+        SendStopSignal(SIGTERM);
         std::_Exit(2);
       },
       testing::ExitedWithCode(143), "^lodforge: cancelled; D is unchanged\n$");
@@ -37,17 +41,17 @@ TEST(ConsoleStopDeathTest, DuringABuildSignalsAreOnlyRecordedAndPressesTakenOneB
         ConsoleStop::Install();
         {
           ConsoleStop::Building building;
-          for (int signal : {SIGINT, SIGINT, SIGINT, SIGTERM}) std::raise(signal);
+          for (int signal : {SIGINT, SIGINT, SIGINT, SIGTERM}) SendStopSignal(signal);
           int presses = 0;
           while (ConsoleStop::TakeInterrupt()) ++presses;
           if (presses != 3 || !ConsoleStop::Terminated() || ConsoleStop::StoppedExitCode() != 143) std::_Exit(1);
         }
         // The build failed and the program waits where it may not see a request: a second
         // Ctrl-C ends it, with the code of the SIGTERM that came first.
-        std::raise(SIGINT);
+        SendStopSignal(SIGINT);
         if (!ConsoleStop::TakeInterrupt()) std::_Exit(1);
-        std::raise(SIGINT);
-        std::raise(SIGINT);
+        SendStopSignal(SIGINT);
+        SendStopSignal(SIGINT);
         std::_Exit(2);
       },
       testing::ExitedWithCode(143), "");
@@ -60,7 +64,7 @@ TEST(ConsoleStopDeathTest, DuringABuildSignalsAreOnlyRecordedAndPressesTakenOneB
         }
         // After a finished build the "unchanged" line would not be true: the program ends
         // by itself, with the finished build's exit code.
-        for (int signal : {SIGINT, SIGINT, SIGTERM}) std::raise(signal);
+        for (int signal : {SIGINT, SIGINT, SIGTERM}) SendStopSignal(signal);
         std::_Exit(ConsoleStop::Stopped() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

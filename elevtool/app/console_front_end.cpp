@@ -1,15 +1,15 @@
 #include "elevtool/app/console_front_end.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/cancel_line.h"
-#include "elevtool/app/stop_signals.h"
+#include "elevtool/app/console_stop.h"
 #include "elevtool/job_engine.h"
+#include "platform/terminal.h"
 
 namespace meshmend {
 
@@ -21,14 +21,14 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
   std::atomic<bool> lineShown{false};
   // The second signal: no file is made or renamed from here on, the temporaries go, and
   // the line names what the renames before it replaced.
-  StopSignals signals([&](int signal) {
+  ConsoleStop stop([&](platform::StopSignal first) {
     const std::string line = CancelLine(target, outputs.Seal());
     if (!lineShown.exchange(true)) {
-      const bool terminal = isatty(fileno(out_)) != 0;  // a progress bar may hold the line
+      const bool terminal = platform::IsTerminal(out_);  // a progress bar may hold the line
       std::fprintf(out_, "%s%s\n", terminal ? "\n" : "", line.c_str());
       std::fflush(out_);
     }
-    _exit(ExitCodeForSignal(signal));
+    platform::EndProcessNow(platform::StopExitCode(first));
   });
   std::fprintf(out_, "%.*s%s\n", static_cast<int>(kConsoleTheaterLine.size()), kConsoleTheaterLine.data(),
                title_.c_str());
@@ -36,7 +36,7 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
 
   elevtool::JobOptions options;
   options.outputs = &outputs;
-  int stoppedBy = 0;
+  std::optional<platform::StopSignal> stoppedBy;
   {
     elevtool::JobEngine engine(settings, theater, elevtool::JobServices{messages_, progress_}, options);
     using Clock = std::chrono::steady_clock;
@@ -44,8 +44,8 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
     bool started = false;
     constexpr auto kTick = std::chrono::milliseconds(50);
     for (;;) {
-      if (stoppedBy == 0 && StopSignals::First() != 0) {
-        stoppedBy = StopSignals::First();
+      if (!stoppedBy && stop.First()) {
+        stoppedBy = stop.First();
         // A stop before the start timer fires ends the program before any job.
         if (!started) break;
         engine.Cancel();
@@ -63,9 +63,9 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
       if (!engine.Pump(wait)) break;
     }
   }  // the worker has ended: what was replaced is all there will be
-  if (stoppedBy == 0) stoppedBy = StopSignals::First();  // came as the run ended
-  if (stoppedBy == 0) return;
-  exitCode_ = ExitCodeForSignal(stoppedBy);
+  if (!stoppedBy) stoppedBy = stop.First();  // came as the run ended
+  if (!stoppedBy) return;
+  exitCode_ = platform::StopExitCode(*stoppedBy);
   const std::string line = CancelLine(target, outputs.Replaced());
   if (!lineShown.exchange(true)) progress_.SetText(platform::ProgressField::Description, line);
 }

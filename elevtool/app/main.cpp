@@ -9,6 +9,7 @@
 #include "elevtool/app/own_options.h"
 #include "elevtool/app/startup.h"
 #include "platform/command_line_join.h"
+#include "platform/parallel.h"
 #include "platform/path_mapper.h"
 #include "platform/process_signals.h"
 #include "platform/ui_choice.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   meshmend::StartupEnvironment environment{registry, platform::PathMapper(prefix), meshmend::CurrentDirectory()};
+  const platform::ThreadLimit threads;  // THEATER_THREADS for every pass of the run
 #ifdef THEATER_WITH_QT
   if (ui != platform::UiStart::Console)
     return meshmend::RunQtMeshmend(argc, argv, line, environment, ui == platform::UiStart::Qt);
