@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -34,13 +33,6 @@ std::string Fill(std::string_view format, long long value) {
 }
 
 int ClampRange(long long range) { return static_cast<int>(std::clamp<long long>(range, 0, INT_MAX)); }
-
-std::int64_t IntegerSquareRoot(std::uint64_t n) {
-  auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
-  while (root > 0 && root * root > n) --root;
-  while ((root + 1) * (root + 1) <= n) ++root;
-  return static_cast<std::int64_t>(root);
-}
 
 bool ValidLevel(int level) { return level >= kFirstLevel && level <= kLastLevel; }
 
@@ -323,14 +315,14 @@ std::optional<std::array<double, 6>> JobEngine::HeaderSizeFactors() const {
 }
 
 bool JobEngine::CheckLevel2Size() {
-  std::string path = terrain::OffsetPathFor(terrain::LevelPath(theater_.theaterDir, 2));
+  std::string path = terrain::OffsetPath(theater_.theaterDir, 2);
   TerrainFile offsets;
   if (!offsets.Open(path)) {
     texts::ShowBox(services_.messages, texts::kOpenO2, {path});
     FailJob();
     return false;
   }
-  std::int64_t blocks = IntegerSquareRoot(offsets.Size() / 4);
+  const std::int64_t blocks = terrain::ShapeOfOffsetTable(offsets.Size()).blocksPerSide;
   offsets.Close();
   if (blocks != theater_.geometry.levelBlocks) {
     texts::ShowBox(services_.messages, texts::kSectionMismatch,
