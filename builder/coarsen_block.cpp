@@ -57,9 +57,8 @@ void AssignFarTiles(terrain::BlockImage& out, int f, std::span<const std::uint32
   for (int index = 0; index < terrain::kPostsPerBlock; ++index) {
     const std::uint32_t* key = keys.data() + static_cast<std::size_t>(index) * n;
     const std::uint64_t hash = hashes.empty() ? HashFarTileKey(key, n) : hashes[static_cast<std::size_t>(index)];
-    // The texture id is the first field of the 9-byte image record.
-    terrain::WriteU32LE(out.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9,
-                        farTiles.FarTileFor(key, f, hash));
+    std::uint8_t* post = out.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9;
+    terrain::WriteU32LE(post + terrain::kPostFields9.textureId, farTiles.FarTileFor(key, f, hash));
   }
 }
 
@@ -71,8 +70,8 @@ bool CoarsenBlock(int bx, int by, int f, const terrain::LevelReader& level2, ter
   for (int index = 0; index < terrain::kPostsPerBlock; ++index) {
     if (services.CancelRequested()) return false;
     const std::uint32_t* key = keys.data() + static_cast<std::size_t>(index) * n;
-    terrain::WriteU32LE(out.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9,
-                        farTiles.FarTileFor(key, f, HashFarTileKey(key, n)));
+    std::uint8_t* post = out.data() + static_cast<std::size_t>(index) * terrain::kPostBytes9;
+    terrain::WriteU32LE(post + terrain::kPostFields9.textureId, farTiles.FarTileFor(key, f, HashFarTileKey(key, n)));
   }
   services.SetCounterText(platform::ProgressField::SecondCounter,
                           platform::FormatText(kFarTileCounter, {std::to_string(farTiles.Count())}));

@@ -153,15 +153,17 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
   if (uniform && !(cancelRequested && cancelRequested())) {
     std::uint8_t post[terrain::kPostBytes9];
     std::memcpy(post, source[0][0], sizeof post);
-    terrain::WriteU16LE(post + 4, static_cast<std::uint16_t>(elevation[0][0]));
-    // The post in two registers, so that the copies are plain stores.
+    terrain::WriteU16LE(post + terrain::kPostFields9.elevation, static_cast<std::uint16_t>(elevation[0][0]));
+    // The post in two registers, so that the copies are plain stores: its first 8 bytes
+    // and its last.
+    static_assert(terrain::kPostBytes9 == sizeof(std::uint64_t) + 1);
     std::uint64_t head;
     std::memcpy(&head, post, sizeof head);
-    const std::uint8_t tail = post[8];
+    const std::uint8_t tail = post[sizeof head];
     std::uint8_t* to = out.data();
     for (int p = 0; p < terrain::kPostsPerBlock; ++p, to += terrain::kPostBytes9) {
       std::memcpy(to, &head, sizeof head);
-      to[8] = tail;
+      to[sizeof head] = tail;
     }
     return true;
   }
@@ -178,7 +180,8 @@ bool RefineBlockOf(int bx, int by, const terrain::LevelReader& level2, terrain::
         for (int m = 0; m < F; ++m, p += terrain::kPostBytes9) {
           const std::int32_t value = m == 0 ? RefinedFirst<F>(e00, e01, k) : RefinedAlong<F>(left, right, m);
           std::memcpy(p, source[j][i], terrain::kPostBytes9);
-          terrain::WriteU16LE(p + 4, static_cast<std::uint16_t>(value & 0xFFFF));  // its low 16 bits
+          // Its low 16 bits.
+          terrain::WriteU16LE(p + terrain::kPostFields9.elevation, static_cast<std::uint16_t>(value & 0xFFFF));
         }
       }
     }
