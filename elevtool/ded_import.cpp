@@ -20,6 +20,11 @@ constexpr float kMaxCoordinate = 1.0e6f;
 constexpr float kMaxCellSize = 16777216.0f;  // 2^24
 // Profiles read at once when a cell is copied into the grid.
 constexpr std::int64_t kProfilesPerChunk = 64;
+/// The profile count of a cell that holds every other column only: each of its profiles
+/// stands for two columns of the square.
+constexpr std::int64_t kHalfDensityProfiles = 601;
+/// The grid's progress is shown after every this many latitude rows of cells (0, 10, ...).
+constexpr std::int32_t kReportCellRows = 10;
 
 float ReadF32BE(const std::uint8_t* p) { return std::bit_cast<float>(terrain::ReadU32BE(p)); }
 
@@ -30,7 +35,7 @@ bool UsableCoordinate(float v) { return std::isfinite(v) && std::fabs(v) < kMaxC
 // Whole rows or columns of a record (its value truncated).
 std::int64_t Count(float v) { return static_cast<std::int64_t>(v); }
 
-bool Is601(const CoverageRecord& r) { return Count(r.columns) == 601; }
+bool Is601(const CoverageRecord& r) { return Count(r.columns) == kHalfDensityProfiles; }
 
 // Profiles whose values land in the square: P, or in a cell of 601 profiles every other
 // column's, (P + 1) / 2. The profile after them is read only to be discarded, so it is
@@ -274,7 +279,7 @@ DedBuild BuildDedGrid(ByteSource& file, const DedParse& parse, const ImportServi
       grid.Release();
       return outOfMemory ? DedBuild::OutOfMemory : readFailed ? DedBuild::ReadFailed : DedBuild::Stopped;
     }
-    if (i % 10 == 0) Report(static_cast<std::int64_t>(i + 1) * m, services.progress);
+    if (i % kReportCellRows == 0) Report(static_cast<std::int64_t>(i + 1) * m, services.progress);
   }
   return DedBuild::Built;
 }

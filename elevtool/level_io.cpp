@@ -75,10 +75,12 @@ bool CopyRange(const TerrainFile& from, const TerrainFile& to, std::uint64_t beg
   return true;
 }
 
+/// The most blocks along a side: 16 posts per block must keep the posts within an int.
+constexpr int kMaxShapeBlocks = 1 << 26;
+
 bool ShapeFits(const LevelShape& shape) {
-  // 16 x blocks posts per side must stay within int.
-  return shape.blocksAcross > 0 && shape.blocksDown > 0 && shape.blocksAcross <= (1 << 26) &&
-         shape.blocksDown <= (1 << 26);
+  return shape.blocksAcross > 0 && shape.blocksDown > 0 && shape.blocksAcross <= kMaxShapeBlocks &&
+         shape.blocksDown <= kMaxShapeBlocks;
 }
 
 }  // namespace

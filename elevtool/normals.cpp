@@ -16,6 +16,10 @@ constexpr int kTableReach = 255;
 constexpr int kTableSide = 2 * kTableReach + 1;
 /// Levels smaller than this many posts per table entry compute every post directly.
 constexpr std::size_t kPostsPerTableEntry = 8;
+/// Rows are computed in at most this many bands, progress shown between bands.
+constexpr int kMaxBands = 64;
+/// Progress names every this many post columns (0, 10, ...).
+constexpr int kReportColumns = 10;
 
 }  // namespace
 
@@ -78,8 +82,8 @@ bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progre
 
   // The posts are independent of each other, so rows are computed in bands, each band in
   // parallel; the column-wise progress is shown as the bands complete.
-  const int bands = std::min(down, 64);
-  int reportedColumn = -10;  // last column x reported (0, 10, ...)
+  const int bands = std::min(down, kMaxBands);
+  int reportedColumn = -kReportColumns;  // last column x reported (0, 10, ...)
   for (int band = 0; band < bands; ++band) {
     int firstRow = static_cast<int>(static_cast<long long>(down) * band / bands);
     int endRow = static_cast<int>(static_cast<long long>(down) * (band + 1) / bands);
@@ -91,8 +95,8 @@ bool RecalculateNormals(LevelMatrix& matrix, bool laterEdition, platform::Progre
     });
     if (progress.CancelRequested()) return false;
     int columnsDone = static_cast<int>(static_cast<long long>(across) * (band + 1) / bands);
-    while (reportedColumn + 10 < columnsDone) {
-      reportedColumn += 10;
+    while (reportedColumn + kReportColumns < columnsDone) {
+      reportedColumn += kReportColumns;
       int shown = (reportedColumn + 1) * down;
       progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
       progress.SetPosition(shown);

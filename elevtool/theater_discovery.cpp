@@ -18,6 +18,11 @@ using std::string_view;
 // Names compare by their first letters only: a longer name that begins with the word counts.
 using platform::StartsWithIgnoreCase;
 
+/// Level-2 blocks per side of a theater whose theater.o2 cannot be read: the large
+/// theaters' size, and every other theater's.
+constexpr std::int32_t kLargeTheaterBlocks = 128;
+constexpr std::int32_t kTheaterBlocks = 64;
+
 std::string Key(bool laterEdition, string_view subKey) {
   std::string key(laterEdition ? kLaterEditionBaseKey : kBaseKey);
   if (!subKey.empty()) {
@@ -103,7 +108,7 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   } else {
     found.koreaTheater = StartsWithIgnoreCase(name, "Korea");
     bool large = StartsWithIgnoreCase(name, "sandreef") || found.addonTheater || StartsWithIgnoreCase(name, "Iceland");
-    g.level2Blocks = large ? 128 : 64;
+    g.level2Blocks = large ? kLargeTheaterBlocks : kTheaterBlocks;
   }
   g.level2Posts = g.level2Blocks * kPostsPerBlock;
   g.postsPerBlock = kPostsPerBlock;
