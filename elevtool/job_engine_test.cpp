@@ -86,6 +86,17 @@ struct TheaterRun {
   }
   std::function<void(JobEngine&, std::string_view)> hook;
 
+  /// Presses Abort once, as the pass titled `title` begins; `aborted` tells whether it came.
+  void AbortAt(std::string_view title, bool& aborted) {
+    aborted = false;
+    hook = [title, &aborted](JobEngine& engine, std::string_view begun) {
+      if (begun == title && !aborted) {
+        aborted = true;
+        engine.Abort();
+      }
+    };
+  }
+
   std::vector<std::pair<std::string, std::string>> Boxes() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& box : messages.shown) out.emplace_back(box.caption, box.text);
@@ -229,12 +240,7 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
     std::vector<std::vector<std::uint8_t>> before;
     for (int level = 0; level <= 5; ++level) before.push_back(run.Level(level));
     bool aborted = false;
-    run.hook = [&](JobEngine& engine, std::string_view title) {
-      if (title == c.abortAt && !aborted) {
-        aborted = true;
-        engine.Abort();
-      }
-    };
+    run.AbortAt(c.abortAt, aborted);
     run.Go();
     EXPECT_TRUE(aborted);
     EXPECT_EQ(run.exitCode, 1);
@@ -294,12 +300,7 @@ TEST(JobEngine, AbortStopsThePassOnTheWindowThreadWhereItIs) {
     std::vector<std::vector<std::uint8_t>> before;
     for (int level = 0; level <= 5; ++level) before.push_back(run.Level(level));
     bool aborted = false;
-    run.hook = [&](JobEngine& engine, std::string_view title) {
-      if (title == c.abortAt && !aborted) {
-        aborted = true;
-        engine.Abort();
-      }
-    };
+    run.AbortAt(c.abortAt, aborted);
     run.Go();
     EXPECT_TRUE(aborted);
     EXPECT_TRUE(run.messages.shown.empty());
