@@ -68,7 +68,10 @@ class OwnedFd {
   ~OwnedFd() { Close(); }
   OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   OwnedFd& operator=(OwnedFd&& other) noexcept {
-    if (this != &other) Close(), fd_ = std::exchange(other.fd_, -1);
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
     return *this;
   }
   int Get() const { return fd_; }
@@ -102,6 +105,8 @@ inline bool MakeTypedTerminal(const std::string& text, OwnedFd& master, OwnedFd&
 
 }  // namespace detail
 
+/// Runs `start` to its end and waits for it; a start that fails is a test failure, with
+/// exitCode -1.
 inline ProgramRun StartProgram(const ProgramStart& start) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
