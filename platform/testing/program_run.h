@@ -1,10 +1,13 @@
 #pragma once
 // Starting a built program from a test and collecting what it did: its exit code, its
-// stdout (through a file, as a real run might send it) and its stderr (through a pipe,
-// which no file-size limit cuts), line by line as it comes.
+// stdout (through a file, as a real run might send it, or through a pipe) and its stderr
+// (through a pipe, which no file-size limit cuts), line by line as it comes. Its stdin is
+// /dev/null or a pseudo-terminal typed ahead, never the test's own.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,12 +15,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/file_size_limit.h"
@@ -30,6 +35,8 @@ struct ProgramRun {
   int exitCode = -1;  ///< 128 + the signal for a program a signal ended
   std::string out;
   std::string err;
+  /// Whether the program wrote `text` anywhere on stderr.
+  bool Says(std::string_view text) const { return err.find(text) != std::string::npos; }
 };
 
 struct ProgramStart {
@@ -38,13 +45,68 @@ struct ProgramStart {
   /// NAME=value entries that replace the test's own of those names; the rest passes on.
   std::vector<std::string> env;
   std::string cwd;      ///< empty: the test's own
-  std::string outPath;  ///< the file stdout goes to (created or emptied)
+  /// The file stdout goes to (created or emptied); empty: a pipe, which no file-size
+  /// limit cuts.
+  std::string outPath;
+  /// Text typed ahead on a pseudo-terminal that is the program's stdin; a terminal in
+  /// line mode hands the program one line per read. Without it stdin is /dev/null.
+  std::optional<std::string> terminalInput;
   /// The size no file the program writes may reach (ulimit -f).
   std::optional<std::uint64_t> fileSizeLimit;
-  /// Called for each line the program writes to stderr, as it comes.
+  /// Called for each line the program writes to stderr, as it comes; the program has not
+  /// been waited for yet, so its pid may be signalled.
   std::function<void(pid_t, const std::string&)> onErrLine;
 };
 
+namespace detail {
+
+/// A descriptor the run owns, closed when it goes so that no path leaks one.
+class OwnedFd {
+ public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd() { Close(); }
+  OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  int Get() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+/// The two ends of a pipe, neither inherited by a program started meanwhile.
+inline bool MakePipe(OwnedFd& read, OwnedFd& write) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  read = OwnedFd(ends[0]);
+  write = OwnedFd(ends[1]);
+  return true;
+}
+
+/// A pseudo-terminal whose master has been typed `text` ahead.
+inline bool MakeTypedTerminal(const std::string& text, OwnedFd& master, OwnedFd& slave) {
+  int m = -1, s = -1;
+  if (::openpty(&m, &s, nullptr, nullptr, nullptr) != 0) return false;
+  master = OwnedFd(m);
+  slave = OwnedFd(s);
+  if (::fcntl(m, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(s, F_SETFD, FD_CLOEXEC) != 0) return false;
+  return ::write(m, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+}  // namespace detail
+
+/// Runs `start` to its end and waits for it; a start that fails is a test failure, with
+/// exitCode -1.
 inline ProgramRun StartProgram(const ProgramStart& start) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -65,18 +127,31 @@ inline ProgramRun StartProgram(const ProgramStart& start) {
   argv.push_back(nullptr);
 
   ProgramRun result;
-  int errPipe[2];
-  if (pipe(errPipe) != 0) {
+  detail::OwnedFd errRead, errWrite, outRead, outWrite, terminal, input;
+  const bool outToPipe = start.outPath.empty();
+  if (!detail::MakePipe(errRead, errWrite) || (outToPipe && !detail::MakePipe(outRead, outWrite))) {
     ADD_FAILURE() << "no pipe";
     return result;
   }
+  if (start.terminalInput && !detail::MakeTypedTerminal(*start.terminalInput, terminal, input)) {
+    ADD_FAILURE() << "no terminal";
+    return result;
+  }
+  // Every descriptor above closes on exec; only the dup2'd copies reach the program.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!start.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, start.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[1]);
+  if (start.terminalInput) {
+    posix_spawn_file_actions_adddup2(&actions, input.Get(), 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
+  if (outToPipe) {
+    posix_spawn_file_actions_adddup2(&actions, outWrite.Get(), 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, start.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawn_file_actions_adddup2(&actions, errWrite.Get(), 2);
   pid_t pid = 0;
   int spawned = -1;
   {
@@ -84,33 +159,57 @@ inline ProgramRun StartProgram(const ProgramStart& start) {
     if (limit.Ok()) spawned = posix_spawn(&pid, start.program.c_str(), &actions, nullptr, argv.data(), envp.data());
   }
   posix_spawn_file_actions_destroy(&actions);
-  close(errPipe[1]);
+  // The program's ends go, so each pipe ends when the program (and what it started) does.
+  errWrite.Close();
+  outWrite.Close();
+  input.Close();
   if (spawned != 0) {
-    close(errPipe[0]);
     ADD_FAILURE() << "cannot start " << start.program;
     return result;
   }
+
+  pollfd fds[2] = {{errRead.Get(), POLLIN, 0}, {outRead.Get(), POLLIN, 0}};
+  int open = outToPipe ? 2 : 1;
   std::string pending;
   char buffer[4096];
-  for (;;) {
-    ssize_t n = read(errPipe[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.err.append(buffer, static_cast<std::size_t>(n));
-    if (!start.onErrLine) continue;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      std::string line = pending.substr(0, end);
-      pending.erase(0, end + 1);
-      start.onErrLine(pid, line);
+  while (open > 0) {
+    // poll passes over the -1 of a stdout that goes to a file.
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      ADD_FAILURE() << "poll: " << std::strerror(errno);
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        fds[i].fd = -1;
+        --open;
+        continue;
+      }
+      if (i == 1) {
+        result.out.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      result.err.append(buffer, static_cast<std::size_t>(n));
+      if (!start.onErrLine) continue;
+      pending.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        start.onErrLine(pid, line);
+      }
     }
   }
-  close(errPipe[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream out(start.outPath, std::ios::binary);
-  result.out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+  if (!outToPipe) {
+    std::ifstream out(start.outPath, std::ios::binary);
+    result.out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+  }
   return result;
 }
 
