@@ -226,11 +226,16 @@ TEST(JobQueue, ShutdownServesAWorkerWaitingForABoxAndRunsNothingAfterIt) {
   platform::RecordingProgress progress;
   platform::RecordingMessages messages;
   bool handedBack = false;
+  // The worker shows its box only once the pump has returned, so that nothing but the
+  // shutdown can serve it (a pump that served it would go on to the next command).
+  std::promise<void> pumped;
+  std::shared_future<void> pumpReturned = pumped.get_future().share();
   {
     JobQueue queue(steps, progress, messages);
     steps.queue = &queue;
     steps.onRun = [&](Command) {
       queue.StartWorker([&](platform::Progress&, platform::Messages& boxes) {
+        pumpReturned.wait();
         boxes.Show("Write error", "text", platform::MessageIcon::Error, platform::MessageButtons::Ok);
         WorkerResult result;
         result.next = Command::JobNormals;
@@ -240,6 +245,7 @@ TEST(JobQueue, ShutdownServesAWorkerWaitingForABoxAndRunsNothingAfterIt) {
     };
     queue.Post(Command::JobNormals);
     queue.Pump(std::chrono::milliseconds(0));
+    pumped.set_value();
   }  // the queue goes while its worker waits for the window thread
   EXPECT_TRUE(handedBack);
   ASSERT_EQ(messages.shown.size(), 1u);
