@@ -132,6 +132,7 @@ void JobEngine::Start() {
 void JobEngine::Finish() {
   // The queue runs it only once no worker holds the matrices.
   files_.Close();
+  replacedFiles_.Wait();
   grid_.Release();
   coverage_ = CoverageSet{};
   levelMatrix_.Release();
@@ -578,6 +579,8 @@ WorkerResult JobEngine::RunWorker(WorkerTask& task, platform::Progress& progress
   bool written = false;
   if (save) {
     LevelIoResult saved = SaveWhole(task, progress, messages);
+    // The old file's last name has gone to the new one: closing it frees it.
+    if (saved == LevelIoResult::Done) replacedFiles_.Add(std::move(task.files.level));
     task.files.Close();
     written = saved == LevelIoResult::Done;
     if (saved == LevelIoResult::Failed) {
