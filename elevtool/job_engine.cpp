@@ -348,8 +348,12 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
   const int blocks = theater_.geometry.levelBlocks;
   LevelShape shape{blocks, blocks, layout_};
   levelImage_.Release();
-  LevelIoResult result = LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages,
-                                   &target == &levelMatrix_ ? &levelImage_ : nullptr);
+  const bool replaced = &target == &levelMatrix_;
+  LevelIoResult result =
+      LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages, replaced ? &levelImage_ : nullptr);
+  // The image holds the bytes of a file its save replaces: the memory its cached pages take
+  // serves the matrix and the new file instead.
+  if (result == LevelIoResult::Done && replaced) files_.level.DropCachedPages();
   files_.Close();
   if (result == LevelIoResult::Done) return true;
   if (result == LevelIoResult::Failed) queue_.RequestStop();

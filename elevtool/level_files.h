@@ -42,6 +42,8 @@ class TerrainFile {
   bool ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
   /// Writes exactly `size` bytes at `offset`; false on an error or a short write.
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) const;
+  /// platform::File::DropCachedPages.
+  void DropCachedPages() const { file_.DropCachedPages(); }
 
  private:
   platform::File file_;

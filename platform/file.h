@@ -86,6 +86,9 @@ class File {
 
   /// Puts what was written on disk.
   bool Sync() const;
+  /// Lets the system drop the file's pages it holds in memory once they are on disk (a
+  /// file read whole into memory of its own): a hint, nothing changes in the file.
+  void DropCachedPages() const;
   /// Gives the file these permission bits, whatever the umask.
   bool SetPermissions(std::uint32_t permissions) const;
   /// Gives the file to `user` and `group`; only a privileged process may give it away.

@@ -167,6 +167,12 @@ bool File::WriteAtForSync(std::uint64_t offset, const void* data, std::size_t si
 
 bool File::Sync() const { return ::fsync(fd_) == 0; }
 
+void File::DropCachedPages() const {
+  const int error = errno;  // a hint's failure is nobody's error
+  (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  errno = error;
+}
+
 bool File::SetPermissions(std::uint32_t permissions) const {
   return ::fchmod(fd_, static_cast<mode_t>(permissions)) == 0;
 }

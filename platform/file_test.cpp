@@ -51,7 +51,8 @@ TEST(File, WritesAtOffsetsReadsBackAndReportsAShortReadAtTheEnd) {
 }
 
 // A write for a sync goes in pieces: the bytes land as one WriteAt would put them, across
-// the pieces' seams too, and a write the file refuses fails as WriteAt does.
+// the pieces' seams too, also once the cached pages went, and a write the file refuses
+// fails as WriteAt does.
 TEST(File, AWriteForASyncLeavesTheBytesOneWriteWould) {
   TempDir dir;
   const std::size_t sizes[] = {0, 5, (32u << 20) + 3, (64u << 20) + 1};
@@ -65,6 +66,7 @@ TEST(File, AWriteForASyncLeavesTheBytesOneWriteWould) {
     ASSERT_TRUE(file.Write("ab", 2));
     ASSERT_TRUE(file.WriteAtForSync(2, bytes.data(), bytes.size()));
     EXPECT_TRUE(file.Sync());
+    file.DropCachedPages();  // the bytes are read from the disk then
     EXPECT_TRUE(file.Close());
     std::vector<std::uint8_t> expected{'a', 'b'};
     expected.insert(expected.end(), bytes.begin(), bytes.end());
