@@ -348,12 +348,12 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
   const int blocks = theater_.geometry.levelBlocks;
   LevelShape shape{blocks, blocks, layout_};
   levelImage_.Release();
-  const bool replaced = &target == &levelMatrix_;
+  const bool keepImage = &target == &levelMatrix_;
   LevelIoResult result =
-      LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages, replaced ? &levelImage_ : nullptr);
-  // The image holds the bytes of a file its save replaces: the memory its cached pages take
-  // serves the matrix and the new file instead.
-  if (result == LevelIoResult::Done && replaced) files_.level.DropCachedPages();
+      LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages, keepImage ? &levelImage_ : nullptr);
+  // The image holds the file's bytes from here on: the memory its cached pages take serves
+  // the matrix and the file that replaces it instead.
+  if (result == LevelIoResult::Done && keepImage) files_.level.DropCachedPages();
   files_.Close();
   if (result == LevelIoResult::Done) return true;
   if (result == LevelIoResult::Failed) queue_.RequestStop();
