@@ -124,6 +124,7 @@ void JobEngine::Start() {
 void JobEngine::Finish() {
   // The queue runs it only once no worker holds the matrices.
   files_.Close();
+  replacedFiles_.Wait();
   grid_.Release();
   coverage_ = CoverageSet{};
   levelMatrix_.Release();
@@ -339,8 +340,12 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
   const int blocks = theater_.geometry.levelBlocks;
   LevelShape shape{blocks, blocks, layout_};
   levelImage_.Release();
-  LevelIoResult result = LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages,
-                                   &target == &levelMatrix_ ? &levelImage_ : nullptr);
+  const bool keepImage = &target == &levelMatrix_;
+  LevelIoResult result =
+      LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages, keepImage ? &levelImage_ : nullptr);
+  // The image holds the file's bytes from here on: the memory its cached pages take serves
+  // the matrix and the file that replaces it instead.
+  if (result == LevelIoResult::Done && keepImage) files_.level.DropCachedPages();
   files_.Close();
   if (result == LevelIoResult::Done) return true;
   if (result == LevelIoResult::Failed) queue_.RequestStop();
@@ -570,6 +575,8 @@ WorkerResult JobEngine::RunWorker(WorkerTask& task, platform::Progress& progress
   bool written = false;
   if (save) {
     LevelIoResult saved = SaveWhole(task, progress, messages);
+    // The old file's last name has gone to the new one: closing it frees it.
+    if (saved == LevelIoResult::Done) replacedFiles_.Add(std::move(task.files.level));
     task.files.Close();
     written = saved == LevelIoResult::Done;
     if (saved == LevelIoResult::Failed) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "elevtool/deferred_closes.h"
 #include "elevtool/elevation_grid.h"
 #include "elevtool/job_queue.h"
 #include "elevtool/level_files.h"
@@ -171,6 +172,9 @@ class JobEngine final : private JobSteps {
     ElevationGrid grid;
   };
   std::optional<DedCache> dedCache_;
+
+  // The replaced level files, closed while the next level loads (any thread).
+  DeferredCloses replacedFiles_;
 
   // The queue between the threads and its stop flag, read by the worker and every long
   // pass through the progress it hands out. Shut down first, while all above still stands.

@@ -6,6 +6,7 @@ namespace elevtool {
 
 bool TerrainFile::Open(const std::string& path) {
   Close();
+  forSync_ = false;
   if (!file_.OpenReadWrite(path)) return false;
   const std::optional<platform::FileStatus> status = file_.Status();
   if (!status || status->kind != platform::FileKind::Plain || status->size == 0) {
@@ -20,6 +21,7 @@ bool TerrainFile::Create(const std::string& path) {
   Close();
   if (!file_.CreateReadWrite(path, 0666)) return false;
   path_ = path;
+  forSync_ = true;
   return true;
 }
 
@@ -47,7 +49,7 @@ bool TerrainFile::ReadAt(std::uint64_t offset, void* data, std::size_t size) con
 }
 
 bool TerrainFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) const {
-  return file_.WriteAt(offset, data, size);
+  return forSync_ ? file_.WriteAtForSync(offset, data, size) : file_.WriteAt(offset, data, size);
 }
 
 void SetTheaterLevelPaths(LevelFiles& files, const std::string& theaterDir, int level) {

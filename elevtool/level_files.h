@@ -26,7 +26,8 @@ class TerrainFile {
   /// be opened so, is not a regular file, or is empty (0 bytes).
   bool Open(const std::string& path);
   /// Opens `path` for reading and writing, emptied, or creates it: what a level is saved
-  /// into.
+  /// into. It is synced once whole, so its writes go on their way to the disk as they
+  /// are made (File::WriteAtForSync).
   bool Create(const std::string& path);
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
@@ -41,10 +42,13 @@ class TerrainFile {
   bool ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
   /// Writes exactly `size` bytes at `offset`; false on an error or a short write.
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) const;
+  /// platform::File::DropCachedPages.
+  void DropCachedPages() const { file_.DropCachedPages(); }
 
  private:
   platform::File file_;
   std::string path_;
+  bool forSync_ = false;  // made by Create
 };
 
 /// The stamp of the file at `path`, or nothing when it cannot be looked at.

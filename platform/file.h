@@ -80,9 +80,16 @@ class File {
   bool Write(const void* data, std::size_t size) const;
   /// Writes all `size` bytes at `offset`, leaving the file position alone; false as Write.
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) const;
+  /// As WriteAt, for a file that is synced once written: written in pieces, each sent on
+  /// its way to the disk as soon as it is in, so the writes and the disk overlap and the
+  /// Sync that follows finds little left to do.
+  bool WriteAtForSync(std::uint64_t offset, const void* data, std::size_t size) const;
 
   /// Puts what was written on disk.
   bool Sync() const;
+  /// Lets the system drop the file's pages it holds in memory once they are on disk (a
+  /// file read whole into memory of its own): a hint, nothing changes in the file.
+  void DropCachedPages() const;
   /// Gives the file these permission bits, whatever the umask.
   bool SetPermissions(std::uint32_t permissions) const;
   /// Gives the file to `user` and `group`; only a privileged process may give it away.

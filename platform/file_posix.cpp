@@ -5,12 +5,17 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 namespace platform {
 
 namespace {
+
+/// How much of a file written for a sync goes to the disk at a time: large enough for few
+/// calls, small enough that the disk starts early.
+constexpr std::size_t kWriteBackPiece = 32u << 20;
 
 /// Runs `step(done)` until `size` bytes have moved; `step` returns what one call moved.
 template <typename Step>
@@ -145,7 +150,28 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size) con
          }) == size;
 }
 
+bool File::WriteAtForSync(std::uint64_t offset, const void* data, std::size_t size) const {
+  const auto* in = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const std::size_t piece = std::min(kWriteBackPiece, size - done);
+    if (!WriteAt(offset + done, in + done, piece)) return false;
+#if defined(__linux__)
+    // Only a start: the Sync that follows is what puts the piece on disk.
+    (void)::sync_file_range(fd_, static_cast<off_t>(offset + done), static_cast<off_t>(piece),
+                            SYNC_FILE_RANGE_WRITE);
+#endif
+    done += piece;
+  }
+  return true;
+}
+
 bool File::Sync() const { return ::fsync(fd_) == 0; }
+
+void File::DropCachedPages() const {
+  const int error = errno;  // a hint's failure is nobody's error
+  (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  errno = error;
+}
 
 bool File::SetPermissions(std::uint32_t permissions) const {
   return ::fchmod(fd_, static_cast<mode_t>(permissions)) == 0;

@@ -50,6 +50,36 @@ TEST(File, WritesAtOffsetsReadsBackAndReportsAShortReadAtTheEnd) {
   EXPECT_EQ(Text(path), "abXYefgh");
 }
 
+// A write for a sync goes in pieces: the bytes land as one WriteAt would put them, across
+// the pieces' seams too, also once the cached pages went, and a write the file refuses
+// fails as WriteAt does.
+TEST(File, AWriteForASyncLeavesTheBytesOneWriteWould) {
+  TempDir dir;
+  const std::size_t sizes[] = {0, 5, (32u << 20) + 3, (64u << 20) + 1};
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 65536);
+    const std::string path = dir / "file";
+    File file;
+    ASSERT_TRUE(file.CreateReadWrite(path, 0600));
+    ASSERT_TRUE(file.Write("ab", 2));
+    ASSERT_TRUE(file.WriteAtForSync(2, bytes.data(), bytes.size()));
+    EXPECT_TRUE(file.Sync());
+    file.DropCachedPages();  // the bytes are read from the disk then
+    EXPECT_TRUE(file.Close());
+    std::vector<std::uint8_t> expected{'a', 'b'};
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+    EXPECT_TRUE(ReadBytes(path) == expected);
+  }
+  File readOnly;
+  WriteBytes(dir / "read-only", {'1'});
+  ASSERT_TRUE(readOnly.OpenRead(dir / "read-only"));
+  errno = 0;
+  EXPECT_FALSE(readOnly.WriteAtForSync(0, "x", 1));
+  EXPECT_EQ(errno, EBADF);
+}
+
 TEST(File, SequentialReadsEndWithZero) {
   TempDir dir;
   WriteBytes(dir / "file", {'1', '2', '3', '4', '5'});

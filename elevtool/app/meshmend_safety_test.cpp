@@ -446,6 +446,9 @@ TEST_F(MeshmendSafety, AStoppedNormalsRunKeepsWholeLevelsAndSaysWhichWereSaved) 
       {"saving level 3", Stage(texts::kStageSaveLevel, 3), SIGINT, false},
       {"SIGTERM saving level 1", Stage(texts::kStageSaveLevel, 1), SIGTERM, false},
       {"twice, saving level 0", Stage(texts::kStageSaveLevel, 0), SIGINT, true},
+      // Level 0's old file is still being let go behind the load of level 1.
+      {"loading level 1", Stage(texts::kStageBuildMatrix, 1), SIGINT, false},
+      {"SIGTERM twice, loading level 1", Stage(texts::kStageBuildMatrix, 1), SIGTERM, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
