@@ -74,6 +74,12 @@ struct TheaterRun {
   }
   std::string LevelFile(int level) const { return terrain::LevelPath(theaterDir, level); }
   std::vector<std::uint8_t> Level(int level) const { return ReadBytes(LevelFile(level)); }
+  /// The bytes of levels 0 to 5.
+  std::vector<std::vector<std::uint8_t>> Levels() const {
+    std::vector<std::vector<std::uint8_t>> levels;
+    for (int level = 0; level <= 5; ++level) levels.push_back(Level(level));
+    return levels;
+  }
 
   void Go() {
     JobOptions options;
@@ -237,8 +243,7 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
       run.settings.lastLevel = 3;
       run.settings.mapFile = run.dir / "area.ded";
     }
-    std::vector<std::vector<std::uint8_t>> before;
-    for (int level = 0; level <= 5; ++level) before.push_back(run.Level(level));
+    const std::vector<std::vector<std::uint8_t>> before = run.Levels();
     bool aborted = false;
     run.AbortAt(c.abortAt, aborted);
     run.Go();
@@ -297,8 +302,7 @@ TEST(JobEngine, AbortStopsThePassOnTheWindowThreadWhereItIs) {
     std::string error;
     ASSERT_TRUE(elev_fixtures::WriteDed(ded, run.dir / "area.ded", &error)) << error;
     c.set(run);
-    std::vector<std::vector<std::uint8_t>> before;
-    for (int level = 0; level <= 5; ++level) before.push_back(run.Level(level));
+    const std::vector<std::vector<std::uint8_t>> before = run.Levels();
     bool aborted = false;
     run.AbortAt(c.abortAt, aborted);
     run.Go();
@@ -489,10 +493,9 @@ TEST(JobEngine, ElevationSaveAtLevelZeroWritesTheFileAndNoLevel) {
   run.settings.minElevation = -32768;
   run.settings.mapFile = run.dir / "area.ded";
   run.settings.userFile = run.dir / "saved.dat";
-  std::vector<std::vector<std::uint8_t>> before;
-  for (int level = 0; level <= 5; ++level) before.push_back(run.Level(level));
+  const std::vector<std::vector<std::uint8_t>> before = run.Levels();
   run.Go();
-  for (int level = 0; level <= 5; ++level) EXPECT_EQ(run.Level(level), before[static_cast<std::size_t>(level)]);
+  EXPECT_EQ(run.Levels(), before);
   // -200 m is -656 ft, below what a saved file holds literally: saved as -500 with a warning.
   auto saved = ReadBytes(run.dir / "saved.dat");
   ASSERT_EQ(saved.size(), 2u * 512 * 512);
@@ -551,8 +554,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TheaterRun run;
-    std::vector<std::vector<std::uint8_t>> before;
-    for (int level = 0; level <= 5; ++level) before.push_back(run.Level(level));
+    const std::vector<std::vector<std::uint8_t>> before = run.Levels();
     c.set(run);
     run.Go();
     EXPECT_EQ(run.exitCode, 1);
