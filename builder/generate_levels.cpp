@@ -19,6 +19,7 @@
 #include "builder/refine_block.h"
 #include "builder/thumbnail.h"
 #include "platform/last_error_report.h"
+#include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/parallel.h"
 #include "platform/text_util.h"
@@ -493,15 +494,8 @@ bool Generator::PatchPalette(std::uint32_t farTileCount) {
   const std::string path = TextureFile(settings_.theaterDir, "farTiles.pal");
   std::vector<std::uint8_t> bytes;
   {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> palette(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!palette) {
-      ReportFile(kCantReadFile, path, errno);
-      return false;
-    }
-    std::uint8_t chunk[64 * 1024];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, palette.get())) > 0;)
-      bytes.insert(bytes.end(), chunk, chunk + n);
-    if (std::ferror(palette.get())) {
+    platform::File palette;
+    if (!palette.OpenRead(path) || !palette.ReadToEnd(bytes)) {
       ReportFile(kCantReadFile, path, errno);
       return false;
     }

@@ -3,9 +3,9 @@
 #include <unzip.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
+#include "platform/file.h"
 #include "terrain/byte_order.h"
 
 namespace builder {
@@ -112,21 +112,10 @@ bool ParseTextureSet(std::span<const std::uint8_t> bytes, TextureSet& set, std::
 }
 
 bool ReadTextureSet(const std::string& path, TextureSet& set, std::string* why) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return Fail(why, "cannot be opened");
+  platform::File file;
+  if (!file.OpenRead(path)) return Fail(why, "cannot be opened");
   std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[64 * 1024];
-  bool readError = false;
-  for (;;) {
-    std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-    bytes.insert(bytes.end(), chunk, chunk + n);
-    if (n < sizeof chunk) {
-      readError = std::ferror(file) != 0;
-      break;
-    }
-  }
-  std::fclose(file);
-  if (readError) {
+  if (!file.ReadToEnd(bytes)) {
     set = TextureSet{};
     return Fail(why, "cannot be read");
   }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/output_file.h"
 #include "terrain/byte_order.h"
 
@@ -25,10 +24,6 @@ void Report(platform::Progress& progress, std::size_t value) {
   progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
   progress.SetPosition(shown);
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -71,8 +66,14 @@ ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix
 ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, std::int32_t columns,
                                     ElevationGrid& grid, platform::Progress& progress) {
   ElevationFileRead result;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return result;
+  platform::File file;
+  if (!file.OpenRead(path)) return result;
+  std::uint64_t position = 0;  // where the next read starts
+  auto read = [&](void* into, std::size_t size) {
+    const std::size_t got = file.ReadAt(position, into, size);
+    position += got;
+    return got;
+  };
   grid.Release();
   if (rows < 0 || columns < 0) rows = columns = 0;
   try {
@@ -91,7 +92,7 @@ ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, 
       // Keep an odd byte left over and refill.
       std::size_t rest = have - at;
       if (rest > 0) buffer[0] = buffer[at];
-      have = rest + std::fread(buffer.data() + rest, 1, buffer.size() - rest, file.get());
+      have = rest + read(buffer.data() + rest, buffer.size() - rest);
       at = 0;
       if (have < 2) {
         result.status = ElevationFileStatus::Truncated;
@@ -121,7 +122,7 @@ ElevationFileRead ReadElevationFile(const std::string& path, std::int32_t rows, 
   result.status = ElevationFileStatus::Read;
   result.cellsRead = cells;
   std::uint8_t more;
-  if (at < have || std::fread(&more, 1, 1, file.get()) == 1) result.longerThanGrid = true;
+  if (at < have || read(&more, 1) == 1) result.longerThanGrid = true;
   return result;
 }
 

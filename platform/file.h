@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -75,6 +76,9 @@ class File {
   /// Reads at the file position what one read gives, up to `size` bytes: 0 at the end of
   /// the file, nothing (errno set) on an error.
   std::optional<std::size_t> ReadSome(void* data, std::size_t size) const;
+  /// Appends what is left from the file position to the end of the file to `bytes`; false
+  /// (errno set) when a read fails.
+  bool ReadToEnd(std::vector<std::uint8_t>& bytes) const;
   /// Writes all `size` bytes at the file position; false on an error (EIO for a write that
   /// made no progress).
   bool Write(const void* data, std::size_t size) const;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -90,6 +91,30 @@ TEST(File, SequentialReadsEndWithZero) {
   EXPECT_EQ(file.ReadSome(buffer, 3), 2u);
   EXPECT_EQ(std::string(buffer, 2), "45");
   EXPECT_EQ(file.ReadSome(buffer, 3), 0u);
+}
+
+TEST(File, ReadToEndTakesTheRestOfALargeFileAndFailsOnADirectory) {
+  TempDir dir;
+  std::vector<std::uint8_t> content(200 * 1024 + 7);  // more than one chunk of the loop
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 7);
+  WriteBytes(dir / "file", content);
+  File file;
+  ASSERT_TRUE(file.OpenRead(dir / "file"));
+  std::uint8_t first[5];
+  ASSERT_EQ(file.ReadSome(first, sizeof first), 5u);
+  std::vector<std::uint8_t> rest = {0xAA};  // appended to, not replaced
+  ASSERT_TRUE(file.ReadToEnd(rest));
+  ASSERT_EQ(rest.size(), 1 + content.size() - 5);
+  EXPECT_EQ(rest[0], 0xAA);
+  EXPECT_TRUE(std::equal(rest.begin() + 1, rest.end(), content.begin() + 5));
+
+  File folder;
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_TRUE(folder.OpenRead(dir / "folder"));
+  std::vector<std::uint8_t> none;
+  errno = 0;
+  EXPECT_FALSE(folder.ReadToEnd(none));
+  EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(File, FailuresKeepTheSystemsErrorNumber) {

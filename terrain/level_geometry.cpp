@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
@@ -15,19 +15,14 @@ namespace terrain {
 
 namespace {
 
-// A file read through the C library (which sets errno everywhere), closed on every way out.
+// A file read from its start to its end, errno set by every failure.
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {}
-  ~ReadOnlyFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  explicit ReadOnlyFile(const std::string& path) : path_(path) { opened_ = file_.OpenRead(path); }
 
   /// The size of a regular file; false (errno set) for anything else.
   bool Size(std::uint64_t& bytes) const {
-    if (file_ == nullptr) return false;
+    if (!opened_) return false;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path_, error)) {
       errno = error ? error.value() : (std::filesystem::is_directory(path_, error) ? EISDIR : EINVAL);
@@ -37,16 +32,19 @@ class ReadOnlyFile {
     if (error) errno = error.value();
     return !error;
   }
-  /// Reads exactly `size` bytes from where the last read ended.
+  /// Reads exactly `size` bytes from where the last read ended; a file that ends early
+  /// (it changed under us) fails with EIO.
   bool Read(std::uint8_t* data, std::size_t size) {
-    if (std::fread(data, 1, size, file_) == size) return true;
-    if (!std::ferror(file_)) errno = EIO;  // the file ended early: it changed under us
-    return false;
+    const std::size_t got = file_.ReadAt(position_, data, size);
+    position_ += got;
+    return got == size;
   }
 
  private:
   std::string path_;
-  std::FILE* file_;
+  platform::File file_;
+  bool opened_ = false;
+  std::uint64_t position_ = 0;
 };
 
 // Offsets are 32-bit, so no level holds more than 4 GiB of blocks; its offset file holds

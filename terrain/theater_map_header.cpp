@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
+#include "platform/file.h"
 #include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 
@@ -130,28 +129,26 @@ MapParse ReadTheaterMap(const std::string& path) {
   };
   std::error_code status;
   if (std::filesystem::is_directory(path, status)) return cannotOpen(EISDIR);
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return cannotOpen(errno);
+  platform::File file;
+  if (!file.OpenRead(path)) return cannotOpen(errno);
   const std::uint64_t fileBytes = std::filesystem::file_size(path, status);
   if (status) return cannotOpen(status.value());
   // The fixed part tells how long the table is; nothing past the tail is ever needed, so
   // a huge file named by mistake costs no more than a header.
+  // A read that comes short leaves errno: EIO for a file that ended early.
   auto readMore = [&file](std::vector<std::uint8_t>& bytes, std::size_t more) {
     const std::size_t had = bytes.size();
     bytes.resize(had + more);
-    return std::fread(bytes.data() + had, 1, more, file.get()) == more;
+    return file.ReadAt(had, bytes.data() + had, more) == more;
   };
   std::vector<std::uint8_t> bytes;
   if (!readMore(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, kMapFixedBytes))))
-    return cannotOpen(std::ferror(file.get()) ? errno : EIO);
+    return cannotOpen(errno);
   if (bytes.size() == kMapFixedBytes) {
     const std::int32_t levelCount = ReadI32LE(bytes.data() + 16);
     const std::uint64_t wanted = kMapFixedBytes + 8 * static_cast<std::uint64_t>(std::max(levelCount, 0)) + kMapTailBytes;
     if (!readMore(bytes, static_cast<std::size_t>(std::min(fileBytes, wanted) - kMapFixedBytes)))
-      return cannotOpen(std::ferror(file.get()) ? errno : EIO);
+      return cannotOpen(errno);
   }
   result = ParseTheaterMapHeader(bytes);
   result.fileBytes = fileBytes;

@@ -1,9 +1,8 @@
 #include "builder/app/check_files.h"
 
-#include <cstdio>
-#include <memory>
 
 #include "builder/app/app_texts.h"
+#include "platform/file.h"
 #include "platform/text_util.h"
 #include "terrain/level_geometry.h"
 #include "terrain/level_paths.h"
@@ -12,12 +11,10 @@ namespace lodforge {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
+bool OpenForReading(const std::string& path) {
+  platform::File file;
+  return file.OpenRead(path);
+}
 
 }  // namespace
 
