@@ -120,6 +120,15 @@ TEST_F(Rosterfix, RunsFromTheCommandLineToTheList) {
   }
 }
 
+TEST_F(Rosterfix, FindsTheInstallationAsWineDoesWhateverTheCaseOfTheRegistrysPath) {
+  WriteFile(prefix + "/system.reg",
+            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"C:\\\\GAMES\\\\vantor\"\n");
+  RunResult run = RunRosterfix(dir, prefix, {"V4", "+", "Isle"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\nIsle\r\n");
+}
+
 TEST_F(Rosterfix, MissingOrEmptyRegistryValueEndsTheRun) {
   RunResult run = RunRosterfix(dir, dir / "no-prefix", {"TS", "+", "Isle"});
   EXPECT_EQ(run.exitCode, 1);
