@@ -82,7 +82,7 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
 
   // Paths are composed in the installation's own form and mapped once for opening.
   if (settings.theaterOverride) {
-    found.theaterDir = paths.Native(settings.overrideDirectory, &found.caseNote);
+    found.theaterDir = paths.NativeFromRoot(settings.overrideDirectory, &found.caseNote);
   } else {
     const std::string key = Key(settings.laterEdition, "Vantor");
     std::string baseDir = environment.registry.ReadString(key, "baseDir").value_or(std::string());

@@ -26,6 +26,9 @@ class PathMapper {
   /// itself is taken as Wine makes it. When two entries differ only in case, `note` (if
   /// given) receives "<path>: both <a> and <b> exist; using <a>", else it is left as is.
   std::string Native(std::string_view path, std::string* note = nullptr) const;
+  /// As Native, and a native absolute path (a directory the user typed for this system) is
+  /// resolved the same way from the root.
+  std::string NativeFromRoot(std::string_view path, std::string* note = nullptr) const;
 
  private:
   std::string winePrefix_;

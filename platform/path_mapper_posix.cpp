@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> CaseVariants(const std::string& dir, std::string_view name) {
   std::vector<std::string> found;
   std::error_code error;
-  std::filesystem::directory_iterator it(dir.empty() ? "/" : dir, error);
+  std::filesystem::directory_iterator it(dir.empty() ? "/" : dir, error);  // "" is the root
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     std::string entry = it->path().filename().string();
     if (EqualsIgnoreCase(entry, name)) found.push_back(std::move(entry));
@@ -79,6 +79,11 @@ std::string PathMapper::Native(std::string_view path, std::string* note) const {
   if (rest.empty()) return mapped;
   if (rest.front() == '/') rest.erase(0, 1);
   return ResolveIgnoringCase(std::move(mapped), rest, note);
+}
+
+std::string PathMapper::NativeFromRoot(std::string_view path, std::string* note) const {
+  if (path.empty() || path.front() != '/') return Native(path, note);
+  return ResolveIgnoringCase(std::string(), path.substr(1), note);
 }
 
 }  // namespace platform

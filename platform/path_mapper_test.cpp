@@ -69,6 +69,16 @@ TEST(PathMapper, ResolvesEachComponentAsWineDoes) {
   }
 }
 
+TEST(PathMapper, ResolvesANativeDirectoryFromTheRoot) {
+  CasePrefix wine({"Mine/korea"});
+  const PathMapper paths("/elsewhere");
+  const std::string typed = wine.Drive() + "/MINE/Korea";
+  EXPECT_EQ(paths.NativeFromRoot(typed), wine.Drive() + "/Mine/korea");
+  EXPECT_EQ(paths.Native(typed), typed);
+  EXPECT_EQ(paths.NativeFromRoot("relative\\Dir"), "relative/Dir");
+  EXPECT_EQ(paths.NativeFromRoot("C:\\Sim"), "/elsewhere/dosdevices/c:/Sim");
+}
+
 TEST(PathMapper, LeavesTheDriveLinkAsWineMakesIt) {
   testing_support::TempDir prefix;
   std::filesystem::create_directories(prefix / "dosdevices/C:/Sim");

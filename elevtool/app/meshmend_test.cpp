@@ -551,6 +551,7 @@ TEST_F(Meshmend, FindsTheTheaterThroughTheRegistryOrTheOverride) {
       // Names found as Wine finds them: the registry's and the .tdf's case need not be the folders'.
       {"registry's case", "Korea", "", simDir + "/terrdata/korea", {}},
       {".tdf's case", "Lake", "terraindir TERRDATA\\LAKE\r\n", simDir + "/terrdata/lake", {}},
+      {"override's case", "Elsewhere", "", dir / "Mine2", {"~Update", "~x.dat", "@Mine", "@" + (dir / "MINE2")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
