@@ -70,8 +70,8 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   // A bare file name lies in the current directory.
   if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)
     settings.userFile = environment.currentDirectory + "/" + settings.userFile;
-  settings.userFile = paths.Native(settings.userFile);
-  settings.mapFile = paths.Native(settings.mapFile);
+  settings.userFile = paths.Native(settings.userFile, &found.caseNote);
+  settings.mapFile = paths.Native(settings.mapFile, &found.caseNote);
 
   if (!settings.theaterOverride && !settings.laterEdition) {
     if (auto name = environment.registry.ReadString(Key(false, "4.0"), "curTheater"))
@@ -82,18 +82,20 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
 
   // Paths are composed in the installation's own form and mapped once for opening.
   if (settings.theaterOverride) {
-    found.theaterDir = paths.Native(settings.overrideDirectory);
+    found.theaterDir = paths.NativeFromRoot(settings.overrideDirectory, &found.caseNote);
   } else {
-    std::string baseDir =
-        environment.registry.ReadString(Key(settings.laterEdition, "Vantor"), "baseDir").value_or(std::string());
+    const std::string key = Key(settings.laterEdition, "Vantor");
+    std::string baseDir = environment.registry.ReadString(key, "baseDir").value_or(std::string());
+    if (std::string source = environment.registry.Source(); baseDir.empty() && !source.empty())
+      found.missingValue = MissingRegistryValue{std::move(source), key, "baseDir"};
     if (found.addonTheater) {
-      found.theaterDir = paths.Native(baseDir + "\\DuneveilTheaterAddon\\terrdata");
+      found.theaterDir = paths.Native(baseDir + "\\DuneveilTheaterAddon\\terrdata", &found.caseNote);
     } else {
-      std::ifstream tdf(paths.Native(baseDir + "\\terrdata\\theaterdefinition\\" + name + ".tdf"));
+      std::ifstream tdf(paths.Native(baseDir + "\\terrdata\\theaterdefinition\\" + name + ".tdf", &found.caseNote));
       if (tdf) {
-        if (auto terrainDir = TerrainDirFromTdf(tdf)) found.theaterDir = paths.Native(baseDir + "\\" + *terrainDir);
+        if (auto terrainDir = TerrainDirFromTdf(tdf)) found.theaterDir = paths.Native(baseDir + "\\" + *terrainDir, &found.caseNote);
       } else {
-        found.theaterDir = paths.Native(baseDir + "\\terrdata\\" + name);
+        found.theaterDir = paths.Native(baseDir + "\\terrdata\\" + name, &found.caseNote);
       }
     }
   }

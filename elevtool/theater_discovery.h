@@ -2,6 +2,7 @@
 // Which theater a run works on and where its terrain files lie: from the "@" form, or
 // from the simulator's registry values and the theater's definition (.tdf) file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,23 @@ struct DiscoveryEnvironment {
   std::string currentDirectory;  ///< native; where a bare userFile is taken to lie
 };
 
+/// A registry value discovery looked for and did not find, in a registry read from a file.
+struct MissingRegistryValue {
+  std::string source;  ///< the file read (a prefix's system.reg)
+  std::string key;
+  std::string name;
+};
+
 /// What discovery finds (besides the settings it completes).
 struct DiscoveredTheater {
   std::string theaterDir;  ///< native path of the directory holding terrain/; also the window title
   bool addonTheater = false;  ///< the name begins with "Operation"
   bool koreaTheater = false;  ///< no level-2 offset file and the name begins with "Korea"
   TheaterGeometry geometry;   ///< level-2 sizes, copied into the current level's
+  /// The mapper's word on two names that differ only in case, the last one met; else empty.
+  std::string caseNote;
+  /// The base directory's value, when it is missing or empty and the registry is a file.
+  std::optional<MissingRegistryValue> missingValue;
 };
 
 /// Discovers the theater. Completes `settings`: theaterName from the registry (unless the

@@ -41,7 +41,11 @@ bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
   }
   RWDReg(state, registry, messages, ts ? kTsValuePath : kV4ValuePath, "", 1);
   if (state.registry_value.empty()) {
-    messages.Show(kErrorTitle, ts ? kTsMissing : kV4Missing, platform::MessageIcon::Error);
+    std::string text(ts ? kTsMissing : kV4Missing);
+    std::optional<ValuePath> parts = SplitValuePath(ts ? kTsValuePath : kV4ValuePath);
+    if (std::string source = registry.Source(); !source.empty() && parts)
+      text += "\n" + platform::FormatText(kRegistryRead, {source, parts->name, parts->key});
+    messages.Show(kErrorTitle, text, platform::MessageIcon::Error);
     return false;
   }
   state.install_path = toNative.Native(state.registry_value);

@@ -2,7 +2,8 @@
 // Paths as the simulator's world writes them - in its registry values, its .tdf files and
 // the command lines its installers hand over: Windows form, "C:\..." and backslashes -
 // made into paths this system opens. Windows takes them as they are; on Linux the
-// simulator runs under Wine, so a drive path leads into the prefix's dosdevices.
+// simulator runs under Wine, so a drive path leads into the prefix's dosdevices, and there
+// each name is found as Wine finds it: without regard to case when the exact one is absent.
 
 #include <string>
 #include <string_view>
@@ -19,11 +20,22 @@ class PathMapper {
   explicit PathMapper(std::string winePrefix) : winePrefix_(std::move(winePrefix)) {}
   /// The mapper of this system (on Linux the prefix $WINEPREFIX, default ~/.wine).
   static PathMapper ForThisSystem();
-  /// `path` made ready to open.
-  std::string Native(std::string_view path) const;
+  /// `path` made ready to open. Below a drive each component whose exact name is absent
+  /// takes the entry equal to it ignoring ASCII case (the first in byte order when several
+  /// are); one that matches nothing leaves itself and the rest as written. The drive link
+  /// itself is taken as Wine makes it. When two entries differ only in case, `note` (if
+  /// given) receives "<path>: both <a> and <b> exist; using <a>", else it is left as is.
+  std::string Native(std::string_view path, std::string* note = nullptr) const;
+  /// As Native, and a native absolute path (a directory the user typed for this system) is
+  /// resolved the same way from the root.
+  std::string NativeFromRoot(std::string_view path, std::string* note = nullptr) const;
 
  private:
   std::string winePrefix_;
 };
+
+/// `rest` ("x/y", slashes) resolved below the existing directory `base` as Native does,
+/// appended to `base`. Exposed for the mapper's tests.
+std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::string* note);
 
 }  // namespace platform

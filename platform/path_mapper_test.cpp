@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -25,6 +29,68 @@ TEST(PathMapper, ThisSystemsMapperLeadsIntoWineprefix) {
     ::setenv("WINEPREFIX", saved.c_str(), 1);
   else
     ::unsetenv("WINEPREFIX");
+}
+
+// A prefix whose drive c: holds `dirs` (slash paths below it), each made as written.
+struct CasePrefix {
+  testing_support::TempDir prefix;
+  explicit CasePrefix(const std::vector<std::string>& dirs) {
+    for (const std::string& dir : dirs) std::filesystem::create_directories(prefix / ("dosdevices/c:/" + dir));
+  }
+  std::string Drive() const { return prefix / "dosdevices/c:"; }
+};
+
+TEST(PathMapper, ResolvesEachComponentAsWineDoes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> dirs;
+    const char* windowsPath;
+    const char* expected;  // below the drive link
+    const char* note;      // expected note below the drive link, or "" for none
+  };
+  const std::vector<Case> cases = {
+      {"exact names", {"Sim/terrdata/Korea"}, "C:\\Sim\\terrdata\\Korea", "/Sim/terrdata/Korea", ""},
+      {"only another case", {"sim/TerrData/korea"}, "C:\\Sim\\terrdata\\Korea", "/sim/TerrData/korea", ""},
+      {"exact among variants", {"Sim/korea", "Sim/Korea", "Sim/KOREA"}, "C:\\Sim\\Korea", "/Sim/Korea",
+       "/Sim/Korea: both Korea and KOREA exist; using Korea"},
+      {"first sorted without exact", {"Sim/korea", "Sim/KoreA"}, "C:\\Sim\\KOREA", "/Sim/KoreA",
+       "/Sim/KOREA: both KoreA and korea exist; using KoreA"},
+      {"missing middle", {"sim/other/korea"}, "C:\\Sim\\Terrdata\\Korea", "/sim/Terrdata/Korea", ""},
+      {"trailing separator", {"sim"}, "C:\\Sim\\", "/sim/", ""},
+      {"file at the end", {"sim/theaterdefinition"}, "c:\\SIM\\TheaterDefinition\\korea.TDF",
+       "/sim/theaterdefinition/korea.TDF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CasePrefix wine(c.dirs);
+    std::string note;
+    EXPECT_EQ(PathMapper(wine.prefix.Path().string()).Native(c.windowsPath, &note), wine.Drive() + c.expected);
+    EXPECT_EQ(note, *c.note == '\0' ? std::string() : wine.Drive() + c.note);
+  }
+}
+
+TEST(PathMapper, ResolvesANativeDirectoryFromTheRoot) {
+  CasePrefix wine({"Mine/korea"});
+  const PathMapper paths("/elsewhere");
+  const std::string typed = wine.Drive() + "/MINE/Korea";
+  EXPECT_EQ(paths.NativeFromRoot(typed), wine.Drive() + "/Mine/korea");
+  EXPECT_EQ(paths.Native(typed), typed);
+  EXPECT_EQ(paths.NativeFromRoot("relative\\Dir"), "relative/Dir");
+  EXPECT_EQ(paths.NativeFromRoot("C:\\Sim"), "/elsewhere/dosdevices/c:/Sim");
+}
+
+TEST(PathMapper, LeavesTheDriveLinkAsWineMakesIt) {
+  testing_support::TempDir prefix;
+  std::filesystem::create_directories(prefix / "dosdevices/C:/Sim");
+  EXPECT_EQ(PathMapper(prefix.Path().string()).Native("C:\\Sim"), prefix / "dosdevices/c:/Sim");
+}
+
+TEST(PathMapper, ResolvesThroughTheDriveSymlink) {
+  testing_support::TempDir prefix;
+  std::filesystem::create_directories(prefix / "drive_c/sim");
+  std::filesystem::create_directories(prefix / "dosdevices");
+  std::filesystem::create_directory_symlink("../drive_c", prefix / "dosdevices/c:");
+  EXPECT_EQ(PathMapper(prefix.Path().string()).Native("C:\\Sim"), prefix / "dosdevices/c:/sim");
 }
 
 }  // namespace

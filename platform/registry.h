@@ -14,6 +14,9 @@ class Registry {
   /// The value `name` of `key` (e.g. "Software\\Maker\\Product\\4.0"), or nothing when the
   /// hive, the key or the value is absent or not a string.
   virtual std::optional<std::string> ReadString(std::string_view key, std::string_view name) = 0;
+  /// The file the values are read from, for a message that names it; empty when there is
+  /// no such file (the system's own registry, a test's table).
+  virtual std::string Source() const { return {}; }
 };
 
 }  // namespace platform

@@ -18,6 +18,8 @@ std::string WinePrefix() {
 
 WineRegistry::WineRegistry(std::string prefix) : prefix_(std::move(prefix)) {}
 
+std::string WineRegistry::Source() const { return prefix_ + "/system.reg"; }
+
 std::optional<std::string> WineRegistry::ReadString(std::string_view key, std::string_view name) {
   std::ifstream file(prefix_ + "/system.reg", std::ios::binary);
   if (!file) return std::nullopt;

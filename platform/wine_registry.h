@@ -19,6 +19,8 @@ class WineRegistry final : public Registry {
  public:
   explicit WineRegistry(std::string prefix = WinePrefix());
   std::optional<std::string> ReadString(std::string_view key, std::string_view name) override;
+  /// <prefix>/system.reg, read or not.
+  std::string Source() const override;
 
  private:
   std::string prefix_;

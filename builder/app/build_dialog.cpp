@@ -22,8 +22,11 @@ void BuildDialog::ApplyCommandLine(const builder::BuilderCommandLine& line) {
 void BuildDialog::Initialise(platform::Registry& registry, const platform::PathMapper& toNative,
                              platform::FolderChooser& chooser) {
   cancelRequested_ = 1;
-  registryTheaterDir_ = ReadRegistryDirs(registry, toNative);
+  std::vector<std::string> registryLines;
+  registryTheaterDir_ = ReadRegistryDirs(registry, toNative, &registryLines);
   if (theaterDir_.empty()) {
+    // Only a directory taken from the registry has anything to say about it.
+    registryLines_ = std::move(registryLines);
     theaterDir_ = registryTheaterDir_;
     RunFolderChooser(chooser, kChooserTitle, theaterDir_);
     // Nothing to build from: the field stays empty and "auto" has no effect.

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "builder/app/registry_dirs.h"
 #include "builder/builder_command_line.h"
@@ -99,6 +100,8 @@ class BuildDialog {
 
   const std::string& TheaterDir() const { return theaterDir_; }
   const std::string& RegistryTheaterDir() const { return registryTheaterDir_; }
+  /// What the registry's directory needs said (see ReadRegistryDirs), when it was taken.
+  const std::vector<std::string>& RegistryLines() const { return registryLines_; }
   terrain::PostLayout Layout() const { return layout_; }
   void SetLayout(terrain::PostLayout layout) { layout_ = layout; }
   int Level3Only() const { return level3Only_; }
@@ -129,6 +132,7 @@ class BuildDialog {
   int levels01Only_ = 0;
   int cancelRequested_ = 1;
   std::string registryTheaterDir_;
+  std::vector<std::string> registryLines_;
   DialogState state_ = DialogState::Idle;
   bool createEnabled_ = true;
   bool buildStarted_ = false;

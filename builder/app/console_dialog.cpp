@@ -1,6 +1,7 @@
 #include "builder/app/console_dialog.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "builder/app/app_texts.h"
 #include "builder/app/console_stop.h"
@@ -137,6 +138,7 @@ int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registr
   dialog.ApplyCommandLine(line);
   platform::ConsoleChooser chooser;
   dialog.Initialise(registry, toNative, chooser);
+  for (const std::string& said : dialog.RegistryLines()) std::fprintf(stderr, "%s\n", said.c_str());
   ConsoleStop::SetStoppedLine(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(dialog.TheaterDir())}));
   return view.Run(platform::InputIsTerminal());
 }

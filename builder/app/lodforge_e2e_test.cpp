@@ -302,6 +302,9 @@ TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
   ProgramRun none = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(none.exitCode, 0);
   EXPECT_TRUE(none.Says(kConsoleNoDirectory)) << none.err;
+  EXPECT_TRUE(none.Says(platform::FormatText(kConsoleRegistryRead,
+                                             {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey})))
+      << none.err;
   EXPECT_FALSE(none.Says(kCheckFilesTitle));
 
   std::string reg =
@@ -320,7 +323,31 @@ TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
   const std::string other = MakeFixture(temp / "other", 2);
   ProgramRun given = RunLodforge({"/auto", "/l01only", other}, prefix);
   EXPECT_EQ(given.exitCode, 0) << given.err;
+  EXPECT_FALSE(given.Says("system.reg")) << given.err;
   ExpectLevel(other, 1, 4, 9);
+}
+
+TEST_F(Lodforge, TheRegistrysDirectoryIsFoundAsWineFindsItWhateverItsCase) {
+  const std::string dir = MakeFixture(temp / "drive/sim/terrdata/korea", 2);
+  fs::create_directories(prefix + "/dosdevices");
+  fs::create_directory_symlink(temp / "drive", prefix + "/dosdevices/c:");
+  std::string reg =
+      "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n"
+      "\"theaterDir\"=\"C:\\\\Sim\\\\terrdata\\\\Korea\"\n";
+  testing_support::WriteBytes(prefix + "/system.reg", std::vector<std::uint8_t>(reg.begin(), reg.end()));
+  ProgramRun run = RunLodforge({"/auto"}, prefix);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.Says(platform::FormatText(kConsoleDirectoryLine, {prefix + "/dosdevices/c:/sim/terrdata/korea"})))
+      << run.err;
+  ExpectLevel(dir, 1, 4, 9);
+
+  // Two folders that differ only in case: the first in byte order, and the console says so.
+  MakeFixture(temp / "drive/sim/terrdata/KOREA", 2);
+  ProgramRun both = RunLodforge({"/auto", "/l01only"}, prefix);
+  EXPECT_EQ(both.exitCode, 0) << both.err;
+  const std::string terrdata = prefix + "/dosdevices/c:/sim/terrdata";
+  EXPECT_TRUE(both.Says(terrdata + "/Korea: both KOREA and korea exist; using KOREA")) << both.err;
+  EXPECT_TRUE(both.Says(platform::FormatText(kConsoleDirectoryLine, {terrdata + "/KOREA"}))) << both.err;
 }
 
 TEST_F(Lodforge, OnATerminalTheUserPressesCreateOrChoosesTheFolder) {

@@ -10,6 +10,7 @@
 #include "elevtool/app/console_stop.h"
 #include "elevtool/job_engine.h"
 #include "platform/terminal.h"
+#include "platform/text_util.h"
 
 namespace meshmend {
 
@@ -32,6 +33,10 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
   });
   std::fprintf(out_, "%.*s%s\n", static_cast<int>(kConsoleTheaterLine.size()), kConsoleTheaterLine.data(),
                title_.c_str());
+  if (!theater.caseNote.empty()) std::fprintf(out_, "%s\n", theater.caseNote.c_str());
+  if (const auto& missing = theater.missingValue)
+    std::fprintf(out_, "%s\n",
+                 platform::FormatText(kConsoleRegistryRead, {missing->source, missing->name, missing->key}).c_str());
   std::fflush(out_);
 
   elevtool::JobOptions options;

@@ -548,6 +548,10 @@ TEST_F(Meshmend, FindsTheTheaterThroughTheRegistryOrTheOverride) {
       {"no .tdf", "Fixture", "", simDir + "/terrdata/Fixture", {}},
       {".tdf", "Isle", "name Isle\r\nterraindir terrdata\\isle\\terrain dir\r\n", simDir + "/terrdata/isle/terrain dir", {}},
       {"override", "Elsewhere", "", dir / "mine", {"~Update", "~x.dat", "@Mine", "@" + (dir / "mine")}},
+      // Names found as Wine finds them: the registry's and the .tdf's case need not be the folders'.
+      {"registry's case", "Korea", "", simDir + "/terrdata/korea", {}},
+      {".tdf's case", "Lake", "terraindir TERRDATA\\LAKE\r\n", simDir + "/terrdata/lake", {}},
+      {"override's case", "Elsewhere", "", dir / "Mine2", {"~Update", "~x.dat", "@Mine", "@" + (dir / "MINE2")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -561,6 +565,16 @@ TEST_F(Meshmend, FindsTheTheaterThroughTheRegistryOrTheOverride) {
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
     for (int level = 0; level <= 5; ++level) EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(level))), 0) << level;
   }
+}
+
+TEST_F(Meshmend, AMissingBaseDirectoryNamesTheSystemRegReadAndTheValue) {
+  WriteText(prefix + "/system.reg",
+            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"curTheater\"=\"Korea\"\n");
+  RunResult run = RunWith({});
+  EXPECT_NE(run.err.find("Theater: /terrdata/Korea\nRead " + prefix +
+                         "/system.reg: no value baseDir under key Software\\Brightvale\\Vantor\\Vantor.\n"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(Meshmend, HelpAndTheStopsBeforeAnyWindow) {

@@ -120,16 +120,28 @@ TEST_F(Rosterfix, RunsFromTheCommandLineToTheList) {
   }
 }
 
+TEST_F(Rosterfix, FindsTheInstallationAsWineDoesWhateverTheCaseOfTheRegistrysPath) {
+  WriteFile(prefix + "/system.reg",
+            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"C:\\\\GAMES\\\\vantor\"\n");
+  RunResult run = RunRosterfix(dir, prefix, {"V4", "+", "Isle"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\nIsle\r\n");
+}
+
 TEST_F(Rosterfix, MissingOrEmptyRegistryValueEndsTheRun) {
   RunResult run = RunRosterfix(dir, dir / "no-prefix", {"TS", "+", "Isle"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "Error: Tessaline registry entry not found! Is TS installed?   \n");
+  // The box's own line, then the file read and the key and value looked for.
+  EXPECT_EQ(run.err, "Error: Tessaline registry entry not found! Is TS installed?   \nRead " + dir / "no-prefix" +
+                         "/system.reg: no value baseDir under key SOFTWARE\\Tallowmere\\Corvanta\\Vantor.\n");
 
   WriteFile(prefix + "/system.reg",
             "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"\"\n");
   run = RunRosterfix(dir, prefix, {"V4", "-", "Korea"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "Error: Vantor4 registry entry not found! Is V4 installed?   \n");
+  EXPECT_EQ(run.err, "Error: Vantor4 registry entry not found! Is V4 installed?   \nRead " + prefix +
+                         "/system.reg: no value baseDir under key SOFTWARE\\Brightvale\\Vantor\\4.0.\n");
   EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\n");
 }
 
