@@ -1,5 +1,6 @@
 #include "listupdate/install_path.h"
 
+#include "platform/registry.h"
 #include "platform/text_util.h"
 
 namespace listupdate {
@@ -44,7 +45,7 @@ bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
     std::string text(ts ? kTsMissing : kV4Missing);
     std::optional<ValuePath> parts = SplitValuePath(ts ? kTsValuePath : kV4ValuePath);
     if (std::string source = registry.Source(); !source.empty() && parts)
-      text += "\n" + platform::FormatText(kRegistryRead, {source, parts->name, parts->key});
+      text += "\n" + platform::FormatText(platform::kRegistryValueMissing, {source, parts->name, parts->key});
     messages.Show(kErrorTitle, text, platform::MessageIcon::Error);
     return false;
   }

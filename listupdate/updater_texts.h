@@ -25,9 +25,6 @@ inline constexpr std::string_view kLineBreakInLine =
 
 inline constexpr std::string_view kTsMissing = "Tessaline registry entry not found! Is TS installed?   ";
 inline constexpr std::string_view kV4Missing = "Vantor4 registry entry not found! Is V4 installed?   ";
-/// The line under a missing-entry box when the registry is a file: "%s" the file, the
-/// value's name, its key.
-inline constexpr std::string_view kRegistryRead = "Read %s: no value %s under key %s.";
 /// "%s" the full value path.
 inline constexpr std::string_view kInvalidKey = "The Key (%s) is invalid.";
 

@@ -117,7 +117,12 @@ bool RemoveFile(const std::string& path);
 bool SyncDirectory(const std::string& directory);
 
 /// Writes all of `text` to the standard error stream at once, past any buffer of the C
-/// library: for the last line of a process that ends without running its exit handlers.
+/// library.
 bool WriteStandardError(std::string_view text);
+
+/// For a process about to end at once while other threads may still print: sends all
+/// later output to the standard output and error streams nowhere, then writes `text`
+/// (if any) to the real standard error, so that it is the last thing the process says.
+bool WriteLastWords(std::string_view text);
 
 }  // namespace platform

@@ -211,6 +211,17 @@ bool SyncDirectory(const std::string& directory) {
   return synced;
 }
 
+bool WriteLastWords(std::string_view text) {
+  const int saved = ::dup(STDERR_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved < 0 || nowhere < 0) return WriteStandardError(text);
+  (void)::dup2(nowhere, STDOUT_FILENO);
+  (void)::dup2(nowhere, STDERR_FILENO);
+  const char* data = text.data();
+  return Loop(text.size(), [&](std::size_t done) { return ::write(saved, data + done, text.size() - done); }) ==
+         text.size();
+}
+
 bool WriteStandardError(std::string_view text) {
   const char* data = text.data();
   return Loop(text.size(), [&](std::size_t done) { return ::write(STDERR_FILENO, data + done, text.size() - done); }) ==

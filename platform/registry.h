@@ -7,6 +7,10 @@
 
 namespace platform {
 
+/// The line every program adds when a value it needs is missing from a registry file:
+/// "%s" the file read (Registry::Source), the value's name, its key.
+inline constexpr std::string_view kRegistryValueMissing = "Read %s: no value %s under key %s.";
+
 /// Reads string values under the local-machine hive. Never creates or changes a key.
 class Registry {
  public:

@@ -109,7 +109,7 @@ void StopSignals::Run() {
 }
 
 void EndProcessNow(int exitCode, std::string_view line) {
-  if (!line.empty()) (void)WriteStandardError(line);
+  (void)WriteLastWords(line);
   ::_exit(exitCode);
 }
 

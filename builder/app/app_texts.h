@@ -32,9 +32,6 @@ inline constexpr std::string_view kChooserDefaultTitle = "Choose Folder";
 // Where the simulator records its theater directory.
 inline constexpr std::string_view kRegistryKey = "Software\\Brightvale\\Vantor\\4.0";
 inline constexpr std::string_view kRegistryTheaterDir = "theaterDir";
-/// Console: the line saying that value is missing from a registry file. "%s" the file read,
-/// the value's name, its key.
-inline constexpr std::string_view kConsoleRegistryRead = "Read %s: no value %s under key %s.";
 
 // The file checks: "%s" stands for the path that failed (platform::FormatText fills it).
 inline constexpr std::string_view kCheckFilesTitle = "Check Files";

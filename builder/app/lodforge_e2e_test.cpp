@@ -14,6 +14,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/testing/lodforge_run.h"
 #include "builder/build_texts.h"
+#include "platform/registry.h"
 #include "platform/text_util.h"
 #include "terrain/byte_order.h"
 
@@ -302,7 +303,7 @@ TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
   ProgramRun none = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(none.exitCode, 0);
   EXPECT_TRUE(none.Says(kConsoleNoDirectory)) << none.err;
-  EXPECT_TRUE(none.Says(platform::FormatText(kConsoleRegistryRead,
+  EXPECT_TRUE(none.Says(platform::FormatText(platform::kRegistryValueMissing,
                                              {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey})))
       << none.err;
   EXPECT_FALSE(none.Says(kCheckFilesTitle));

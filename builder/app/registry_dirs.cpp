@@ -1,6 +1,7 @@
 #include "builder/app/registry_dirs.h"
 
 #include "builder/app/app_texts.h"
+#include "platform/registry.h"
 #include "platform/text_util.h"
 
 namespace lodforge {
@@ -10,7 +11,8 @@ std::string ReadRegistryDirs(platform::Registry& registry, const platform::PathM
   std::optional<std::string> value = registry.ReadString(kRegistryKey, kRegistryTheaterDir);
   if (!value || value->empty()) {
     if (std::string source = registry.Source(); lines != nullptr && !source.empty())
-      lines->push_back(platform::FormatText(kConsoleRegistryRead, {source, kRegistryTheaterDir, kRegistryKey}));
+      lines->push_back(
+          platform::FormatText(platform::kRegistryValueMissing, {source, kRegistryTheaterDir, kRegistryKey}));
     return {};
   }
   std::string note;

@@ -45,9 +45,6 @@ inline constexpr std::string_view kCreditLine = "Terrain tools for theater autho
 
 /// Console: the line naming the theater, in place of the main window's title.
 inline constexpr std::string_view kConsoleTheaterLine = "Theater: ";
-/// Console: under the theater line when the registry file lacks the base directory.
-/// "%s" the file read, the value's name, its key.
-inline constexpr std::string_view kConsoleRegistryRead = "Read %s: no value %s under key %s.";
 
 // Console: the one line of a run that Ctrl-C or SIGTERM stopped, naming what it kept.
 // "%s" is what the run writes: the theater directory, or the one file it writes.

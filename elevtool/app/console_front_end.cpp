@@ -9,6 +9,7 @@
 #include "elevtool/app/cancel_line.h"
 #include "elevtool/app/console_stop.h"
 #include "elevtool/job_engine.h"
+#include "platform/registry.h"
 #include "platform/terminal.h"
 #include "platform/text_util.h"
 
@@ -24,19 +25,23 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
   // the line names what the renames before it replaced.
   ConsoleStop stop([&](platform::StopSignal first) {
     const std::string line = CancelLine(target, outputs.Seal());
+    std::string words;
     if (!lineShown.exchange(true)) {
       const bool terminal = platform::IsTerminal(out_);  // a progress bar may hold the line
-      std::fprintf(out_, "%s%s\n", terminal ? "\n" : "", line.c_str());
-      std::fflush(out_);
+      words = (terminal ? "\n" : "") + line + "\n";
     }
-    platform::EndProcessNow(platform::StopExitCode(first));
+    std::fflush(out_);
+    // Written past every other thread's output, which may still be coming.
+    platform::EndProcessNow(platform::StopExitCode(first), words);
   });
   std::fprintf(out_, "%.*s%s\n", static_cast<int>(kConsoleTheaterLine.size()), kConsoleTheaterLine.data(),
                title_.c_str());
   if (!theater.caseNote.empty()) std::fprintf(out_, "%s\n", theater.caseNote.c_str());
-  if (const auto& missing = theater.missingValue)
-    std::fprintf(out_, "%s\n",
-                 platform::FormatText(kConsoleRegistryRead, {missing->source, missing->name, missing->key}).c_str());
+  if (const auto& missing = theater.missingValue) {
+    const std::string line =
+        platform::FormatText(platform::kRegistryValueMissing, {missing->source, missing->name, missing->key});
+    std::fprintf(out_, "%s\n", line.c_str());
+  }
   std::fflush(out_);
 
   elevtool::JobOptions options;
