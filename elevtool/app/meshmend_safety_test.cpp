@@ -22,7 +22,6 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/terrain_post.h"
-#include "tools/elev/elev_fixture.h"
 #include "tools/theater_fixture.h"
 
 namespace {
@@ -212,14 +211,9 @@ TEST_F(MeshmendSafety, ARewrittenLevelKeepsItsPermissionBitsAndItsLink) {
 TEST_F(MeshmendSafety, AFailedWriteLeavesEveryFileAsItWasAndNoTemporary) {
   if (kThreadSanitized) GTEST_SKIP() << "the ThreadSanitizer runtime cannot start under a file-size limit";
   MakeTheater(8);
-  elev_fixtures::DedOptions ded;
-  ded.south = 35;
-  ded.west = 124;
-  ded.pattern = elev_fixtures::DedPattern::Constant;
-  ded.constant = 100;
   std::string error;
   fs::create_directories(dir / "maps");
-  ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "maps/area.ded", &error)) << error;
+  ASSERT_TRUE(meshmend_testing::WriteFlatDed(dir / "maps/area.ded", &error)) << error;
   const std::string saved = dir / "out/saved.dat";
   const std::vector<std::string> elevSave{"~ElevSave=0", "0", "3000", "35.25", "124.5", "~" + (dir / "maps/area.ded"),
                                           "~" + saved};
@@ -311,13 +305,8 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(fixtures::MakeTheater(user, &error)) << error;
   };
   auto ded = [&](int south, int west) {
-    elev_fixtures::DedOptions options;
-    options.south = south;
-    options.west = west;
-    options.pattern = elev_fixtures::DedPattern::Constant;
-    options.constant = 100;
     std::string error;
-    ASSERT_TRUE(elev_fixtures::WriteDed(options, inputs + "/area.ded", &error)) << error;
+    ASSERT_TRUE(meshmend_testing::WriteFlatDed(inputs + "/area.ded", &error, south, west)) << error;
   };
   const std::size_t level0Bytes = 2u * 512 * 512;  // one value per post of level 0
   const std::string userLevel = inputs + "/user/terrain/theater.l2";
@@ -397,13 +386,8 @@ TEST_F(MeshmendSafety, ADedThatCoversAPartOfTheTheaterStillRunsWithItsWarning) {
   MakeTheater(8);
   // The theater (about 0.44 degrees wide) across the meridian 125 E; the DED ends there.
   Patch(theater + "/terrain/theater.map", 1052 + 8 * 6 + 4, std::bit_cast<std::uint32_t>(124.8f));
-  elev_fixtures::DedOptions options;
-  options.south = 35;
-  options.west = 124;
-  options.pattern = elev_fixtures::DedPattern::Constant;
-  options.constant = 100;
   std::string error;
-  ASSERT_TRUE(elev_fixtures::WriteDed(options, dir / "area.ded", &error)) << error;
+  ASSERT_TRUE(meshmend_testing::WriteFlatDed(dir / "area.ded", &error)) << error;
   const Files before = FilesBelow(theater);
   RunResult run = Run({"~Elev=2", "~" + (dir / "area.ded")});
   EXPECT_EQ(run.exitCode, 1) << run.err;

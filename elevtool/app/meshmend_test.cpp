@@ -321,14 +321,8 @@ TEST_F(Meshmend, ElevFromADedReplacesOneLevel) {
   for (int cells : {1, 2}) {
     SCOPED_TRACE(cells);
     MakeTheater(8);
-    elev_fixtures::DedOptions ded;
-    ded.south = 35;
-    ded.west = 124;
-    ded.longitudeCells = cells;
-    ded.pattern = elev_fixtures::DedPattern::Constant;
-    ded.constant = 100;
     std::string error;
-    ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "area.ded", &error)) << error;
+    ASSERT_TRUE(meshmend_testing::WriteFlatDed(dir / "area.ded", &error, 35, 124, cells)) << error;
     RunResult run = RunWith({"~Elev=2", "~" + (dir / "area.ded")});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
@@ -412,13 +406,8 @@ TEST_F(Meshmend, AMissingLevelFileEndsTheRunThere) {
 // is left out without a word and the run goes on, but no cut preview is left behind.
 TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
   MakeTheater(8);
-  elev_fixtures::DedOptions ded;
-  ded.south = 35;
-  ded.west = 124;
-  ded.pattern = elev_fixtures::DedPattern::Constant;
-  ded.constant = 100;
   std::string error;
-  ASSERT_TRUE(elev_fixtures::WriteDed(ded, dir / "area.ded", &error)) << error;
+  ASSERT_TRUE(meshmend_testing::WriteFlatDed(dir / "area.ded", &error)) << error;
   WriteWhiteBmp(dir / "map.bmp", 128);
   const std::string saved = dir / "saved.dat";
   const std::vector<std::string> elevSave{"~ElevSave=0", "0", "3000", "35.25", "124.5", "~" + (dir / "area.ded"),

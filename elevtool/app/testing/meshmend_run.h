@@ -22,6 +22,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/testing/file_states.h"
+#include "tools/elev/elev_fixture.h"
 
 namespace meshmend_testing {
 
@@ -85,6 +86,20 @@ inline std::string SystemReg(std::string_view curTheater, std::string_view baseD
   reg += "[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n\"curTheater\"=\"" + std::string(curTheater) + "\"\n\n";
   reg += "[Software\\\\Brightvale\\\\Vantor\\\\Vantor] 1700000000\n\"baseDir\"=\"" + std::string(baseDir) + "\"\n";
   return reg;
+}
+
+/// Writes to `path` a DED of elevation 100 throughout, its south-west cell at (`south`,
+/// `west`), `longitudeCells` cells west to east: the elevation runs' usual map. False,
+/// with `error` saying why, when it cannot be written.
+inline bool WriteFlatDed(const std::string& path, std::string* error, int south = 35, int west = 124,
+                         int longitudeCells = 1) {
+  elev_fixtures::DedOptions ded;
+  ded.south = south;
+  ded.west = west;
+  ded.longitudeCells = longitudeCells;
+  ded.pattern = elev_fixtures::DedPattern::Constant;
+  ded.constant = 100;
+  return elev_fixtures::WriteDed(ded, path, error);
 }
 
 inline void WriteText(const std::string& path, std::string_view text) {
