@@ -26,6 +26,14 @@ using namespace lodforge_testing;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
+// Writes the prefix's system.reg with the simulator's theater directory; `theaterDir` is
+// spelt as system.reg holds it, each backslash doubled.
+void WriteTheaterDirRegistry(const std::string& prefix, std::string_view theaterDir) {
+  const std::string reg = "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n"
+                          "\"theaterDir\"=\"" + std::string(theaterDir) + "\"\n";
+  testing_support::WriteBytes(prefix + "/system.reg", std::vector<std::uint8_t>(reg.begin(), reg.end()));
+}
+
 // The order in which `texts` first appear in `err`; fails on a text that is missing.
 void ExpectInOrder(const std::string& err, const std::vector<std::string_view>& texts) {
   size_t at = 0;
@@ -308,10 +316,7 @@ TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
       << none.err;
   EXPECT_FALSE(none.Says(kCheckFilesTitle));
 
-  std::string reg =
-      "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n"
-      "\"theaterDir\"=\"C:\\\\Games\\\\Korea\"\n";
-  testing_support::WriteBytes(prefix + "/system.reg", std::vector<std::uint8_t>(reg.begin(), reg.end()));
+  WriteTheaterDirRegistry(prefix, "C:\\\\Games\\\\Korea");
   // Without a terminal the chooser acts as cancelled, which keeps the registry's folder.
   ProgramRun run = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -332,10 +337,7 @@ TEST_F(Lodforge, TheRegistrysDirectoryIsFoundAsWineFindsItWhateverItsCase) {
   const std::string dir = MakeFixture(temp / "drive/sim/terrdata/korea", 2);
   fs::create_directories(prefix + "/dosdevices");
   fs::create_directory_symlink(temp / "drive", prefix + "/dosdevices/c:");
-  std::string reg =
-      "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n"
-      "\"theaterDir\"=\"C:\\\\Sim\\\\terrdata\\\\Korea\"\n";
-  testing_support::WriteBytes(prefix + "/system.reg", std::vector<std::uint8_t>(reg.begin(), reg.end()));
+  WriteTheaterDirRegistry(prefix, "C:\\\\Sim\\\\terrdata\\\\Korea");
   ProgramRun run = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.Says(platform::FormatText(kConsoleDirectoryLine, {prefix + "/dosdevices/c:/sim/terrdata/korea"})))
