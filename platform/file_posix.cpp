@@ -33,6 +33,13 @@ std::size_t Loop(std::size_t size, Step step) {
   return done;
 }
 
+/// Writes all of `text` to the descriptor `fd`.
+bool WriteAllTo(int fd, std::string_view text) {
+  const char* data = text.data();
+  return Loop(text.size(), [&](std::size_t done) { return ::write(fd, data + done, text.size() - done); }) ==
+         text.size();
+}
+
 FileStatus StatusOf(const struct stat& info) {
   FileStatus status;
   status.kind = S_ISREG(info.st_mode)   ? FileKind::Plain
@@ -149,8 +156,7 @@ bool File::ReadToEnd(std::vector<std::uint8_t>& bytes) const {
 }
 
 bool File::Write(const void* data, std::size_t size) const {
-  const auto* in = static_cast<const char*>(data);
-  return Loop(size, [&](std::size_t done) { return ::write(fd_, in + done, size - done); }) == size;
+  return WriteAllTo(fd_, std::string_view(static_cast<const char*>(data), size));
 }
 
 bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size) const {
@@ -217,15 +223,9 @@ bool WriteLastWords(std::string_view text) {
   if (saved < 0 || nowhere < 0) return WriteStandardError(text);
   (void)::dup2(nowhere, STDOUT_FILENO);
   (void)::dup2(nowhere, STDERR_FILENO);
-  const char* data = text.data();
-  return Loop(text.size(), [&](std::size_t done) { return ::write(saved, data + done, text.size() - done); }) ==
-         text.size();
+  return WriteAllTo(saved, text);
 }
 
-bool WriteStandardError(std::string_view text) {
-  const char* data = text.data();
-  return Loop(text.size(), [&](std::size_t done) { return ::write(STDERR_FILENO, data + done, text.size() - done); }) ==
-         text.size();
-}
+bool WriteStandardError(std::string_view text) { return WriteAllTo(STDERR_FILENO, text); }
 
 }  // namespace platform
