@@ -67,8 +67,6 @@ class File {
   std::optional<FileStatus> Status() const;
   /// Its size in bytes; nothing as Status.
   std::optional<std::uint64_t> Size() const;
-  /// True when the file is a plain file (not a directory, device or pipe).
-  bool IsPlainFile() const;
 
   /// Reads up to `size` bytes at `offset`, leaving the file position alone. Returns how
   /// many arrived: fewer at the end of the file (errno EIO) or on an error (errno telling why).

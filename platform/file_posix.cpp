@@ -125,11 +125,6 @@ std::optional<std::uint64_t> File::Size() const {
   return status->size;
 }
 
-bool File::IsPlainFile() const {
-  const std::optional<FileStatus> status = Status();
-  return status && status->kind == FileKind::Plain;
-}
-
 std::size_t File::ReadAt(std::uint64_t offset, void* data, std::size_t size) const {
   auto* out = static_cast<char*>(data);
   return Loop(size, [&](std::size_t done) {

@@ -153,7 +153,7 @@ TEST(File, FailuresKeepTheSystemsErrorNumber) {
   errno = 0;
   EXPECT_FALSE(full.Write("abc", 3));
   EXPECT_EQ(errno, ENOSPC);
-  EXPECT_FALSE(full.IsPlainFile());
+  EXPECT_NE(full.Status()->kind, FileKind::Plain);
 
   errno = 0;
   EXPECT_FALSE(RenameFile(dir / "missing", dir / "there"));
@@ -182,7 +182,7 @@ TEST(File, CreateEmptiesAnOldFileAndTakesTheGivenBits) {
   EXPECT_EQ(file.Status()->permissions, 0640u);
   ::umask(umask);
   ASSERT_TRUE(file.CreateNew(dir / "newer", 0600));
-  EXPECT_TRUE(file.IsPlainFile());
+  EXPECT_EQ(file.Status()->kind, FileKind::Plain);
   EXPECT_EQ(StatusOfPath(dir / "newer")->permissions, 0600u);
 }
 
@@ -216,7 +216,7 @@ TEST(File, StatusTellsKindSizeAndWhichFile) {
 
   File folder;
   ASSERT_TRUE(folder.OpenRead(dir.Path().string()));
-  EXPECT_FALSE(folder.IsPlainFile());
+  EXPECT_NE(folder.Status()->kind, FileKind::Plain);
 
   File moved(std::move(a));
   EXPECT_FALSE(a.IsOpen());

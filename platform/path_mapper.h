@@ -18,8 +18,6 @@ class PathMapper {
   /// backslash a slash, and a path without a drive keeps its form otherwise. A Windows
   /// build maps every path to itself and never reads `winePrefix`.
   explicit PathMapper(std::string winePrefix) : winePrefix_(std::move(winePrefix)) {}
-  /// The mapper of this system (on Linux the prefix $WINEPREFIX, default ~/.wine).
-  static PathMapper ForThisSystem();
   /// `path` made ready to open. Below a drive each component whose exact name is absent
   /// takes the entry equal to it ignoring ASCII case (the first in byte order when several
   /// are); one that matches nothing leaves itself and the rest as written. The drive link

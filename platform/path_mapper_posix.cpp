@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/text_util.h"
-#include "platform/wine_registry.h"
 
 namespace platform {
 namespace {
@@ -61,8 +60,6 @@ std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::st
   }
   return base;
 }
-
-PathMapper PathMapper::ForThisSystem() { return PathMapper(WinePrefix()); }
 
 std::string PathMapper::Native(std::string_view path, std::string* note) const {
   std::string native(path);

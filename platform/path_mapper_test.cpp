@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/testing/temp_dir.h"
+#include "platform/wine_registry.h"
 
 namespace platform {
 namespace {
@@ -24,7 +25,7 @@ TEST(PathMapper, ThisSystemsMapperLeadsIntoWineprefix) {
   const char* old = std::getenv("WINEPREFIX");
   const std::string saved = old != nullptr ? old : "";
   ::setenv("WINEPREFIX", "/prefix/of/test", 1);
-  EXPECT_EQ(PathMapper::ForThisSystem().Native("C:\\Sim"), "/prefix/of/test/dosdevices/c:/Sim");
+  EXPECT_EQ(PathMapper(WinePrefix()).Native("C:\\Sim"), "/prefix/of/test/dosdevices/c:/Sim");
   if (old != nullptr)
     ::setenv("WINEPREFIX", saved.c_str(), 1);
   else
