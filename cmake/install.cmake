@@ -16,3 +16,19 @@ endforeach()
 if(Qt6_FOUND)
   install(FILES doc/desktop/lodforge.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
+
+# The installed tree, checked from a scratch prefix; the completion, run as bash runs it.
+if(Qt6_FOUND)
+  set(THEATER_WITH_DESKTOP_ENTRY 1)
+else()
+  set(THEATER_WITH_DESKTOP_ENTRY 0)
+endif()
+set(THEATER_BUILT_PROGRAMS $<TARGET_FILE:lodforge> $<TARGET_FILE:meshmend> $<TARGET_FILE:rosterfix>)
+add_test(NAME Install.Layout
+  COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/install_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+          ${THEATER_WITH_DESKTOP_ENTRY} ${THEATER_BUILT_PROGRAMS})
+add_test(NAME Install.BashCompletion
+  COMMAND bash ${CMAKE_SOURCE_DIR}/doc/completion/completion_test.sh ${CMAKE_SOURCE_DIR}/doc/completion)
+# cmake --install and cpack both write the build's install_manifest.txt.
+set_tests_properties(Install.Layout PROPERTIES RESOURCE_LOCK install_manifest LABELS install)
+set_tests_properties(Install.BashCompletion PROPERTIES LABELS install)
