@@ -205,6 +205,22 @@ TEST_F(Lodforge, TextureProblemsEndTheRunWithAWarningLineEach) {
   }
 }
 
+// A window has no lines of its own: a build there that succeeded prints its warnings on stderr.
+TEST_F(Lodforge, TheWindowPrintsTheTextureWarningsOnStderr) {
+  const std::string dir = MakeFixture(temp / "theater", 4);
+  fs::remove(dir + "/texture/farTiles.pal");
+  testing_support::ProgramStart start;
+  start.program = kLodforge;
+  start.args = {"/auto", dir};
+  start.env = {"THEATER_UI=qt", "QT_QPA_PLATFORM=offscreen", "WINEPREFIX=" + prefix};
+  ProgramRun run = testing_support::StartProgram(start);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string count = std::to_string(SizeOf(dir + "/texture/farTiles.raw") / 1024);
+  EXPECT_TRUE(run.Says(platform::FormatText(kWarnPaletteMissing, {dir + "/texture/farTiles.pal", count}) + "\n"))
+      << run.err;
+  EXPECT_FALSE(Exists(dir + "/texture/farTiles.pal"));
+}
+
 // Paths have no length limit of their own and are never format strings: a theater deeper
 // than 1024 bytes, with a "%" in its name, builds, and a missing file is named in full.
 TEST_F(Lodforge, LongPathsWithPercentSignsAreUsedWhole) {
