@@ -129,9 +129,10 @@ void FillHalo(Halo& halo, int n, int first, int last, Row row) {
 class Generator {
  public:
   Generator(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
-            BuildServices& services)
+            BuildServices& services, TextureReport& report)
       : settings_(settings),
         services_(services),
+        report_(report),
         layout_(settings.layout),
         level2_(&services.Messages(), services.ProgramName()),
         thumbnails_(catalogue, archive, services),
@@ -158,10 +159,12 @@ class Generator {
                    const NormalPatches& patches);
   void ReportFile(std::string_view prefix, const std::string& path, int error);
   bool PatchPalette(std::uint32_t farTileCount);
+  void ReportTextures(std::uint32_t farTileCount);
   bool Commit();
 
   const BuildSettings& settings_;
   BuildServices& services_;
+  TextureReport& report_;
   terrain::PostLayout layout_;
   terrain::LevelReader level2_;
   ThumbnailSource thumbnails_;
@@ -500,7 +503,12 @@ bool Generator::PatchPalette(std::uint32_t farTileCount) {
       return false;
     }
   }
-  if (bytes.size() < kPaletteBytes + 8) bytes.resize(kPaletteBytes + 8, 0);
+  if (bytes.size() < kPaletteBytes + 8) {
+    report_.palette = PaletteFinding::Short;
+    report_.paletteBytes = bytes.size();
+    report_.patchedBytes = kPaletteBytes + 8;
+    bytes.resize(kPaletteBytes + 8, 0);
+  }
   terrain::WriteU32LE(bytes.data() + kPaletteBytes, farTileCount);
   terrain::WriteU32LE(bytes.data() + kPaletteBytes + 4, 0);
   platform::OutputFile copy;
@@ -517,6 +525,20 @@ bool Generator::PatchPalette(std::uint32_t farTileCount) {
   }
   if (!written) ReportFile(kCantWriteFile, path, error);
   return written;
+}
+
+// What the far-tile passes met: the ids without a thumbnail (their squares are all
+// zeros) and whether the palette can take the count.
+void Generator::ReportTextures(std::uint32_t farTileCount) {
+  auto sorted = [](std::vector<std::uint32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  report_.unreadThumbnails = sorted(thumbnails_.UnreadIds());
+  report_.unknownTextures = sorted(thumbnails_.UnknownIds());
+  report_.palettePath = TextureFile(settings_.theaterDir, "farTiles.pal");
+  report_.palette = patchPalette_ ? PaletteFinding::Patched : PaletteFinding::Missing;
+  report_.farTileCount = farTileCount;
 }
 
 bool Generator::Commit() {
@@ -550,6 +572,7 @@ int Generator::Run() {
     ReportFile(kCantWriteFile, rawPath, errno);
     return 0;
   }
+  ReportTextures(farTiles.Count());
   if (patchPalette_ && !PatchPalette(farTiles.Count())) return 0;
   return Commit() ? 1 : 0;
 }
@@ -557,9 +580,12 @@ int Generator::Run() {
 }  // namespace
 
 int GenerateLevels(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
-                   BuildServices& services) {
+                   BuildServices& services, TextureReport* report) {
   platform::ThreadLimit limit(1);  // a core for the writing threads, which carry the longest chain
-  Generator generator(settings, catalogue, archive, services);
+  TextureReport unused;
+  TextureReport& kept = report != nullptr ? *report : unused;
+  kept = {};
+  Generator generator(settings, catalogue, archive, services, kept);
   return generator.Run();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "builder/build_services.h"
+#include "builder/texture_report.h"
 #include "builder/texture_set.h"
 #include "terrain/terrain_post.h"
 
@@ -31,7 +32,9 @@ struct BuildSettings {
 /// 1 then. On cancel or failure returns 0 with every file of the theater as it was and no
 /// temporary left. A level 2 that cannot be read ends with FailAndQuit.
 /// THEATER_THREADS=N limits the worker threads; the output is the same for every N.
+/// `report`, when given, is emptied and then records the texture problems the far-tile
+/// passes met and what they did about them (complete once 1 is returned).
 int GenerateLevels(const BuildSettings& settings, TextureCatalogue& catalogue, TextureArchive& archive,
-                   BuildServices& services);
+                   BuildServices& services, TextureReport* report = nullptr);
 
 }  // namespace builder

@@ -4,11 +4,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 
 #include "builder/build_texts.h"
 #include "builder/builder_test_support.h"
@@ -17,6 +20,7 @@
 #include "builder/refine_block.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_reader.h"
+#include "tools/fixture_textures.h"
 #include "tools/theater_fixture.h"
 
 namespace builder {
@@ -36,6 +40,7 @@ struct Theater {
   TextureCatalogue catalogue;
   builder_test::Services s;
   BuildSettings settings;
+  TextureReport report;
 
   explicit Theater(int blocks, int layout = 7, std::uint32_t seed = 3) {
     fixtures::MakeTheaterOptions options;
@@ -55,7 +60,7 @@ struct Theater {
     EXPECT_TRUE(ReadTextureSet(dir / "texture/texture.bin", set));
     catalogue.RebuildCatalogue(set);
   }
-  int Generate() { return GenerateLevels(settings, catalogue, archive, s.services); }
+  int Generate() { return GenerateLevels(settings, catalogue, archive, s.services, &report); }
   std::string Path(const std::string& relative) const { return dir / relative; }
   bool Exists(const std::string& relative) const { return fs::exists(dir / relative); }
   std::map<std::string, std::vector<std::uint8_t>> Files() const { return builder_test::FilesBelow(dir.Path()); }
@@ -473,6 +478,116 @@ TEST(GenerateLevels, SmallTheatersMakeEmptyCoarseLevels) {
   EXPECT_EQ(FarTileCountInPalette(t), 0u);
   EXPECT_TRUE(ReadBytes(t.Path("texture/farTiles.raw")).empty());
   EXPECT_TRUE(t.s.messages.shown.empty());
+}
+
+namespace {
+
+// The texture ids the posts of level 2 carry.
+std::set<std::uint32_t> Level2TextureIds(const Theater& t) {
+  std::set<std::uint32_t> ids;
+  terrain::LevelReader reader;
+  EXPECT_TRUE(reader.Open(t.Path("terrain/theater.l2"), platform::MapMode::ReadOnly));
+  reader.SetLayout(t.settings.layout);
+  for (int y = 0; y < reader.PostsPerSide(); ++y)
+    for (int x = 0; x < reader.PostsPerSide(); ++x) {
+      terrain::TerrainPost post;
+      EXPECT_TRUE(reader.ReadPost(x, y, post));
+      ids.insert(post.textureId);
+    }
+  return ids;
+}
+
+}  // namespace
+
+// Thumbnails the far tiles could not have and the palette's state are recorded, ids
+// ascending; none of it changes a byte of the levels, and only the squares of the
+// missing thumbnails in farTiles.raw.
+TEST(GenerateLevels, RecordsTheThumbnailsItCouldNotHaveAndWhatItFoundOfThePalette) {
+  auto without = [](bool (*drop)(const fixtures::FixtureTile&)) {
+    std::vector<fixtures::FixtureTile> kept;
+    for (const fixtures::FixtureTile& tile : fixtures::FixtureTiles())
+      if (!drop(tile)) kept.push_back(tile);
+    return kept;
+  };
+  auto oddIds = [](const fixtures::FixtureTile& tile) { return tile.tileId % 2 == 1; };
+  // The first two positions of every set stay, so the other tiles keep their ids.
+  auto latePositions = [](const fixtures::FixtureTile& tile) { return tile.position >= 2; };
+  const struct {
+    const char* what;
+    std::function<void(Theater&)> change;
+    bool (*unread)(const fixtures::FixtureTile&);   // tiles expected among the unread ids
+    bool (*unknown)(const fixtures::FixtureTile&);  // tiles expected among the unknown ids
+    PaletteFinding palette;
+    std::uint64_t paletteBytes;
+    bool levels01Only;
+  } cases[] = {
+      {"all there", [](Theater&) {}, nullptr, nullptr, PaletteFinding::Patched, 0, false},
+      {"thumbnails of odd ids missing",
+       [&](Theater& t) {
+         fs::remove(t.Path("texture/texture.zip"));
+         ASSERT_TRUE(fixtures::WriteThumbnailZip(t.Path("texture/texture.zip"), without(oddIds), nullptr));
+       },
+       oddIds, nullptr, PaletteFinding::Patched, 0, false},
+      {"texture.bin without the later tiles of each set",
+       [&](Theater& t) { WriteBytes(t.Path("texture/texture.bin"), fixtures::EncodeTextureBin(without(latePositions))); },
+       nullptr, latePositions, PaletteFinding::Patched, 0, false},
+      {"no palette", [](Theater& t) { fs::remove(t.Path("texture/farTiles.pal")); }, nullptr, nullptr,
+       PaletteFinding::Missing, 0, false},
+      {"a short palette",
+       [](Theater& t) { WriteBytes(t.Path("texture/farTiles.pal"), std::vector<std::uint8_t>(100, 9)); }, nullptr,
+       nullptr, PaletteFinding::Short, 100, false},
+      {"a palette of the colours only",
+       [](Theater& t) { WriteBytes(t.Path("texture/farTiles.pal"), std::vector<std::uint8_t>(1024, 9)); }, nullptr,
+       nullptr, PaletteFinding::Short, 1024, false},
+      {"no far tiles built, no palette",
+       [&](Theater& t) {
+         fs::remove(t.Path("texture/farTiles.pal"));
+         fs::remove(t.Path("texture/texture.zip"));
+         ASSERT_TRUE(fixtures::WriteThumbnailZip(t.Path("texture/texture.zip"), without(oddIds), nullptr));
+       },
+       nullptr, nullptr, PaletteFinding::NotNeeded, 0, true},
+  };
+  Theater whole(8, 9);
+  ASSERT_EQ(whole.Generate(), 1);
+  const auto built = whole.Files();
+  const std::set<std::uint32_t> used = Level2TextureIds(whole);
+  auto expectedIds = [&](bool (*pick)(const fixtures::FixtureTile&)) {
+    std::vector<std::uint32_t> ids;
+    if (pick == nullptr) return ids;
+    for (const fixtures::FixtureTile& tile : fixtures::FixtureTiles())
+      if (pick(tile) && used.count(tile.tileId) != 0) ids.push_back(tile.tileId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Theater t(8, 9);
+    c.change(t);
+    t.Load();
+    t.settings.levels01Only = c.levels01Only;
+    ASSERT_EQ(t.Generate(), 1);
+    EXPECT_EQ(t.report.unreadThumbnails, expectedIds(c.unread));
+    EXPECT_EQ(t.report.unknownTextures, expectedIds(c.unknown));
+    if (c.unread != nullptr || c.unknown != nullptr) {
+      EXPECT_FALSE(t.report.unreadThumbnails.empty() && t.report.unknownTextures.empty()) << "the case tests nothing";
+    }
+    EXPECT_EQ(t.report.palette, c.palette);
+    if (c.levels01Only) continue;
+    EXPECT_EQ(t.report.palettePath, t.Path("texture/farTiles.pal"));
+    EXPECT_EQ(t.report.farTileCount * 1024u, ReadBytes(t.Path("texture/farTiles.raw")).size());
+    if (c.palette == PaletteFinding::Short) {
+      EXPECT_EQ(t.report.paletteBytes, c.paletteBytes);
+      EXPECT_EQ(t.report.patchedBytes, 1032u);
+    }
+    const auto files = t.Files();
+    for (const auto& [name, bytes] : built) {
+      if (name.find("terrain/") != std::string::npos) {
+        EXPECT_TRUE(files.at(name) == bytes) << name;
+      }
+    }
+    EXPECT_EQ(files.at("texture/farTiles.raw").size(), built.at("texture/farTiles.raw").size());
+    EXPECT_EQ(files.at("texture/farTiles.raw") == built.at("texture/farTiles.raw"), c.unread == nullptr && c.unknown == nullptr);
+  }
 }
 
 }  // namespace builder

@@ -67,6 +67,9 @@ const Thumbnail* ThumbnailSource::Find(std::uint32_t folded) {
       }
     }
     result = record->thumbnail.get();
+    if (result == nullptr) unread_.push_back(folded);
+  } else {
+    unknown_.push_back(folded);
   }
   // A missing member is not looked for again: the archive does not change during a run.
   if (folded < kDirectIds) {

@@ -47,6 +47,11 @@ class ThumbnailSource {
   /// Copies the thumbnail of `id` to `out`; false (out untouched) when there is none.
   bool LoadThumbnail(std::uint32_t id, Thumbnail& out);
 
+  /// Folded ids looked up so far whose record's member could not be read, in the order met.
+  const std::vector<std::uint32_t>& UnreadIds() const { return unread_; }
+  /// Folded ids looked up so far that have no record, in the order met.
+  const std::vector<std::uint32_t>& UnknownIds() const { return unknown_; }
+
  private:
   const Thumbnail* Find(std::uint32_t folded);
 
@@ -59,6 +64,8 @@ class ThumbnailSource {
   std::vector<const Thumbnail*> direct_ = std::vector<const Thumbnail*>(kDirectIds, nullptr);
   std::vector<bool> directKnown_ = std::vector<bool>(kDirectIds, false);
   std::unordered_map<std::uint32_t, const Thumbnail*> byId_;
+  std::vector<std::uint32_t> unread_;
+  std::vector<std::uint32_t> unknown_;
 };
 
 /// The thumbnail member of a texture named `name`: "T" and the name without its first character.

@@ -8,6 +8,7 @@
 
 #include "elevtool/elevtool_texts.h"
 #include "platform/file.h"
+#include "platform/last_error_report.h"
 #include "platform/mapped_file.h"
 #include "platform/output_file.h"
 #include "terrain/byte_order.h"
@@ -32,14 +33,38 @@ std::int16_t ToElevation(float value) {
 
 int ProgressValue(std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, INT_MAX)); }
 
+// The line under the refusal box that says what is wrong with a 24-bit image; none for an
+// image that is not one, whose box says it all.
+std::string RefusalLine(const BmpRefusal& refusal) {
+  const std::string width = std::to_string(refusal.width), height = std::to_string(refusal.height);
+  switch (refusal.fault) {
+    case BmpFault::None:
+    case BmpFault::NotTwentyFourBit: return {};
+    case BmpFault::Compressed: return std::string(texts::kBmpCompressedLine);
+    case BmpFault::TopDown: return std::string(texts::kBmpTopDownLine);
+    case BmpFault::NoPixels: return platform::FormatText(texts::kBmpNoPixelsLine, {width, height});
+    case BmpFault::Truncated: return platform::FormatText(texts::kBmpTruncatedLine, {width, height});
+    case BmpFault::OutOfMemory: return platform::FormatText(texts::kBmpOutOfMemoryLine, {width, height});
+  }
+  return {};
+}
+
 }  // namespace
 
-std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes) {
+std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes, BmpRefusal* why) {
+  BmpRefusal unused;
+  BmpRefusal& refusal = why != nullptr ? *why : unused;
+  refusal = {};
+  auto refuse = [&](BmpFault fault) {
+    refusal.fault = fault;
+    return std::nullopt;
+  };
   const std::uint64_t size = bytes.size();
   const std::size_t info = (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') ? kFileHeaderBytes : 0;
-  if (size < info + kInfoHeaderBytes) return std::nullopt;
+  if (size < info + kInfoHeaderBytes) return refuse(BmpFault::NotTwentyFourBit);
   const std::uint8_t* h = bytes.data() + info;
-  if (terrain::ReadU32LE(h) != kInfoHeaderBytes) return std::nullopt;  // 12-byte and other forms
+  // 12-byte and other forms.
+  if (terrain::ReadU32LE(h) != kInfoHeaderBytes) return refuse(BmpFault::NotTwentyFourBit);
   const std::int32_t width = terrain::ReadI32LE(h + 4);
   const std::int32_t height = terrain::ReadI32LE(h + 8);
   const std::uint16_t bits = terrain::ReadU16LE(h + 14);
@@ -47,17 +72,21 @@ std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes) {
   const std::uint32_t coloursUsed = terrain::ReadU32LE(h + 32);
   std::uint32_t palette = coloursUsed;
   if (palette == 0) palette = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
-  if (palette != 0 || bits != 24) return std::nullopt;
+  if (palette != 0 || bits != 24) return refuse(BmpFault::NotTwentyFourBit);
+  refusal.width = width;
+  refusal.height = height;
   // Compressed data would be read as pixels.
-  if (compression != 0) return std::nullopt;
+  if (compression != 0) return refuse(BmpFault::Compressed);
   // Negative heights are images stored top row first; the walk reads bottom-up only.
-  if (width <= 0 || height <= 0) return std::nullopt;
+  if (width > 0 && height < 0) return refuse(BmpFault::TopDown);
+  if (width <= 0 || height <= 0) return refuse(BmpFault::NoPixels);
 
   const std::uint64_t packedRow = static_cast<std::uint64_t>(width) * 3;
   const std::uint64_t storedRow = (packedRow + 3) / 4 * 4;
   const std::uint64_t start = info + kInfoHeaderBytes;
   // Every pixel must lie in the data; the last row's padding need not.
-  if (start + (static_cast<std::uint64_t>(height) - 1) * storedRow + packedRow > size) return std::nullopt;
+  if (start + (static_cast<std::uint64_t>(height) - 1) * storedRow + packedRow > size)
+    return refuse(BmpFault::Truncated);
 
   BmpImage image;
   image.width = width;
@@ -65,7 +94,7 @@ std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes) {
   try {
     image.pixels.resize(static_cast<std::size_t>(packedRow * static_cast<std::uint64_t>(height)));
   } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return refuse(BmpFault::OutOfMemory);
   }
   for (std::int32_t y = 0; y < height; ++y)
     std::copy_n(bytes.data() + start + static_cast<std::uint64_t>(y) * storedRow, packedRow,
@@ -148,19 +177,42 @@ bool WritePreview(const ElevationGrid& grid, const std::string& path) {
   return false;
 }
 
-ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,
+ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater, int level,
                        std::int32_t levelPosts, const std::string& previewPath, const ImportServices& services,
                        CoverageSet& coverage, ElevationGrid& grid) {
   std::optional<BmpImage> image;
+  BmpRefusal refusal;
+  int mapError = 0;
   {
     platform::MappedFile file;
-    if (file.Map(mapFile, platform::MapMode::ReadOnly))
-      image = DecodeBmp(std::span<const std::uint8_t>(file.At(0), file.Size()));
+    if (file.Map(mapFile, platform::MapMode::ReadOnly)) {
+      image = DecodeBmp(std::span<const std::uint8_t>(file.At(0), file.Size()), &refusal);
+    } else {
+      mapError = errno;
+    }
+  }
+  if (!image) {
+    // An empty file or a device (EINVAL) is simply no bitmap; any other reason is told.
+    std::string line;
+    if (mapError != 0 && mapError != EINVAL) line = platform::SystemErrorText(mapError);
+    if (mapError == 0) line = RefusalLine(refusal);
+    if (line.empty()) {
+      texts::ShowBox(services.messages, texts::kNotBmp, {mapFile});
+    } else {
+      texts::ShowBoxWithLine(services.messages, texts::kNotBmp, line, {mapFile});
+    }
+    return ImportResult::Refused;
   }
   // An image the walk cannot sample (smaller than the level, or not a whole multiple of
-  // it) would be read outside its pixels or sheared: refused like any other.
-  if (!image || !ResamplingFits(*image, levelPosts)) {
-    texts::ShowBox(services.messages, texts::kNotBmp, {mapFile});
+  // it) would be read outside its pixels or sheared: refused like any other, saying the
+  // sizes that would fit.
+  if (!ResamplingFits(*image, levelPosts)) {
+    const std::string posts = std::to_string(levelPosts);
+    texts::ShowBoxWithLine(services.messages, texts::kNotBmp,
+                           platform::FormatText(texts::kBmpSizeLine,
+                                                {std::to_string(image->width), std::to_string(image->height),
+                                                 std::to_string(level), posts, std::to_string(levelPosts - 1)}),
+                           {mapFile});
     return ImportResult::Refused;
   }
 

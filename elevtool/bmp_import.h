@@ -21,10 +21,29 @@ struct BmpImage {
   std::vector<std::uint8_t> pixels;  ///< width x height x 3
 };
 
+/// Why DecodeBmp gave nothing.
+enum class BmpFault {
+  None,
+  NotTwentyFourBit,  ///< another header form, a palette or another depth
+  Compressed,
+  TopDown,           ///< a negative height: rows stored top row first
+  NoPixels,          ///< a width or height of 0 (or a negative width)
+  Truncated,         ///< the data ends before the last pixel
+  OutOfMemory,
+};
+
+/// A refusal of DecodeBmp: the fault and the size the header gives (0 x 0 when the header
+/// is not of the accepted form).
+struct BmpRefusal {
+  BmpFault fault = BmpFault::None;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
 /// Decodes the accepted form only: optional "BM" file header, 40-byte information
 /// header, no palette, 24 bits, no compression, positive width and height (bottom-up),
-/// all pixel rows inside the data. Nothing otherwise.
-std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes);
+/// all pixel rows inside the data. Nothing otherwise, and then `why` (when given) says why.
+std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes, BmpRefusal* why = nullptr);
 
 /// Resamples `image` into a levelPosts x levelPosts grid (the walk of the import).
 /// The image must be an integer multiple r >= 1 of the level: width = r x levelPosts and
@@ -40,11 +59,13 @@ bool ResamplingFits(const BmpImage& image, std::int32_t levelPosts);
 /// only in part is removed.
 bool WritePreview(const ElevationGrid& grid, const std::string& path);
 
-/// The whole import as a job runs it: maps `mapFile` (native path), decodes, checks the
-/// fit, sets up the coverage and the stage "Building BMP Matrix - Tiles:", resamples and
-/// writes the preview to `previewPath` (optional: a preview that cannot be written is left
-/// out without a word and the import goes on).
-ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater,
+/// The whole import as a job runs it for `level`: maps `mapFile` (native path), decodes,
+/// checks the fit, sets up the coverage and the stage "Building BMP Matrix - Tiles:",
+/// resamples and writes the preview to `previewPath` (optional: a preview that cannot be
+/// written is left out without a word and the import goes on). A refused image gets the
+/// box "Not a 24-bit BMP: %s."; unless it is no 24-bit image, the line under it says what
+/// is wrong (the system's reason it cannot be opened, its size beside the level's, ...).
+ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, const GeoRect& theater, int level,
                        std::int32_t levelPosts, const std::string& previewPath, const ImportServices& services,
                        CoverageSet& coverage, ElevationGrid& grid);
 

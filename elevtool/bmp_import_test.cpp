@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ Imported Import(const TempDir& dir, const BmpOptions& options, std::int32_t leve
   std::string error;
   EXPECT_TRUE(elev_fixtures::WriteBmp(options, path, &error)) << error;
   Imported out;
-  out.result = ImportBmp(path, maxElevation, kTheater, levelPosts, dir / "TestMap.dat", job.Services(),
+  out.result = ImportBmp(path, maxElevation, kTheater, 2, levelPosts, dir / "TestMap.dat", job.Services(),
                          out.coverage, out.grid);
   return out;
 }
@@ -190,7 +192,7 @@ TEST(BmpImport, PreviewThatCannotBeWrittenDoesNotStopTheImport) {
   Job job;
   CoverageSet coverage;
   ElevationGrid grid;
-  EXPECT_EQ(ImportBmp(path, 3000, kTheater, 16, dir / "no/such/dir/TestMap.dat", job.Services(), coverage, grid),
+  EXPECT_EQ(ImportBmp(path, 3000, kTheater, 2, 16, dir / "no/such/dir/TestMap.dat", job.Services(), coverage, grid),
             ImportResult::Built);
   EXPECT_EQ(grid.rows, 16);
   EXPECT_TRUE(job.messages.shown.empty());
@@ -206,11 +208,14 @@ TEST(BmpImport, ImageWithoutFileHeaderIsAccepted) {
   EXPECT_EQ(image->pixels, std::vector<std::uint8_t>(48, 255));
 }
 
+// Every refused image gets the one box; a 24-bit image also gets a line under it saying
+// what keeps it from being read, its size beside the level's when that is the fault.
 TEST(BmpImport, RefusedImages) {
   struct Case {
     std::string name;
     std::vector<std::uint8_t> bytes;
     std::int32_t levelPosts = 8;
+    std::string line{};  // under the box's text; empty: none
   };
   auto bytesOf = [](std::function<void(BmpOptions&)> change) {
     BmpOptions o = Square(8);
@@ -224,20 +229,42 @@ TEST(BmpImport, RefusedImages) {
   std::vector<std::uint8_t> truncated(valid.begin(), valid.end() - 5);  // last row lacks a pixel
   std::vector<std::uint8_t> zeroWidth = valid;
   terrain::WriteI32LE(&zeroWidth[18], 0);
+  auto sized = [&](int width, int height) {
+    return bytesOf([&](BmpOptions& o) {
+      o.width = width;
+      o.height = height;
+    });
+  };
 
   const std::vector<Case> cases = {
       {"8-bit palette", bytesOf([](BmpOptions& o) { o.bitsPerPixel = 8; })},
       {"32-bit", bytesOf([](BmpOptions& o) { o.bitsPerPixel = 32; })},
       {"12-byte header", bytesOf([](BmpOptions& o) { o.infoHeaderSize = 12; })},
-      {"top-down", bytesOf([](BmpOptions& o) { o.topDown = true; })},
       {"palette on 24 bits", bytesOf([](BmpOptions& o) { o.colorsUsed = 4; })},
-      {"compressed", bytesOf([](BmpOptions& o) { o.compression = 1; })},
-      {"huge", huge},
-      {"truncated", truncated},
-      {"zero width", zeroWidth},
       {"empty", {}},
-      {"smaller than the level", valid, 16},
-      {"not a multiple of the level", valid, 5},
+      {"top-down", bytesOf([](BmpOptions& o) { o.topDown = true; }), 8,
+       "The image is stored top row first; only bitmaps stored bottom row first are read."},
+      {"compressed", bytesOf([](BmpOptions& o) { o.compression = 1; }), 8,
+       "The pixels are compressed; only uncompressed bitmaps are read."},
+      {"huge", huge, 8, "The file ends before the last of the image's 2147483647 x 2147483647 pixels."},
+      {"truncated", truncated, 8, "The file ends before the last of the image's 8 x 8 pixels."},
+      {"zero width", zeroWidth, 8, "The header gives the image 0 x 8 pixels, so it has none."},
+      // Width r x posts, height from r x posts to r x posts + posts - 1, for a whole r >= 1.
+      {"smaller than the level", valid, 16,
+       "The image is 8 x 8 pixels; level 2 needs a width that is a multiple of 16 and a height from that width to 15 "
+       "rows more."},
+      {"not a multiple of the level", valid, 5,
+       "The image is 8 x 8 pixels; level 2 needs a width that is a multiple of 5 and a height from that width to 4 "
+       "rows more."},
+      {"a multiple across, too few rows", sized(16, 15), 8,
+       "The image is 16 x 15 pixels; level 2 needs a width that is a multiple of 8 and a height from that width to 7 "
+       "rows more."},
+      {"a multiple down, too narrow", sized(12, 16), 8,
+       "The image is 12 x 16 pixels; level 2 needs a width that is a multiple of 8 and a height from that width to 7 "
+       "rows more."},
+      {"the example size", sized(1000, 1000), 1024,
+       "The image is 1000 x 1000 pixels; level 2 needs a width that is a multiple of 1024 and a height from that "
+       "width to 1023 rows more."},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -247,21 +274,44 @@ TEST(BmpImport, RefusedImages) {
     Job job;
     CoverageSet coverage;
     ElevationGrid grid;
-    EXPECT_EQ(ImportBmp(path, 3000, kTheater, c.levelPosts, dir / "TestMap.dat", job.Services(), coverage, grid),
+    EXPECT_EQ(ImportBmp(path, 3000, kTheater, 2, c.levelPosts, dir / "TestMap.dat", job.Services(), coverage, grid),
               ImportResult::Refused);
     EXPECT_TRUE(grid.Empty());
     ASSERT_EQ(job.messages.shown.size(), 1u);
     EXPECT_EQ(job.messages.shown[0].caption, "Only 24-bit BMP Supported");
-    EXPECT_EQ(job.messages.shown[0].text, "Not a 24-bit BMP: " + path + ".");
+    EXPECT_EQ(job.messages.shown[0].text, "Not a 24-bit BMP: " + path + "." + (c.line.empty() ? "" : "\n" + c.line));
     EXPECT_EQ(job.messages.shown[0].icon, platform::MessageIcon::Error);
     EXPECT_TRUE(job.progress.events.empty());
   }
+  // A file that cannot be opened gets the system's reason.
   Job job;
   CoverageSet coverage;
   ElevationGrid grid;
-  EXPECT_EQ(ImportBmp(dir / "absent.bmp", 3000, kTheater, 8, dir / "TestMap.dat", job.Services(), coverage, grid),
+  EXPECT_EQ(ImportBmp(dir / "absent.bmp", 3000, kTheater, 8, 8, dir / "TestMap.dat", job.Services(), coverage, grid),
             ImportResult::Refused);
-  EXPECT_EQ(job.messages.shown.size(), 1u);
+  ASSERT_EQ(job.messages.shown.size(), 1u);
+  EXPECT_EQ(job.messages.shown[0].text, "Not a 24-bit BMP: " + (dir / "absent.bmp") + ".\n" + std::strerror(ENOENT));
+}
+
+// Sizes on either side of the edge of what the walk can sample are told apart exactly:
+// the width a whole multiple r of the level, the height from r times the level to just
+// below r + 1 times it.
+TEST(BmpImport, ResamplingFitsTheWholeMultiplesOfTheLevel) {
+  struct Case {
+    int width, height, levelPosts;
+    bool fits;
+  } cases[] = {
+      {8, 8, 8, true},     {16, 16, 8, true},   {16, 23, 8, true},  {16, 24, 8, false}, {16, 15, 8, false},
+      {7, 8, 8, false},    {9, 9, 8, false},    {24, 24, 8, true},  {8, 7, 8, false},   {1024, 1500, 1024, true},
+      {1000, 1000, 1024, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " for " + std::to_string(c.levelPosts));
+    BmpImage image;
+    image.width = c.width;
+    image.height = c.height;
+    EXPECT_EQ(ResamplingFits(image, c.levelPosts), c.fits);
+  }
 }
 
 }  // namespace

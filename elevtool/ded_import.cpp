@@ -324,7 +324,7 @@ ImportResult ImportDed(const std::string& mapFile, const GeoRect& theater, const
     texts::ShowBox(messages, texts::kDedOutside, {mapFile});
     return ImportResult::Refused;
   }
-  if (!DedCoversTheater(extent, theater)) texts::ShowBox(messages, texts::kDedNoCover);
+  if (!DedCoversTheater(extent, theater)) texts::ShowBoxAboutFile(messages, texts::kDedNoCover, mapFile);
 
   services.progress.Begin(texts::kDedStage, Trunc((extent.east - extent.west) * (extent.north - extent.south)));
   services.progress.SetText(platform::ProgressField::Counter, "0");

@@ -195,11 +195,12 @@ TEST(DedImport, CoverageToleratesOneDegreeOnTheNorthOnly) {
 
   TempDir dir;
   Job job;
-  Imported got = Import(WriteDed(dir, FourCells()), job, GeoRect{36.5f, 39.5f, 126.5f, 127.5f});
+  const std::string path = WriteDed(dir, FourCells());
+  Imported got = Import(path, job, GeoRect{36.5f, 39.5f, 126.5f, 127.5f});
   EXPECT_EQ(got.result, ImportResult::Built);  // a warning only
   ASSERT_EQ(job.messages.shown.size(), 1u);
   EXPECT_EQ(job.messages.shown[0].caption, "Overlay Map Mismatch");
-  EXPECT_EQ(job.messages.shown[0].text, "DED map does not cover this theater's map.");
+  EXPECT_EQ(job.messages.shown[0].text, "DED map does not cover this theater's map.\n" + path);
   EXPECT_EQ(job.messages.shown[0].icon, platform::MessageIcon::Warning);
 }
 

@@ -25,6 +25,22 @@ inline platform::MessageAnswer ShowBox(platform::Messages& messages, const Box& 
   return messages.Show(box.caption, platform::FormatText(box.text, args), box.icon, platform::MessageButtons::Ok);
 }
 
+/// Shows `box` as ShowBox does, with `line` on a line of its own under the box's text:
+/// boxes whose text names no file or no reason keep it exactly and gain the line.
+inline platform::MessageAnswer ShowBoxWithLine(platform::Messages& messages, const Box& box, std::string_view line,
+                                               std::initializer_list<std::string_view> args = {}) {
+  std::string text = platform::FormatText(box.text, args);
+  text += '\n';
+  text += line;
+  return messages.Show(box.caption, text, box.icon, platform::MessageButtons::Ok);
+}
+
+/// Shows `box` with the path of the file it concerns on the line under its text.
+inline platform::MessageAnswer ShowBoxAboutFile(platform::Messages& messages, const Box& box, std::string_view path,
+                                                std::initializer_list<std::string_view> args = {}) {
+  return ShowBoxWithLine(messages, box, path, args);
+}
+
 // ---- Start-up and windows --------------------------------------------------------------
 
 /// Title of the main window until discovery replaces it with the theater directory.
@@ -120,13 +136,27 @@ inline constexpr Box kOutOfMemory{"Out of memory", "Not enough memory for the el
 // ---- BMP import ------------------------------------------------------------------------
 
 inline constexpr Box kNotBmp{"Only 24-bit BMP Supported", "Not a 24-bit BMP: %s.", platform::MessageIcon::Error};
+/// The line under kNotBmp for a 24-bit image the level cannot be sampled from: its width,
+/// its height, the level, the level's posts a side, then one less than them (the rows past
+/// a whole multiple that are not read).
+inline constexpr std::string_view kBmpCompressedLine = "The pixels are compressed; only uncompressed bitmaps are read.";
+inline constexpr std::string_view kBmpTopDownLine =
+    "The image is stored top row first; only bitmaps stored bottom row first are read.";
+/// "%d" the width and the height the header gives.
+inline constexpr std::string_view kBmpNoPixelsLine = "The header gives the image %d x %d pixels, so it has none.";
+inline constexpr std::string_view kBmpTruncatedLine = "The file ends before the last of the image's %d x %d pixels.";
+inline constexpr std::string_view kBmpOutOfMemoryLine = "Not enough memory for the image's %d x %d pixels.";
+inline constexpr std::string_view kBmpSizeLine =
+    "The image is %d x %d pixels; level %d needs a width that is a multiple of %d and a height from that width "
+    "to %d rows more.";
 inline constexpr std::string_view kBmpStage = "Building BMP Matrix - Tiles:";
 /// The preview of every BMP build, written into the current directory.
 inline constexpr std::string_view kPreviewFile = "TestMap.dat";
 
 // ---- Jobs, terrain access, replacement, data files -------------------------------------
 
-// Terrain header (theater.map).
+// Terrain header (theater.map). Each of the boxes of a short header is shown with the
+// header's path on the line under its text (ShowBoxAboutFile).
 inline constexpr std::string_view kReadErrorCaption = "Read Error";
 inline constexpr Box kHeaderFeet{kReadErrorCaption, "Bad terrain header read (feet)", platform::MessageIcon::Error};
 inline constexpr Box kHeaderMeaSize{kReadErrorCaption, "Bad terrain header read (MEAsize)",
@@ -147,7 +177,9 @@ inline constexpr Box kHeaderBadValue{kReadErrorCaption, "%s: %s.", platform::Mes
 /// ends the run instead of leaving them undefined.
 inline constexpr Box kHeaderOpen{kReadErrorCaption, "Cannot open %s.", platform::MessageIcon::Error};
 
-// Level files.
+// Level files. The end-of-file and read-error boxes are shown with the path of the file
+// they concern on the line under their text: the offset file for the O2 boxes, the level
+// file for the L2 ones.
 inline constexpr Box kOpenL2{"Error opening the L2 file", "Cannot open %s", platform::MessageIcon::Error};
 inline constexpr Box kReopenL2{"Error opening the L2 file", "Cannot open %s.", platform::MessageIcon::Error};
 inline constexpr Box kOpenO2{"Error opening the O2 file", "Cannot open %s.", platform::MessageIcon::Error};

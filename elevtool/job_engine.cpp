@@ -295,7 +295,7 @@ bool JobEngine::ReadMapForSizes() {
   const std::optional<std::array<double, 6>> factors = HeaderSizeFactors();
   if (!factors) {
     sizeFactors_ = kLevelSizeFactors;
-    texts::ShowBox(services_.messages, texts::kHeaderLevelSize);
+    texts::ShowBoxAboutFile(services_.messages, texts::kHeaderLevelSize, terrain::MapPath(theater_.theaterDir));
     FailJob();
     return false;
   }
@@ -326,7 +326,7 @@ bool JobEngine::CheckLevel2Size() {
   const std::int64_t blocks = terrain::ShapeOfOffsetTable(offsets.Size()).blocksPerSide;
   offsets.Close();
   if (blocks != theater_.geometry.levelBlocks) {
-    texts::ShowBox(services_.messages, texts::kSectionMismatch,
+    texts::ShowBoxAboutFile(services_.messages, texts::kSectionMismatch, path,
                    {std::to_string(theater_.geometry.levelBlocks), std::to_string(blocks)});
     FailJob();
     return false;
@@ -478,7 +478,7 @@ void JobEngine::JobElevation() {
   ImportResult built = ImportResult::Built;
   std::optional<TerrainFile::Stamp> dedStamp;
   if (settings_.bmpInput) {
-    built = ImportBmp(settings_.mapFile, settings_.maxElevation, extent_.Box(), theater_.geometry.levelPosts,
+    built = ImportBmp(settings_.mapFile, settings_.maxElevation, extent_.Box(), n, theater_.geometry.levelPosts,
                       options_.previewPath, imports, coverage_, grid_);
   } else {
     dedStamp = StampOfPath(settings_.mapFile);
@@ -489,7 +489,7 @@ void JobEngine::JobElevation() {
         texts::ShowBox(services_.messages, texts::kDedOutside, {settings_.mapFile});
         built = ImportResult::Refused;
       } else if (!DedCoversTheater(coverage_.extent, extent_.Box())) {
-        texts::ShowBox(services_.messages, texts::kDedNoCover);
+        texts::ShowBoxAboutFile(services_.messages, texts::kDedNoCover, settings_.mapFile);
       }
     } else {
       built = ImportDed(settings_.mapFile, extent_.Box(), imports, coverage_, grid_);
@@ -612,8 +612,8 @@ LevelIoResult JobEngine::SaveWhole(WorkerTask& task, platform::Progress& progres
   TerrainFile output;
   auto failed = [&](int error) {
     texts::ShowBox(messages, texts::kLevelWrite, {task.files.levelPath, platform::SystemErrorText(error)});
-    texts::ShowBox(messages, texts::kL2EndOfFile);
-    texts::ShowBox(messages, texts::kL2Error);
+    texts::ShowBoxAboutFile(messages, texts::kL2EndOfFile, task.files.levelPath);
+    texts::ShowBoxAboutFile(messages, texts::kL2Error, task.files.levelPath);
     return LevelIoResult::Failed;
   };
   if (!replacement.Start() || !output.Create(replacement.TemporaryPath())) return failed(errno);

@@ -533,7 +533,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
          r.settings.updateMode = true;
          r.settings.userFile = r.dir / "none.dat";
        },
-       "Section Mismatch", "Theater.map Section (9) does match O2 file Section (8)."},
+       "Section Mismatch", "Theater.map Section (9) does match O2 file Section (8).\n%s/theater/terrain/theater.o2"},
       {"no level-2 size in the header",
        [](TheaterRun& r) {
          std::string map = r.theaterDir + "/terrain/theater.map";
@@ -543,7 +543,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
          r.settings.elevationMode = true;
          r.settings.mapFile = r.dir / "none.ded";
        },
-       "Read Error", "Bad terrain header read (Level size)"},
+       "Read Error", "Bad terrain header read (Level size)\n%s/theater/terrain/theater.map"},
       {"missing DED",
        [](TheaterRun& r) {
          r.settings.elevationMode = true;

@@ -93,15 +93,15 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   const std::uint64_t blockBytes = terrain::BlockBytes(shape.layout);
   auto failRead = [&] {
     target.Release();
-    texts::ShowBox(messages, texts::kL2EndOfFile);
-    texts::ShowBox(messages, texts::kL2Error);
+    texts::ShowBoxAboutFile(messages, texts::kL2EndOfFile, files.levelPath);
+    texts::ShowBoxAboutFile(messages, texts::kL2Error, files.levelPath);
     return LevelIoResult::Failed;
   };
 
   std::vector<std::uint32_t> entries;
   if (!ShapeFits(shape) || !ReadOffsets(files.offsets, count, entries) || entries.size() < count) {
-    texts::ShowBox(messages, texts::kO2EndOfFile);
-    texts::ShowBox(messages, texts::kO2Error);
+    texts::ShowBoxAboutFile(messages, texts::kO2EndOfFile, files.offsetPath);
+    texts::ShowBoxAboutFile(messages, texts::kO2Error, files.offsetPath);
     return LevelIoResult::Failed;
   }
   const std::uint64_t fileSize = files.level.Size();
@@ -147,8 +147,8 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     return LevelIoResult::Done;
   }
   auto failWrite = [&] {
-    texts::ShowBox(messages, texts::kL2EndOfFile);
-    texts::ShowBox(messages, texts::kL2Error);
+    texts::ShowBoxAboutFile(messages, texts::kL2EndOfFile, files.levelPath);
+    texts::ShowBoxAboutFile(messages, texts::kL2Error, files.levelPath);
     return LevelIoResult::Failed;
   };
   if (!ShapeFits(shape) || matrix.PostsAcross() != kBlockSide * shape.blocksAcross ||
@@ -232,8 +232,8 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     }
     if (last < end) {  // the position at `limit` failed
       if (!flush() || !offsetMissing) return failWrite();
-      texts::ShowBox(messages, texts::kO2EndOfFile);
-      texts::ShowBox(messages, texts::kL2Error);
+      texts::ShowBoxAboutFile(messages, texts::kO2EndOfFile, files.offsetPath);
+      texts::ShowBoxAboutFile(messages, texts::kL2Error, files.levelPath);
       return LevelIoResult::Failed;
     }
     if (progress.CancelRequested()) {

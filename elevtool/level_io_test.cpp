@@ -250,7 +250,7 @@ TEST(LevelIo, ShortOrInconsistentFilesShowTheirBoxesAndFail) {
     const char* name;
     std::function<void(Level&)> damage;
     bool save;
-    std::vector<std::pair<std::string, std::string>> boxes;
+    std::vector<std::pair<std::string, std::string>> boxes;  // "O2" / "L2" after a text: its line names that file
   };
   auto cutOffsets = [](Level& l) {
     auto bytes = ReadBytes(l.files.offsetPath);
@@ -279,9 +279,12 @@ TEST(LevelIo, ShortOrInconsistentFilesShowTheirBoxesAndFail) {
     c.damage(level);
     LevelIoResult result = c.save ? level.Save(m) : level.Load(m);
     EXPECT_EQ(result, LevelIoResult::Failed);
-    std::vector<std::pair<std::string, std::string>> shown;
+    std::vector<std::pair<std::string, std::string>> shown, expected;
     for (const auto& box : level.messages.shown) shown.emplace_back(box.caption, box.text);
-    EXPECT_EQ(shown, c.boxes);
+    // Each box keeps its own text and names the file it concerns on the line under it.
+    for (const auto& [caption, text] : c.boxes)
+      expected.emplace_back(caption, text + "\n" + (text.starts_with("O2") ? level.files.offsetPath : level.files.levelPath));
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(ReadBytes(level.files.levelPath).size(), levelBefore.size());  // never grown
     if (!c.save) {
       EXPECT_TRUE(m.Empty());

@@ -40,7 +40,7 @@ bool ReadTheaterMap(const std::string& path, TheaterMapInfo& info, platform::Mes
       // Every size the run works out is scaled by it: the header is refused by name.
       texts::ShowBox(messages, texts::kHeaderBadValue, {path, terrain::DescribeMapError(parse)});
     } else {
-      texts::ShowBox(messages, BoxOfField(parse.field));
+      texts::ShowBoxAboutFile(messages, BoxOfField(parse.field), path);
     }
     return false;
   }

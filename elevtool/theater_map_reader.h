@@ -50,7 +50,8 @@ struct TheaterMapInfo {
 /// Reads `path` into `info`. True only when the whole header with its tail was read. A
 /// file that cannot be opened, or a header that ends after its level table (or inside the
 /// tail), returns false without a message; a header that ends earlier (or holds a negative
-/// level count) shows the box of the field at fault, and a `feet` that is not a finite
+/// level count) shows the box of the field at fault with `path` on the line under its
+/// text, and a `feet` that is not a finite
 /// number above 0 the box naming the file and the field. Without a complete tail `flags`
 /// is 0 and the origin values not read keep what the caller put there.
 bool ReadTheaterMap(const std::string& path, TheaterMapInfo& info, platform::Messages& messages);

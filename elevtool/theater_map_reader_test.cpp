@@ -35,13 +35,15 @@ struct Read {
   bool result;
   TheaterMapInfo info;
   platform::RecordingMessages messages;
+  std::string path;  ///< the file read (gone once read)
 };
 void ReadBytesAsMap(const std::vector<std::uint8_t>& bytes, Read& out) {
   TempDir dir;
-  WriteBytes(dir / "theater.map", bytes);
+  out.path = dir / "theater.map";
+  WriteBytes(out.path, bytes);
   out.info.originLongitude = 1.0f;
   out.info.originLatitude = 2.0f;
-  out.result = ReadTheaterMap(dir / "theater.map", out.info, out.messages);
+  out.result = ReadTheaterMap(out.path, out.info, out.messages);
 }
 
 TEST(ReadTheaterMap, FullHeaderGivesEveryFieldTheTailAndTheNineByteLayout) {
@@ -107,7 +109,8 @@ TEST(ReadTheaterMap, ShortHeaderNamesTheFieldItEndsIn) {
     EXPECT_FALSE(r.info.tableRead);
     ASSERT_EQ(r.messages.shown.size(), 1u);
     EXPECT_EQ(r.messages.shown[0].caption, "Read Error");
-    EXPECT_EQ(r.messages.shown[0].text, c.text);
+    // The box's own text, then the header's path on a line of its own.
+    EXPECT_EQ(r.messages.shown[0].text, std::string(c.text) + "\n" + r.path);
     EXPECT_EQ(r.messages.shown[0].icon, platform::MessageIcon::Error);
   }
 }
@@ -135,7 +138,7 @@ TEST(ReadTheaterMap, RefusesAFeetThatIsNoFinitePositiveNumberAndANegativeLevelCo
   ReadBytesAsMap(bytes, r);
   EXPECT_FALSE(r.info.tableRead);
   ASSERT_EQ(r.messages.shown.size(), 1u);
-  EXPECT_EQ(r.messages.shown[0].text, "Bad terrain header read (levels)");
+  EXPECT_EQ(r.messages.shown[0].text, "Bad terrain header read (levels)\n" + r.path);
 }
 
 TEST(ReadTheaterMap, LevelTablesKeepSixLevelsAndTheTailFollowsTheWholeTable) {

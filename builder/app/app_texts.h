@@ -73,4 +73,30 @@ inline constexpr std::string_view kConsoleFailedHint = "Press Ctrl-C or Enter to
 inline constexpr std::string_view kConsoleCancelledLine = "lodforge: cancelled; %s is unchanged";
 inline constexpr std::string_view kConsoleNoDirectoryName = "(no theater directory)";
 
+// The warnings a build that succeeded ends with, one line per kind of texture problem,
+// each saying what the build did about it. "%d" the number of ids, "%s" the first few.
+inline constexpr std::string_view kWarnThumbnailsUnread =
+    "lodforge: warning: %d thumbnails could not be read from texture.zip (ids %s); their squares of the far tiles "
+    "are palette index 0";
+inline constexpr std::string_view kWarnThumbnailUnread =
+    "lodforge: warning: 1 thumbnail could not be read from texture.zip (id %s); its squares of the far tiles are "
+    "palette index 0";
+inline constexpr std::string_view kWarnTexturesUnknown =
+    "lodforge: warning: %d texture ids of level 2 have no texture to take a thumbnail from (ids %s); their squares "
+    "of the far tiles are palette index 0";
+inline constexpr std::string_view kWarnTextureUnknown =
+    "lodforge: warning: 1 texture id of level 2 has no texture to take a thumbnail from (id %s); its squares of the "
+    "far tiles are palette index 0";
+/// "%s" the palette's path, "%d" the far tiles built.
+inline constexpr std::string_view kWarnPaletteMissing =
+    "lodforge: warning: %s is missing; the far-tile palette was not patched (the build makes none), so the count "
+    "of the %d far tiles is recorded nowhere";
+/// "%s" the path, then its size, the size its copy was padded to and the far tiles built.
+inline constexpr std::string_view kWarnPaletteShort =
+    "lodforge: warning: %s was short (%d bytes); it was padded with zero bytes to %d and the far-tile count (%d) "
+    "written at byte 1024";
+/// Ids a warning lists before it ends the list with this.
+inline constexpr int kWarnedIds = 5;
+inline constexpr std::string_view kWarnMoreIds = ", ...";
+
 }  // namespace lodforge

@@ -5,6 +5,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/app/console_stop.h"
+#include "builder/app/texture_warnings.h"
 #include "builder/app/theater_build_job.h"
 #include "platform/terminal.h"
 #include "platform/text_util.h"
@@ -120,7 +121,10 @@ int ConsoleDialogView::Run(bool interactive) {
 void ConsoleDialogView::Create() {
   ConsoleStop::Building building;
   dialog_->OnCreate();
-  if (dialog_->Result() == DialogResult::Ok) building.Succeeded();
+  if (dialog_->Result() != DialogResult::Ok) return;
+  building.Succeeded();
+  if (successLines_)
+    for (const std::string& line : successLines_()) Line(line);
 }
 
 std::string ShownDirectory(const std::string& theaterDir) {
@@ -135,6 +139,7 @@ int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registr
   TheaterBuildJob job(view.Messages());
   BuildDialog dialog(view, job);
   view.Attach(dialog);
+  view.SetSuccessLines([&job] { return TextureWarningLines(job.Report()); });
   dialog.ApplyCommandLine(line);
   platform::ConsoleChooser chooser;
   dialog.Initialise(registry, toNative, chooser);

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "builder/app/build_dialog.h"
 #include "platform/console.h"
@@ -34,6 +36,8 @@ class ConsoleDialogView final : public BuildDialogView {
   void EndDialog(DialogResult result) override { ended_ = result; }
   void PostQuit(int) override { posted_.push_back(Posted::Quit); }
   platform::Messages& Messages() override { return messages_; }
+  /// Lines said once a build has succeeded, as the run ends (the build's warnings).
+  void SetSuccessLines(std::function<std::vector<std::string>()> lines) { successLines_ = std::move(lines); }
 
   /// The dialog's modal run. `interactive` (stdin is a terminal) lets the user press
   /// Create with Enter and close a failed build; without it nobody can press a button,
@@ -59,6 +63,7 @@ class ConsoleDialogView final : public BuildDialogView {
   std::deque<Posted> posted_;
   DialogResult ended_ = DialogResult::Open;
   int pendingRange_ = -1;  // a range waiting for its pass text
+  std::function<std::vector<std::string>()> successLines_;
 };
 
 /// The directory as the console's lines name it, also when there is none.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "platform/registry.h"
 #include "platform/text_util.h"
 #include "terrain/byte_order.h"
+#include "terrain/level_reader.h"
+#include "tools/fixture_textures.h"
 
 namespace lodforge {
 namespace {
@@ -83,6 +87,138 @@ TEST_F(Lodforge, AutoRunBuildsEveryLevelAndEndsByItself) {
     EXPECT_TRUE(std::equal(pal.begin(), pal.begin() + 1024, palBefore.begin()));
     EXPECT_TRUE(std::equal(pal.begin() + 1032, pal.end(), palBefore.begin() + 1032));
   }
+}
+
+// The texture ids the posts of a theater's level 2 carry, ascending.
+std::vector<std::uint32_t> Level2TextureIds(const std::string& dir) {
+  std::set<std::uint32_t> ids;
+  terrain::LevelReader reader;
+  EXPECT_TRUE(reader.Open(dir + "/terrain/theater.l2", platform::MapMode::ReadOnly));
+  reader.SetLayout(terrain::PostLayout::Nine);
+  for (int y = 0; y < reader.PostsPerSide(); ++y)
+    for (int x = 0; x < reader.PostsPerSide(); ++x) {
+      terrain::TerrainPost post;
+      EXPECT_TRUE(reader.ReadPost(x, y, post));
+      ids.insert(post.textureId);
+    }
+  return {ids.begin(), ids.end()};
+}
+
+// A texture.zip without the thumbnails of `ids`, a missing or short farTiles.pal: the
+// build still succeeds and ends with one warning line for each kind of problem, saying what
+// it did; the levels are those of the whole theater, and the palette is left unmade or
+// padded as the line says.
+TEST_F(Lodforge, TextureProblemsEndTheRunWithAWarningLineEach) {
+  const std::string whole = MakeFixture(temp / "whole", 8);
+  ProgramRun reference = RunLodforge({"/auto", whole}, prefix);
+  ASSERT_EQ(reference.exitCode, 0) << reference.err;
+  EXPECT_FALSE(reference.Says("warning")) << reference.err;
+  const auto built = TheaterFiles(whole);
+  const std::vector<std::uint32_t> used = Level2TextureIds(whole);
+  ASSERT_GE(used.size(), 3u);
+  const std::vector<std::uint32_t> dropped(used.begin(), used.begin() + 3);
+
+  auto dropThumbnails = [&](const std::string& dir) {
+    std::vector<fixtures::FixtureTile> kept;
+    for (const fixtures::FixtureTile& tile : fixtures::FixtureTiles())
+      if (std::find(dropped.begin(), dropped.end(), tile.tileId) == dropped.end()) kept.push_back(tile);
+    fs::remove(dir + "/texture/texture.zip");
+    std::string error;
+    ASSERT_TRUE(fixtures::WriteThumbnailZip(dir + "/texture/texture.zip", kept, &error)) << error;
+  };
+  const std::vector<std::uint8_t> shortPalette(100, 0x2A);
+  auto thumbnailsLine = [&] {
+    std::string ids;
+    for (std::uint32_t id : dropped) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    return platform::FormatText(kWarnThumbnailsUnread, {"3", ids});
+  };
+  const struct {
+    const char* what;
+    bool thumbnails;
+    std::optional<std::vector<std::uint8_t>> palette;  // nothing: no farTiles.pal
+  } cases[] = {
+      {"thumbnails missing", true, ReadBytes(whole + "/texture/farTiles.pal")},
+      {"no palette", false, std::nullopt},
+      {"a short palette", false, shortPalette},
+      {"thumbnails missing and no palette", true, std::nullopt},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = MakeFixture(temp / ("t" + std::to_string(n++)), 8);
+    if (c.thumbnails) dropThumbnails(dir);
+    if (c.palette) {
+      testing_support::WriteBytes(dir + "/texture/farTiles.pal", *c.palette);
+    } else {
+      fs::remove(dir + "/texture/farTiles.pal");
+    }
+    const auto inputs = TheaterFiles(dir);
+    ProgramRun run = RunLodforge({"/auto", dir}, prefix);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+
+    const std::uint64_t rawBytes = SizeOf(dir + "/texture/farTiles.raw");
+    EXPECT_EQ(rawBytes, SizeOf(whole + "/texture/farTiles.raw"));
+    const std::string count = std::to_string(rawBytes / 1024);
+    const std::string palettePath = dir + "/texture/farTiles.pal";
+    std::vector<std::string> warnings;
+    if (c.thumbnails) warnings.push_back(thumbnailsLine());
+    if (!c.palette) warnings.push_back(platform::FormatText(kWarnPaletteMissing, {palettePath, count}));
+    if (c.palette == shortPalette)
+      warnings.push_back(platform::FormatText(kWarnPaletteShort, {palettePath, "100", "1032", count}));
+    // After the last pass, one whole line each, in this order, and no other warning.
+    std::vector<std::string_view> order{builder::kNormalsLevel5};
+    std::vector<std::string> lines;
+    for (const std::string& warning : warnings) lines.push_back((lines.empty() ? "\n" : "") + warning + "\n");
+    order.insert(order.end(), lines.begin(), lines.end());
+    ExpectInOrder(run.err, order);
+    std::size_t said = 0;
+    for (std::size_t at = run.err.find("warning"); at != std::string::npos; at = run.err.find("warning", at + 1)) ++said;
+    EXPECT_EQ(said, warnings.size()) << run.err;
+
+    // The levels are those of the whole theater; the inputs are as they were, but for
+    // the palette's count.
+    const auto after = TheaterFiles(dir);
+    for (const auto& [name, state] : built) {
+      if (name.starts_with("terrain/")) {
+        EXPECT_EQ(after.at(name), state) << name;
+      }
+    }
+    EXPECT_EQ(after.at("texture/farTiles.raw") == built.at("texture/farTiles.raw"), !c.thumbnails);
+    for (const auto& [name, state] : inputs) {
+      if (name != "texture/farTiles.pal") {
+        EXPECT_EQ(after.at(name), state) << name;
+      }
+    }
+    if (!c.palette) {
+      EXPECT_FALSE(Exists(palettePath));
+    } else if (c.palette == shortPalette) {
+      const std::vector<std::uint8_t> pal = ReadBytes(palettePath);
+      ASSERT_EQ(pal.size(), 1032u);
+      EXPECT_TRUE(std::equal(shortPalette.begin(), shortPalette.end(), pal.begin()));
+      EXPECT_TRUE(std::all_of(pal.begin() + 100, pal.begin() + 1024, [](std::uint8_t b) { return b == 0; }));
+      EXPECT_EQ(terrain::ReadU32LE(pal.data() + 1024), rawBytes / 1024);
+      EXPECT_EQ(terrain::ReadU32LE(pal.data() + 1028), 0u);
+    } else {
+      EXPECT_EQ(ReadBytes(palettePath), ReadBytes(whole + "/texture/farTiles.pal"));
+    }
+    EXPECT_EQ(TemporariesBelow(dir), std::vector<std::string>{});
+  }
+}
+
+// A window has no lines of its own: a build there that succeeded prints its warnings on stderr.
+TEST_F(Lodforge, TheWindowPrintsTheTextureWarningsOnStderr) {
+  const std::string dir = MakeFixture(temp / "theater", 4);
+  fs::remove(dir + "/texture/farTiles.pal");
+  testing_support::ProgramStart start;
+  start.program = kLodforge;
+  start.args = {"/auto", dir};
+  start.env = {"THEATER_UI=qt", "QT_QPA_PLATFORM=offscreen", "WINEPREFIX=" + prefix};
+  ProgramRun run = testing_support::StartProgram(start);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string count = std::to_string(SizeOf(dir + "/texture/farTiles.raw") / 1024);
+  EXPECT_TRUE(run.Says(platform::FormatText(kWarnPaletteMissing, {dir + "/texture/farTiles.pal", count}) + "\n"))
+      << run.err;
+  EXPECT_FALSE(Exists(dir + "/texture/farTiles.pal"));
 }
 
 // Paths have no length limit of their own and are never format strings: a theater deeper

@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <cstdio>
+
 #include "builder/app/app_texts.h"
+#include "builder/app/texture_warnings.h"
 #include "builder/app/theater_build_job.h"
 #include "builder/build_texts.h"
 
@@ -263,6 +266,9 @@ int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line
   platform::QtFolderChooser chooser;
   dialog.Initialise(registry, toNative, chooser);
   view.exec();
+  // A window shows no lines of its own: the warnings of a build that succeeded go to stderr.
+  if (dialog.Result() == DialogResult::Ok)
+    for (const std::string& warning : TextureWarningLines(job.Report())) std::fprintf(stderr, "%s\n", warning.c_str());
   return dialog.ExitCode();
 }
 

@@ -46,7 +46,7 @@ int TheaterBuildJob::GenerateLevels(BuildDialog& dialog) {
   settings.layout = dialog.Layout();
   settings.level3Only = dialog.Level3Only() != 0;
   settings.levels01Only = dialog.Levels01Only() != 0;
-  int result = builder::GenerateLevels(settings, textures_.catalogue, textures_.archive, services_);
+  int result = builder::GenerateLevels(settings, textures_.catalogue, textures_.archive, services_, &report_);
   ForwardQuit(dialog);
   return result;
 }

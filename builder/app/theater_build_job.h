@@ -5,6 +5,7 @@
 #include "builder/app/build_dialog.h"
 #include "builder/app/check_files.h"
 #include "builder/build_services.h"
+#include "builder/texture_report.h"
 #include "platform/progress.h"
 
 namespace lodforge {
@@ -31,6 +32,8 @@ class TheaterBuildJob final : public BuildJob {
   int GenerateLevels(BuildDialog& dialog) override;
 
   const TextureInputs& Textures() const { return textures_; }
+  /// The texture problems of the last generation (complete when it succeeded).
+  const builder::TextureReport& Report() const { return report_; }
 
  private:
   // A quit asked for by a check or a pass becomes the dialog's.
@@ -39,6 +42,7 @@ class TheaterBuildJob final : public BuildJob {
   DialogProgress progress_;
   builder::BuildServices services_;
   TextureInputs textures_;
+  builder::TextureReport report_;
 };
 
 }  // namespace lodforge

@@ -22,6 +22,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/terrain_post.h"
+#include "tools/elev/elev_fixture.h"
 #include "tools/theater_fixture.h"
 
 namespace {
@@ -380,6 +381,68 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// A theater.map that ends early shows the box of the field it ends in, its own text on the
+// first line and the header's path on the next; a bitmap the level cannot be sampled from
+// says its size under its box. Each ends the run with every file as it was.
+TEST_F(MeshmendSafety, ReadErrorsNameTheFileOnTheLineUnderTheirBox) {
+  const std::string map = theater + "/terrain/theater.map";
+  const std::string bmp = dir / "inputs/map.bmp";
+  auto cutMap = [&](std::size_t size) {
+    return [&, size] {
+      auto bytes = ReadBytes(map);
+      bytes.resize(size);
+      WriteBytes(map, bytes);
+    };
+  };
+  auto bitmap = [&](int width, int height) {
+    return [&, width, height] {
+      elev_fixtures::BmpOptions options;
+      options.width = width;
+      options.height = height;
+      std::string error;
+      fs::create_directories(dir / "inputs");
+      ASSERT_TRUE(elev_fixtures::WriteBmp(options, bmp, &error)) << error;
+    };
+  };
+  const std::vector<std::string> bmpRun{"~Elev=2", "0", "3000", "35.25", "124.5", "~" + bmp};
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    std::string first;  // the box's documented text, as the console prints it
+    std::string second;
+  } cases[] = {
+      {"ends inside feet", cutMap(2), {}, Box(texts::kHeaderFeet), map},
+      {"ends inside extra2", cutMap(10), {}, Box(texts::kHeaderMeaSize), map},
+      {"ends inside the level count", cutMap(18), {}, Box(texts::kHeaderLevels), map},
+      {"ends inside the near textured LOD", cutMap(22), {}, Box(texts::kHeaderNearLod), map},
+      {"ends inside the far textured LOD", cutMap(26), {}, Box(texts::kHeaderFarLod), map},
+      {"ends inside the palette", cutMap(600), {}, Box(texts::kHeaderPalette), map},
+      {"ends inside the level table", cutMap(1052 + 8 * 3 + 2), {}, Box(texts::kHeaderLevelSize), map},
+      {"ends inside the level table, Update run", cutMap(1060), {"~Update", "~" + (dir / "none.dat")},
+       Box(texts::kHeaderLevelSize), map},
+      {"no level-2 size for a BMP run", [&] { Patch(map, 1052 + 2 * 8, 0); bitmap(128, 128)(); }, bmpRun,
+       Box(texts::kHeaderLevelSize), map},
+      // Level 2 of an 8-block theater has 128 posts a side.
+      {"a BMP of another size than the level", bitmap(100, 100), bmpRun, Box(texts::kNotBmp, {bmp}),
+       "The image is 100 x 100 pixels; level 2 needs a width that is a multiple of 128 and a height from that width "
+       "to 127 rows more."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(theater);
+    fs::remove_all(dir / "inputs");
+    MakeTheater(8);
+    c.prepare();
+    const Files before = FilesBelow(theater);
+    RunResult run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(c.first + "\n" + c.second + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesBelow(theater), before);
+    EXPECT_EQ(TemporariesBelow(dir.Path().string()), std::vector<std::string>{});
+  }
+}
+
 // A DED that covers a part of the theater is no refusal: the warning is shown, the part it
 // leaves out is sea, and the level is written.
 TEST_F(MeshmendSafety, ADedThatCoversAPartOfTheTheaterStillRunsWithItsWarning) {
@@ -391,7 +454,7 @@ TEST_F(MeshmendSafety, ADedThatCoversAPartOfTheTheaterStillRunsWithItsWarning) {
   const Files before = FilesBelow(theater);
   RunResult run = Run({"~Elev=2", "~" + (dir / "area.ded")});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_NE(run.err.find(Box(texts::kDedNoCover) + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(Box(texts::kDedNoCover) + "\n" + (dir / "area.ded") + "\n"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(texts::kDedOutside.text.substr(3)), std::string::npos) << run.err;
   const Files after = FilesBelow(theater);
   for (int level = 0; level <= 5; ++level)

@@ -416,8 +416,9 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
   const std::string tooLarge = std::strerror(EFBIG);
   const std::string preview(texts::kPreviewFile);
   auto levelBoxes = [&](int level) {
-    return std::vector<std::string>{Box(texts::kLevelWrite, {LevelPath(level), tooLarge}), Box(texts::kL2EndOfFile),
-                                    Box(texts::kL2Error)};
+    return std::vector<std::string>{Box(texts::kLevelWrite, {LevelPath(level), tooLarge}),
+                                    Box(texts::kL2EndOfFile) + "\n" + LevelPath(level),
+                                    Box(texts::kL2Error) + "\n" + LevelPath(level)};
   };
   const struct {
     const char* what;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as theater.map to meshmend's header reader and checks it against
 // the terrain library's parser of the same bytes: the fields, the tail policy (the origin
 // values present are taken, the flags only with the whole tail) and the one box of a
-// refused header, told from the file's size and its values.
+// refused header, told from the file's size and its values, with the path under its text.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(info.tableRead == usableFeet);
   Check(messages.shown.size() == (info.tableRead ? 0u : 1u));
   if (!parse.header) {
-    Check(!complete && messages.shown[0].text == ExpectedBox(data, size));
+    Check(!complete && messages.shown[0].text == std::string(ExpectedBox(data, size)) + "\n" + path);
     return 0;
   }
   if (!usableFeet) {
