@@ -6,9 +6,11 @@
 // Every method here runs on the window thread; the worker's updates reach it through the
 // engine's queue, which the front end (qt_front_end.cpp) pumps.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -32,13 +34,18 @@ class DialogUnits {
 };
 
 /// The progress dialog LODInstallerDlg: a child of the main window without a caption.
+/// Laid out in dialog units as documented, then grown where a font needs more room for a
+/// text its labels can show (every run's description, every stage title, any count).
 class ProgressDialog final : public QWidget {
  public:
-  /// Size in dialog units.
+  /// Size in dialog units before any label grows.
   static constexpr int kWidthUnits = 252;
   static constexpr int kHeightUnits = 195;
 
-  explicit ProgressDialog(QWidget* parent);
+  /// The dialog's font, as the resource names it.
+  static QFont DialogFont();
+
+  explicit ProgressDialog(QWidget* parent, const QFont& dialogFont = DialogFont());
 
   /// Called when Abort is pressed.
   void SetAbortHandler(std::function<void()> handler) { onAbort_ = std::move(handler); }
@@ -60,7 +67,18 @@ class ProgressDialog final : public QWidget {
   QLabel* TitleText() const { return title_; }
   QLabel* CreditLine() const { return credit_; }
 
+  /// Every description a run can show: the first one, then each run's.
+  static std::vector<QString> Descriptions();
+  /// Every stage title, at every level.
+  static std::vector<QString> StageTitles();
+
  private:
+  /// Grows the labels that are too small for their texts, moving what is beside and
+  /// below them, and the dialog with them.
+  void FitTexts();
+  /// As wide as any count the counter can show.
+  QString WidestCounter() const;
+
   std::function<void()> onAbort_;
   QPushButton* abort_;
   QProgressBar* bar_;
