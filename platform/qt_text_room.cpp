@@ -7,8 +7,12 @@
 namespace platform {
 
 QSize TextRoom(const QLabel& label, const std::vector<QString>& texts) {
-  const QRect contents = label.contentsRect();
-  const int flags = int(label.alignment()) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+  // The label draws inside its contents less its margin.
+  const int margin = label.margin();
+  const QRect contents = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+  // Measured from the top left: a text centred in a huge rectangle would come out a pixel
+  // wider, rounded out on both sides.
+  const int flags = int(Qt::AlignLeft | Qt::AlignTop) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
   // Only a wrapping label is held to its width; room below it is unbounded either way.
   const int width = label.wordWrap() ? std::max(1, contents.width()) : QWIDGETSIZE_MAX / 2;
   const QFontMetrics metrics(label.font());

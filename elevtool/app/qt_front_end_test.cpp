@@ -1,7 +1,10 @@
 // The Qt front end under Qt Test on the offscreen platform: the dialog's controls, the
 // stage texts as a run goes through its levels, Abort and Close ending the run before the
 // level in hand is written, and an Abort before the start timer.
+#include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -85,6 +88,7 @@ class QtFrontEndTest : public QObject {
   void stageTextsFollowTheRun();
   void abortOrCloseStopsTheRun();
   void abortBeforeTheStartTimerRunsNoJob();
+  void theBmpUsageIsShownAsWritten();
 };
 
 void QtFrontEndTest::dialogHoldsItsControls() {
@@ -288,6 +292,36 @@ void QtFrontEndTest::abortBeforeTheStartTimerRunsNoJob() {
   QCOMPARE(run.exitCode, 1);
   QVERIFY(run.stages.empty());
   for (int level = 0; level <= 5; ++level) QVERIFY(theater.Unchanged(level));
+}
+
+void QtFrontEndTest::theBmpUsageIsShownAsWritten() {
+  // The usage box comes first; whatever the run shows after it (no theater here) is closed.
+  QString usage, cut;
+  bool fixedPitch = false, wraps = true;
+  int boxes = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    ++boxes;
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("preformattedText"))) {
+      usage = label->text();
+      fixedPitch = QFontInfo(label->font()).fixedPitch();
+      wraps = label->wordWrap();
+      cut = testing_support::LabelCut(*label);
+    }
+    box->reject();
+  });
+  watch.start(0);
+  QtRun run;
+  run.Run("~Elev=2 0 3000 ~/nowhere/a.bmp");
+  watch.stop();
+  QVERIFY(boxes >= 1);
+  QCOMPARE(usage, Q(platform::ExpandTabs(texts::kElevUsage)));
+  QVERIFY(!usage.contains('\t'));
+  QVERIFY(fixedPitch);
+  QVERIFY(!wraps);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 QTEST_MAIN(QtFrontEndTest)

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only: whether a label shows its whole text, measured as the label draws it (its
-// font, alignment and word wrap) against its contents rectangle. Needs a QApplication.
+// font, alignment and word wrap) against its contents rectangle less its margin. Needs a
+// QApplication.
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,7 +12,8 @@ namespace testing_support {
 /// Empty when `label` shows its text whole; else the text and both rectangles, for the
 /// failure message.
 inline QString LabelCut(const QLabel& label) {
-  const QRect contents = label.contentsRect();
+  const QRect contents =
+      label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
   const int flags = int(label.alignment()) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
   const QRect drawn = QFontMetrics(label.font()).boundingRect(contents, flags, label.text());
   if (contents.contains(drawn)) return {};
