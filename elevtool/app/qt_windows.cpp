@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/elevtool_texts.h"
@@ -46,6 +47,32 @@ int Shortfall(int has, int needs) { return std::max(0, needs - has); }
 
 // The levels a run can work on.
 constexpr int kLastLevel = 5;
+
+// Every description a run can show: the first one, then each run's.
+std::vector<QString> Descriptions() {
+  std::vector<QString> all{Q(texts::kInitialDescription), Q(texts::kDescribeUpdate), Q(texts::kDescribeElevSave),
+                           Q(texts::kDescribeElev)};
+  for (int level = 0; level <= kLastLevel; ++level) {
+    const std::string n = std::to_string(level);
+    all.push_back(Q(platform::FormatText(texts::kDescribeReplace, {n, n})));
+  }
+  return all;
+}
+
+// Every stage title, at every level.
+std::vector<QString> StageTitles() {
+  std::vector<QString> all{Q(texts::kDedStage), Q(texts::kBmpStage)};
+  for (std::string_view format : {texts::kStageBuildMatrix, texts::kStageNormals, texts::kStageBuildSaved,
+                                  texts::kStageReplace, texts::kStageSaveElevations, texts::kStageSaveLevel})
+    for (int level = 0; level <= kLastLevel; ++level)
+      all.push_back(Q(platform::FormatText(format, {std::to_string(level)})));
+  return all;
+}
+
+// As wide as any count `counter` can show: the counts are ints.
+QString AnyCount(const QLabel& counter) {
+  return platform::WidestCount(counter.font(), std::numeric_limits<int>::digits10 + 1);
+}
 
 // Where the main window sits, as the original placed it.
 constexpr int kWindowX = 300;
@@ -110,8 +137,11 @@ ProgressDialog::ProgressDialog(QWidget* parent, const QFont& dialogFont) : QWidg
 void ProgressDialog::FitTexts() {
   // Across: the stage and the count widen in their row, and everything beside and under
   // them widens with them, the centred texts and Abort staying centred.
-  const int stageWider = Shortfall(stage_->width(), platform::TextRoom(*stage_, StageTitles()).width());
-  const int counterWider = Shortfall(counter_->width(), platform::TextRoom(*counter_, {WidestCounter()}).width());
+  // The stage and its count keep to one line, so their room does not depend on their width.
+  const QSize stageRoom = platform::TextRoom(*stage_, StageTitles());
+  const QSize counterRoom = platform::TextRoom(*counter_, {AnyCount(*counter_)});
+  const int stageWider = Shortfall(stage_->width(), stageRoom.width());
+  const int counterWider = Shortfall(counter_->width(), counterRoom.width());
   const int wider = stageWider + counterWider;
   for (QWidget* widget : std::initializer_list<QWidget*>{upper_, lower_, title_, description_, credit_, bar_})
     Grow(widget, 0, 0, wider, 0);
@@ -126,8 +156,7 @@ void ProgressDialog::FitTexts() {
   const int creditTaller = Shortfall(credit_->height(), platform::TextRoom(*credit_, {credit_->text()}).height());
   const int upperTaller = titleTaller + descriptionTaller + creditTaller;
   const int lineTaller =
-      std::max(Shortfall(stage_->height(), platform::TextRoom(*stage_, StageTitles()).height()),
-               Shortfall(counter_->height(), platform::TextRoom(*counter_, {WidestCounter()}).height()));
+      std::max(Shortfall(stage_->height(), stageRoom.height()), Shortfall(counter_->height(), counterRoom.height()));
   Grow(title_, 0, 0, 0, titleTaller);
   Grow(description_, 0, titleTaller, 0, descriptionTaller);
   Grow(credit_, 0, titleTaller + descriptionTaller, 0, creditTaller);
@@ -138,29 +167,6 @@ void ProgressDialog::FitTexts() {
   Grow(bar_, 0, upperTaller + lineTaller, 0, 0);
   Grow(abort_, 0, upperTaller + lineTaller, 0, 0);
   setFixedSize(width() + wider, height() + upperTaller + lineTaller);
-}
-
-std::vector<QString> ProgressDialog::Descriptions() {
-  std::vector<QString> all{Q(texts::kInitialDescription), Q(texts::kDescribeUpdate), Q(texts::kDescribeElevSave),
-                           Q(texts::kDescribeElev)};
-  for (int level = 0; level <= kLastLevel; ++level) {
-    const std::string n = std::to_string(level);
-    all.push_back(Q(platform::FormatText(texts::kDescribeReplace, {n, n})));
-  }
-  return all;
-}
-
-std::vector<QString> ProgressDialog::StageTitles() {
-  std::vector<QString> all{Q(texts::kDedStage), Q(texts::kBmpStage)};
-  for (std::string_view format : {texts::kStageBuildMatrix, texts::kStageNormals, texts::kStageBuildSaved,
-                                  texts::kStageReplace, texts::kStageSaveElevations, texts::kStageSaveLevel})
-    for (int level = 0; level <= kLastLevel; ++level)
-      all.push_back(Q(platform::FormatText(format, {std::to_string(level)})));
-  return all;
-}
-
-QString ProgressDialog::WidestCounter() const {
-  return platform::WidestCount(counter_->font(), std::numeric_limits<int>::digits10 + 1);
 }
 
 void ProgressDialog::BeginStage(std::string_view title, int range) {

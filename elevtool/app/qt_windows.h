@@ -6,11 +6,9 @@
 // Every method here runs on the window thread; the worker's updates reach it through the
 // engine's queue, which the front end (qt_front_end.cpp) pumps.
 
-#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -67,17 +65,10 @@ class ProgressDialog final : public QWidget {
   QLabel* TitleText() const { return title_; }
   QLabel* CreditLine() const { return credit_; }
 
-  /// Every description a run can show: the first one, then each run's.
-  static std::vector<QString> Descriptions();
-  /// Every stage title, at every level.
-  static std::vector<QString> StageTitles();
-
  private:
   /// Grows the labels that are too small for their texts, moving what is beside and
   /// below them, and the dialog with them.
   void FitTexts();
-  /// As wide as any count the counter can show.
-  QString WidestCounter() const;
 
   std::function<void()> onAbort_;
   QPushButton* abort_;
