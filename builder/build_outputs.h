@@ -43,8 +43,8 @@ class TargetNamedMessages final : public platform::Messages {
  public:
   TargetNamedMessages(platform::Messages& shown, const BuildOutputs& outputs) : shown_(shown), outputs_(outputs) {}
   platform::MessageAnswer Show(std::string_view caption, std::string_view text, platform::MessageIcon icon,
-                               platform::MessageButtons buttons) override {
-    return shown_.Show(caption, outputs_.ShownText(std::string(text)), icon, buttons);
+                               platform::MessageButtons buttons, platform::MessageText style) override {
+    return shown_.Show(caption, outputs_.ShownText(std::string(text)), icon, buttons, style);
   }
 
  private:

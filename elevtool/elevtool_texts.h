@@ -12,17 +12,19 @@
 
 namespace elevtool::texts {
 
-/// One message box: its caption, its text (or format) and its icon.
+/// One message box: its caption, its text (or format), its icon and how its text is laid out.
 struct Box {
   std::string_view caption;
   std::string_view text;
   platform::MessageIcon icon;
+  platform::MessageText style = platform::MessageText::Flowing;
 };
 
 /// Shows `box` with its placeholders filled from `args`; only an OK button.
 inline platform::MessageAnswer ShowBox(platform::Messages& messages, const Box& box,
                                        std::initializer_list<std::string_view> args = {}) {
-  return messages.Show(box.caption, platform::FormatText(box.text, args), box.icon, platform::MessageButtons::Ok);
+  return messages.Show(box.caption, platform::FormatText(box.text, args), box.icon, platform::MessageButtons::Ok,
+                       box.style);
 }
 
 /// Shows `box` as ShowBox does, with `line` on a line of its own under the box's text:
@@ -52,13 +54,14 @@ inline constexpr Box kNoMapFile{kDefaultCaption, "No map file specified", platfo
 inline constexpr Box kNoSaveFile{kDefaultCaption, "No save data file specified", platform::MessageIcon::None};
 inline constexpr Box kCouldNotStart{kDefaultCaption, "Grade Mender couldn't start!", platform::MessageIcon::None};
 
-/// Usage of the elevation directive, shown when a BMP run lacks some of its five values.
+/// Usage of the elevation directive, shown when a BMP run lacks some of its five values;
+/// its columns are lined up with tabs, so the box shows it as written.
 inline constexpr std::string_view kElevUsage =
     "\t\t// format:  ~Elev=<->[LOD level (0-5)] [minElev - not below(meters)] [maxElev - for map(meters)]\n"
     "\t\t\t\t[SW latitude (dec.deg.)] [SW longitude (dec.deg.)]\n"
     "\t\t\t\t~ <\">[path\\DEDfilename]<\"> \t(MultiGen DED file or BMP)";
 inline constexpr Box kBmpMissingArguments{"Missing arguments for BMP conversion", kElevUsage,
-                                          platform::MessageIcon::Error};
+                                          platform::MessageIcon::Error, platform::MessageText::Preformatted};
 
 // A command line the grammar does not wholly understand does nothing at all; these boxes
 // (printed on the console as "meshmend: text") name the word at fault.

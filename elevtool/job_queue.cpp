@@ -56,9 +56,9 @@ class JobQueue::RelayedMessages final : public platform::Messages {
  public:
   explicit RelayedMessages(JobQueue& queue) : queue_(queue) {}
   platform::MessageAnswer Show(std::string_view caption, std::string_view text, platform::MessageIcon icon,
-                               platform::MessageButtons buttons) override {
+                               platform::MessageButtons buttons, platform::MessageText style) override {
     platform::MessageAnswer answer = platform::MessageAnswer::Ok;
-    queue_.SendAndWait([&] { answer = queue_.messages_.Show(caption, text, icon, buttons); });
+    queue_.SendAndWait([&] { answer = queue_.messages_.Show(caption, text, icon, buttons, style); });
     return answer;
   }
 

@@ -183,7 +183,7 @@ TEST(JobQueue, AStopSeenBeforeItsFinishStepIsQueuedStillDropsTheNextJob) {
 class ThreadMessages final : public platform::Messages {
  public:
   platform::MessageAnswer Show(std::string_view caption, std::string_view, platform::MessageIcon,
-                               platform::MessageButtons) override {
+                               platform::MessageButtons, platform::MessageText) override {
     shown.emplace_back(caption);
     threads.push_back(std::this_thread::get_id());
     return platform::MessageAnswer::No;

@@ -329,7 +329,7 @@ TEST(StartupSettings, MessagesAndExitCodes) {
       {"~Elev=2 ~C:\\m.ded", true, {}},
       {"~Elev=2 0 3000 ~C:\\m.bmp", true,
        {{"Missing arguments for BMP conversion", std::string(texts::kElevUsage), platform::MessageIcon::Error,
-         platform::MessageButtons::Ok}}},
+         platform::MessageButtons::Ok, platform::MessageText::Preformatted}}},
       {"~Elev=2 0 3000", false,
        {{"Error", "No map file specified", platform::MessageIcon::None, platform::MessageButtons::Ok}}},
       {"~ElevSave=0 0 3000 ~C:\\m.ded", false,
@@ -355,6 +355,7 @@ TEST(StartupSettings, MessagesAndExitCodes) {
       EXPECT_EQ(messages.shown[i].text, c.shown[i].text);
       EXPECT_EQ(messages.shown[i].icon, c.shown[i].icon);
       EXPECT_EQ(messages.shown[i].buttons, c.shown[i].buttons);
+      EXPECT_EQ(messages.shown[i].style, c.shown[i].style);
     }
   }
 }

@@ -7,7 +7,7 @@
 namespace platform {
 
 MessageAnswer ConsoleMessages::Show(std::string_view caption, std::string_view text, MessageIcon,
-                                    MessageButtons buttons) {
+                                    MessageButtons buttons, MessageText) {
   std::string line(caption);
   line.append(": ");
   line.append(text);

@@ -17,8 +17,8 @@ namespace platform {
 class ConsoleMessages final : public Messages {
  public:
   explicit ConsoleMessages(std::FILE* out = stderr) : out_(out) {}
-  MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon,
-                     MessageButtons buttons) override;
+  MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon, MessageButtons buttons,
+                     MessageText style) override;
 
  private:
   std::FILE* out_;

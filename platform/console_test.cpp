@@ -20,11 +20,15 @@ std::string ReadAll(std::FILE* file) {
 
 TEST(ConsoleMessages, PrintsCaptionColonText) {
   std::FILE* out = std::tmpfile();
-  ConsoleMessages messages(out);
+  ConsoleMessages console(out);
+  Messages& messages = console;
   EXPECT_EQ(messages.Show("lodforge", "Cant read L2 file", MessageIcon::None, MessageButtons::Ok),
             MessageAnswer::Ok);
   EXPECT_EQ(messages.Show("Q", "Go on?", MessageIcon::Question, MessageButtons::YesNo), MessageAnswer::Yes);
-  EXPECT_EQ(ReadAll(out), "lodforge: Cant read L2 file\nQ: Go on?\n");
+  // A preformatted text is printed as written, its tabs kept for the terminal to expand.
+  EXPECT_EQ(messages.Show("U", "\t\tx\n\ty", MessageIcon::Error, MessageButtons::Ok, MessageText::Preformatted),
+            MessageAnswer::Ok);
+  EXPECT_EQ(ReadAll(out), "lodforge: Cant read L2 file\nQ: Go on?\nU: \t\tx\n\ty\n");
   std::fclose(out);
 }
 

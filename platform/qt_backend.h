@@ -18,8 +18,10 @@ class QtMessages final : public Messages {
  public:
   explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
-  MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon,
-                     MessageButtons buttons) override;
+  /// A preformatted text is shown with its tabs expanded, in the fixed-pitch system
+  /// font, without word wrap.
+  MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon, MessageButtons buttons,
+                     MessageText style) override;
 
  private:
   QWidget* parent_;

@@ -37,4 +37,25 @@ std::string FormatText(std::string_view format, std::initializer_list<std::strin
   return out;
 }
 
+std::string ExpandTabs(std::string_view text, int tabWidth) {
+  std::string out;
+  out.reserve(text.size());
+  int column = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      const int blanks = tabWidth - column % tabWidth;
+      out.append(static_cast<std::size_t>(blanks), ' ');
+      column += blanks;
+      continue;
+    }
+    out.push_back(c);
+    if (c == '\n') {
+      column = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++column;  // a UTF-8 continuation byte is part of the character before it
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

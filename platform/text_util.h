@@ -23,4 +23,8 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 /// out as it is (no printf).
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values);
 
+/// `text` with every tab replaced by the blanks up to the next multiple of `tabWidth`
+/// columns, counted from the start of its line; the other bytes unchanged.
+std::string ExpandTabs(std::string_view text, int tabWidth = 8);
+
 }  // namespace platform

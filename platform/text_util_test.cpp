@@ -40,5 +40,30 @@ TEST(FormatText, FillsTheMarksInOrderAndLeavesEverythingElse) {
   }
 }
 
+TEST(ExpandTabs, BlanksToTheNextStopOfEachLine) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    int tabWidth;
+    std::string expected;
+  } cases[] = {
+      {"a tab at the start fills a whole stop", "\tx", 8, "        x"},
+      {"two tabs", "\t\tx", 8, std::string(16, ' ') + "x"},
+      {"a tab after text goes to the next stop", "abc\tx", 8, "abc     x"},
+      {"a tab right on a stop still moves a whole stop", "abcdefgh\tx", 8, "abcdefgh        x"},
+      {"a tab one before a stop gives one blank", "abcdefg\tx", 8, "abcdefg x"},
+      {"each line counts from its own start", "abcdef\n\tx\tz", 8, "abcdef\n        x       z"},
+      {"a trailing tab", "ab\t", 4, "ab  "},
+      {"other stops", "a\tb\tc", 3, "a  b  c"},
+      {"a UTF-8 character is one column", "\xc3\xa9\tx", 8, "\xc3\xa9       x"},
+      {"no tabs, bytes unchanged", "~ <\">[path\\DEDfilename]<\">", 8, "~ <\">[path\\DEDfilename]<\">"},
+      {"empty", "", 8, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExpandTabs(c.text, c.tabWidth), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTimerEvent>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include <cstdio>
 
@@ -17,6 +21,8 @@
 #include "builder/app/texture_warnings.h"
 #include "builder/app/theater_build_job.h"
 #include "builder/build_texts.h"
+#include "platform/qt_text_room.h"
+#include "platform/text_util.h"
 
 namespace lodforge {
 
@@ -36,12 +42,6 @@ class DialogUnits {
     baseX_ = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
     baseY_ = metrics.height();
   }
-  /// Widens the units until `text` fits into `widthUnits` (fonts here are wider than the
-  /// one the layout was drawn for, and a cut-off pass title helps nobody).
-  void Fit(const QFont& font, const QString& text, int widthUnits) {
-    int needed = QFontMetrics(font).horizontalAdvance(text) + 4;
-    while (X(widthUnits) < needed) ++baseX_;
-  }
   int X(int units) const { return units * baseX_ / 4; }
   int Y(int units) const { return units * baseY_ / 8; }
   QRect Rect(int x, int y, int width, int height) const {
@@ -58,6 +58,36 @@ QLabel* StaticText(QWidget* parent, QRect rect, Qt::Alignment align, std::string
   label->setGeometry(rect);
   label->setAlignment(align | Qt::AlignVCenter);
   return label;
+}
+
+// Moves and widens `widget` by pixels.
+void Grow(QWidget* widget, int right, int down, int wider, int taller) {
+  const QRect at = widget->geometry();
+  widget->setGeometry(at.x() + right, at.y() + down, at.width() + wider, at.height() + taller);
+}
+
+int Shortfall(int has, int needs) { return std::max(0, needs - has); }
+
+// How much wider and taller `label` must be to show each of `texts` whole.
+QSize Lacks(const QLabel& label, const std::vector<QString>& texts) {
+  const QSize room = platform::TextRoom(label, texts);
+  return QSize(Shortfall(label.width(), room.width()), Shortfall(label.height(), room.height()));
+}
+
+// Every text the pass text shows: the check, every pass title, the failure.
+std::vector<QString> PassTexts() {
+  std::vector<QString> all;
+  for (std::string_view text :
+       {kCheckFilesTitle, builder::kGenerateLevel1, builder::kGenerateLevel0, builder::kGenerateLevel3,
+        builder::kGenerateLevel4, builder::kGenerateLevel5, builder::kNormalsLevel1, builder::kNormalsLevel0,
+        builder::kNormalsLevel3, builder::kNormalsLevel4, builder::kNormalsLevel5, kFailedText})
+    all.push_back(Q(text));
+  return all;
+}
+
+// A counter's format with the widest count of `digits` digits.
+QString WidestCounter(const QLabel& label, std::string_view format, int digits) {
+  return Q(platform::FormatText(format, {platform::WidestCount(label.font(), digits).toStdString()}));
 }
 
 constexpr int kAnimationCells = 14;
@@ -133,33 +163,44 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Q(kAboutCaption));
   setWindowIcon(ProgramIcon());
   DialogUnits units(font());
-  setFixedSize(units.X(217), units.Y(55));
   auto* iconLabel = new QLabel(this);
   iconLabel->setPixmap(ProgramIcon().pixmap(32, 32));
   iconLabel->move(units.X(11), units.Y(17));
   iconLabel->resize(32, 32);
-  StaticText(this, units.Rect(40, 10, 130, 8), Qt::AlignLeft, kAboutVersionLine);
+  auto* version = StaticText(this, units.Rect(40, 10, 130, 8), Qt::AlignLeft, kAboutVersionLine);
+  version->setObjectName(QStringLiteral("version"));
   auto* second = StaticText(this, units.Rect(40, 25, 130, 20), Qt::AlignLeft, kAboutSecondLine);
+  second->setObjectName(QStringLiteral("second"));
   second->setWordWrap(true);
   auto* ok = new QPushButton(Q(kAboutOk), this);
   ok->setGeometry(units.Rect(178, 7, 32, 14));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  // A font wider than the layout's widens the lines and the box, OK keeping to the right;
+  // the second line then wraps at its new width.
+  const QSize versionLacks = Lacks(*version, {version->text()});
+  const int wider = versionLacks.width();
+  Grow(version, 0, 0, wider, versionLacks.height());
+  Grow(second, 0, 0, wider, 0);
+  Grow(ok, wider, 0, 0, 0);
+  const int taller = Lacks(*second, {second->text()}).height();
+  Grow(second, 0, 0, 0, taller);
+  setFixedSize(units.X(217) + wider, units.Y(55) + taller);
 }
 
 QtBuildDialog::QtBuildDialog(QWidget* parent) : QDialog(parent), messages_(this) {
   setWindowTitle(Q(kDialogCaption));
   setWindowIcon(ProgramIcon());
   DialogUnits units(font());
-  units.Fit(font(), Q(builder::kNormalsLevel0), 113);
-  setFixedSize(units.X(254), units.Y(114));
 
   create_ = new QPushButton(Q(kCreateButton), this);
   create_->setGeometry(units.Rect(197, 7, 50, 14));
   create_->setDefault(true);
   cancel_ = new QPushButton(Q(kCancelButton), this);
   cancel_->setGeometry(units.Rect(197, 23, 50, 14));
-  StaticText(this, units.Rect(8, 15, 50, 8), Qt::AlignLeft, kDirectoryLabel);
+  directoryLabel_ = StaticText(this, units.Rect(8, 15, 46, 8), Qt::AlignLeft, kDirectoryLabel);
+  directoryLabel_->setObjectName(QStringLiteral("directoryLabel"));
   directory_ = new QLineEdit(this);
   directory_->setGeometry(units.Rect(61, 13, 126, 14));
   directory_->setReadOnly(true);
@@ -170,21 +211,56 @@ QtBuildDialog::QtBuildDialog(QWidget* parent) : QDialog(parent), messages_(this)
   progress_->setValue(0);
   progress_->hide();
   passText_ = StaticText(this, units.Rect(7, 71, 113, 10), Qt::AlignLeft);
+  passText_->setObjectName(QStringLiteral("passText"));
   textures_ = StaticText(this, units.Rect(179, 71, 68, 10), Qt::AlignRight);
+  textures_->setObjectName(QStringLiteral("textures"));
   animation_ = new BusyAnimation(this);
   animation_->setGeometry(units.Rect(7, 41, 240, 26));
   animation_->hide();
-  farTiles_ = StaticText(this, units.Rect(130, 70, 45, 10), Qt::AlignRight);
+  farTiles_ = StaticText(this, units.Rect(130, 70, 40, 10), Qt::AlignRight);
+  farTiles_->setObjectName(QStringLiteral("farTiles"));
   // No portable window menu to extend, so the about box has a visible entry of its own.
   about_ = new QPushButton(Q(kAboutMenuEntry), this);
   about_->setFlat(true);
   about_->setGeometry(units.Rect(5, 101, 90, 11));
+  setFixedSize(units.X(254), units.Y(114));
+  FitTexts();
 
   connect(create_, &QPushButton::clicked, this, [this] {
     if (dialog_ != nullptr) dialog_->OnCreate();
   });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   connect(about_, &QPushButton::clicked, this, [this] { ShowAbout(); });
+}
+
+void QtBuildDialog::FitTexts() {
+  // Across: the pass text and the two counters share a row; each pushes the ones to its
+  // right, and the dialog, the bar, the animation, the directory field and the buttons
+  // widen or move with the row (or with the directory label, when that needs more).
+  const QSize passLacks = Lacks(*passText_, PassTexts());
+  const QSize farTilesLacks = Lacks(*farTiles_, {WidestCounter(*farTiles_, builder::kFarTileCounter,
+                                                               std::numeric_limits<std::uint32_t>::digits10 + 1)});
+  const QSize texturesLacks =
+      Lacks(*textures_, {WidestCounter(*textures_, builder::kTexturesCounter, std::numeric_limits<int>::digits10 + 1)});
+  const QSize labelLacks = Lacks(*directoryLabel_, {directoryLabel_->text()});
+  const int rowWider = passLacks.width() + farTilesLacks.width() + texturesLacks.width();
+  const int wider = std::max(rowWider, labelLacks.width());
+  Grow(directoryLabel_, 0, 0, labelLacks.width(), labelLacks.height());
+  Grow(directory_, labelLacks.width(), 0, wider - labelLacks.width(),
+       Shortfall(directory_->height(), directory_->sizeHint().height()));
+  Grow(create_, wider, 0, 0, 0);
+  Grow(cancel_, wider, 0, 0, 0);
+  Grow(animation_, 0, 0, wider, 0);
+  Grow(progress_, 0, 0, wider, 0);
+
+  // Down: a taller row pushes the bar and the about entry down.
+  const int rowTaller = std::max({passLacks.height(), farTilesLacks.height(), texturesLacks.height()});
+  Grow(passText_, 0, 0, passLacks.width(), rowTaller);
+  Grow(farTiles_, passLacks.width(), 0, farTilesLacks.width(), rowTaller);
+  Grow(textures_, wider - texturesLacks.width(), 0, texturesLacks.width(), rowTaller);
+  Grow(progress_, 0, rowTaller, 0, 0);
+  Grow(about_, 0, rowTaller, 0, 0);
+  setFixedSize(width() + wider, height() + rowTaller);
 }
 
 void QtBuildDialog::ShowAbout() {

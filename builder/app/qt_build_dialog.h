@@ -45,6 +45,8 @@ class AboutBox final : public QDialog {
   explicit AboutBox(QWidget* parent = nullptr);
 };
 
+/// Laid out in dialog units as documented, then grown where the font needs more room for
+/// a text a label can show (every pass title, "Failed...", any count, the directory label).
 class QtBuildDialog final : public QDialog, public BuildDialogView {
  public:
   explicit QtBuildDialog(QWidget* parent = nullptr);
@@ -72,6 +74,7 @@ class QtBuildDialog final : public QDialog, public BuildDialogView {
   QPushButton* CreateButton() const { return create_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* AboutButton() const { return about_; }
+  QLabel* DirectoryLabel() const { return directoryLabel_; }
   QLineEdit* DirectoryField() const { return directory_; }
   QLabel* PassText() const { return passText_; }
   QLabel* TexturesCounter() const { return textures_; }
@@ -84,11 +87,16 @@ class QtBuildDialog final : public QDialog, public BuildDialogView {
   void reject() override;
 
  private:
+  /// Grows the labels that are too small for their texts, moving what is beside and
+  /// below them, and the dialog with them.
+  void FitTexts();
+
   BuildDialog* dialog_ = nullptr;
   platform::QtMessages messages_;
   QPushButton* create_;
   QPushButton* cancel_;
   QPushButton* about_;
+  QLabel* directoryLabel_;
   QLineEdit* directory_;
   QProgressBar* progress_;
   QLabel* passText_;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
 #include "builder/build_texts.h"
+#include "platform/testing/qt_label_fit.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
@@ -74,6 +76,92 @@ class EveryTurn {
   QTimer timer_;
 };
 
+// Every text each label of the dialog shows: the pass text's check, pass titles and
+// failure; the counters at counts up to the largest they hold (an int of thumbnails, an
+// unsigned 32-bit number of far tiles).
+struct LabelTexts {
+  const char* label;
+  std::function<void(QtBuildDialog&, const std::string&)> show;
+  std::vector<std::string> texts;
+};
+
+std::vector<LabelTexts> EveryLabelsTexts() {
+  auto counts = [](std::string_view format, std::initializer_list<const char*> values) {
+    std::vector<std::string> all;
+    for (const char* value : values) all.push_back(platform::FormatText(format, {value}));
+    return all;
+  };
+  return {
+      {"pass text", [](QtBuildDialog& view, const std::string& text) { view.SetPassText(text); },
+       {std::string(kCheckFilesTitle), std::string(builder::kGenerateLevel1), std::string(builder::kNormalsLevel1),
+        std::string(builder::kGenerateLevel0), std::string(builder::kNormalsLevel0),
+        std::string(builder::kGenerateLevel3), std::string(builder::kNormalsLevel3),
+        std::string(builder::kGenerateLevel4), std::string(builder::kNormalsLevel4),
+        std::string(builder::kGenerateLevel5), std::string(builder::kNormalsLevel5), std::string(kFailedText)}},
+      {"thumbnail counter",
+       [](QtBuildDialog& view, const std::string& text) {
+         view.SetCounterText(platform::ProgressField::Counter, text);
+       },
+       counts(builder::kTexturesCounter, {"0", "65535", "2147483647", "1999999999"})},
+      {"far-tile counter",
+       [](QtBuildDialog& view, const std::string& text) {
+         view.SetCounterText(platform::ProgressField::SecondCounter, text);
+       },
+       counts(builder::kFarTileCounter, {"0", "65535", "4294967295", "3999999999"})},
+  };
+}
+
+// Empty when every label of `view` shows its text whole, else what is cut.
+QString CutLabels(const QtBuildDialog& view) {
+  QString cut;
+  for (const QLabel* label : {view.DirectoryLabel(), view.PassText(), view.TexturesCounter(), view.FarTileCounter()})
+    cut += testing_support::LabelCut(*label);
+  return cut;
+}
+
+// Shows every text of every label; empty when each was shown whole, else the first cut.
+QString FirstCutText(QtBuildDialog& view) {
+  if (QString cut = CutLabels(view); !cut.isEmpty()) return cut;
+  if (view.DirectoryField()->height() < view.DirectoryField()->sizeHint().height()) return "the directory field";
+  for (const LabelTexts& label : EveryLabelsTexts()) {
+    for (const std::string& text : label.texts) {
+      label.show(view, text);
+      if (QString cut = CutLabels(view); !cut.isEmpty()) return QString(label.label) + ": " + cut;
+    }
+  }
+  return {};
+}
+
+// Empty when no two controls overlap and all lie in the dialog, else the first that does not.
+QString Misplaced(const QtBuildDialog& view) {
+  const std::vector<std::pair<QString, QWidget*>> apart{
+      {"Create", view.CreateButton()},         {"Cancel", view.CancelButton()},
+      {"directory label", view.DirectoryLabel()}, {"directory field", view.DirectoryField()},
+      {"pass text", view.PassText()},          {"far-tile counter", view.FarTileCounter()},
+      {"thumbnail counter", view.TexturesCounter()}, {"bar", view.ProgressBar()},
+      {"about entry", view.AboutButton()},     {"animation", view.Animation()}};
+  for (std::size_t i = 0; i < apart.size(); ++i) {
+    if (!view.rect().contains(apart[i].second->geometry())) return apart[i].first + " leaves the dialog";
+    for (std::size_t j = i + 1; j < apart.size(); ++j)
+      if (apart[i].second->geometry().intersects(apart[j].second->geometry()))
+        return apart[i].first + " overlaps " + apart[j].first;
+  }
+  return {};
+}
+
+// Empty when both lines of the about box show whole and apart from its OK button.
+QString AboutCut(const AboutBox& box) {
+  QString cut;
+  for (const QLabel* label : box.findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;  // the icon
+    cut += testing_support::LabelCut(*label);
+    if (!box.rect().contains(label->geometry())) cut += label->objectName() + " leaves the box";
+    for (const QPushButton* button : box.findChildren<QPushButton*>())
+      if (button->geometry().intersects(label->geometry())) cut += label->objectName() + " overlaps OK";
+  }
+  return cut;
+}
+
 }  // namespace
 
 class QtBuildDialogTest : public QObject {
@@ -93,6 +181,28 @@ class QtBuildDialogTest : public QObject {
     QVERIFY(h.view.Animation()->isHidden());
     QVERIFY(h.view.PassText()->text().isEmpty());
     QVERIFY(h.scripted.requests.empty());
+  }
+
+  void everyLabelShowsEachTextWhole() {
+    // The application's font, then others that need more room across or down.
+    const QFont original = QApplication::font();
+    QFont large = original;
+    large.setPointSize(15);
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    bold.setPointSize(12);
+    bold.setBold(true);
+    for (const QFont& font : {original, QFontDatabase::systemFont(QFontDatabase::FixedFont), large, bold}) {
+      QApplication::setFont(font);
+      Harness h({"/some/theater"});
+      const QString cut = FirstCutText(h.view);
+      const QString misplaced = Misplaced(h.view);
+      AboutBox about;
+      const QString aboutCut = AboutCut(about);
+      QApplication::setFont(original);
+      QVERIFY2(cut.isEmpty(), qPrintable(font.toString() + ": " + cut));
+      QVERIFY2(misplaced.isEmpty(), qPrintable(font.toString() + ": " + misplaced));
+      QVERIFY2(aboutCut.isEmpty(), qPrintable(font.toString() + ": " + aboutCut));
+    }
   }
 
   void createRunsTheBuildAndCloses() {

@@ -1,6 +1,10 @@
 // The Qt front end under Qt Test on the offscreen platform: the dialog's controls, the
 // stage texts as a run goes through its levels, Abort and Close ending the run before the
 // level in hand is written, and an Abort before the start timer.
+#include <QApplication>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,6 +18,7 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/qt_front_end.h"
 #include "elevtool/elevtool_texts.h"
+#include "platform/testing/qt_label_fit.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
@@ -79,9 +84,11 @@ class QtFrontEndTest : public QObject {
 
  private Q_SLOTS:
   void dialogHoldsItsControls();
+  void everyLabelShowsEachTextWhole();
   void stageTextsFollowTheRun();
   void abortOrCloseStopsTheRun();
   void abortBeforeTheStartTimerRunsNoJob();
+  void theBmpUsageIsShownAsWritten();
 };
 
 void QtFrontEndTest::dialogHoldsItsControls() {
@@ -109,13 +116,128 @@ void QtFrontEndTest::dialogHoldsItsControls() {
   QCOMPARE(dialog->Bar()->value(), 100);
 }
 
+// What each kind of run shows in the dialog: its descriptions and its stage titles ("%d" the
+// level, 0 to 5).
+struct RunTexts {
+  const char* run;
+  std::vector<std::string> descriptions;
+  std::vector<std::string_view> stages;
+};
+
+std::vector<RunTexts> EveryRunsTexts() {
+  std::vector<std::string> replace;
+  for (int level = 0; level <= 5; ++level)
+    replace.push_back(platform::FormatText(texts::kDescribeReplace, {std::to_string(level), std::to_string(level)}));
+  const std::vector<std::string_view> levelStages{texts::kStageBuildMatrix, texts::kStageNormals,
+                                                  texts::kStageSaveLevel};
+  const std::vector<std::string_view> importStages{texts::kStageBuildMatrix, texts::kStageReplace,
+                                                   texts::kStageNormals, texts::kStageSaveLevel};
+  auto with = [](std::vector<std::string_view> stages, std::initializer_list<std::string_view> more) {
+    stages.insert(stages.begin(), more);
+    return stages;
+  };
+  return {
+      {"normals", {std::string(texts::kInitialDescription)}, levelStages},
+      {"replace", replace, levelStages},
+      {"update", {std::string(texts::kDescribeUpdate)}, with(importStages, {texts::kStageBuildSaved})},
+      {"elevations from a DED", {std::string(texts::kDescribeElev)}, with(importStages, {texts::kDedStage})},
+      {"elevations from a BMP", {std::string(texts::kDescribeElev)}, with(importStages, {texts::kBmpStage})},
+      {"elevations saved",
+       {std::string(texts::kDescribeElevSave)},
+       {texts::kDedStage, texts::kBmpStage, texts::kStageBuildMatrix, texts::kStageReplace,
+        texts::kStageSaveElevations}},
+  };
+}
+
+// Empty when every label of `dialog` shows its text whole, else what is cut.
+QString CutLabels(const meshmend::ProgressDialog& dialog) {
+  QString cut;
+  for (const QLabel* label : {dialog.TitleText(), dialog.Description(), dialog.CreditLine(), dialog.StageText(),
+                              dialog.CounterText()})
+    cut += testing_support::LabelCut(*label);
+  return cut;
+}
+
+// Shows every text of every run on `dialog`; empty when all were shown whole, else the first cut.
+QString FirstCutText(meshmend::ProgressDialog& dialog) {
+  if (QString cut = CutLabels(dialog); !cut.isEmpty()) return cut;
+  // A count runs up to its stage's range: level 0's posts of a 512-block theater are
+  // 32768 x 32768; no count exceeds an int.
+  const std::vector<std::string> counts{"0", "1073741824", "2147483647", "1999999999"};
+  for (const RunTexts& run : EveryRunsTexts()) {
+    for (const std::string& description : run.descriptions) {
+      dialog.SetDescription(description);
+      for (std::string_view format : run.stages) {
+        for (int level = 0; level <= 5; ++level) {
+          dialog.BeginStage(Stage(format, level), 100);
+          for (const std::string& count : counts) {
+            dialog.SetCounter(count);
+            if (QString cut = CutLabels(dialog); !cut.isEmpty()) return QString(run.run) + ": " + cut;
+          }
+        }
+      }
+    }
+  }
+  return {};
+}
+
+// Empty when the texts lie in their frames and apart from each other, and the frames and
+// Abort in the dialog; else the first that does not.
+QString Misplaced(const meshmend::ProgressDialog& dialog) {
+  for (QWidget* text :
+       std::initializer_list<QWidget*>{dialog.TitleText(), dialog.Description(), dialog.CreditLine()})
+    if (!dialog.UpperFrame()->geometry().contains(text->geometry())) return text->objectName() + " leaves its frame";
+  for (QWidget* text : std::initializer_list<QWidget*>{dialog.StageText(), dialog.CounterText(), dialog.Bar()})
+    if (!dialog.LowerFrame()->geometry().contains(text->geometry())) return text->objectName() + " leaves its frame";
+  const std::vector<QWidget*> apart{dialog.TitleText(), dialog.Description(), dialog.CreditLine(),
+                                    dialog.StageText(), dialog.CounterText(), dialog.Bar(),
+                                    dialog.AbortButton()};
+  for (std::size_t i = 0; i < apart.size(); ++i)
+    for (std::size_t j = i + 1; j < apart.size(); ++j)
+      if (apart[i]->geometry().intersects(apart[j]->geometry()))
+        return apart[i]->objectName() + " overlaps " + apart[j]->objectName();
+  if (dialog.UpperFrame()->geometry().intersects(dialog.LowerFrame()->geometry())) return "the frames overlap";
+  if (dialog.LowerFrame()->geometry().intersects(dialog.AbortButton()->geometry())) return "Abort is in the frame";
+  for (QWidget* part : std::initializer_list<QWidget*>{dialog.UpperFrame(), dialog.LowerFrame(), dialog.AbortButton()})
+    if (!dialog.rect().contains(part->geometry())) return part->objectName() + " leaves the dialog";
+  return {};
+}
+
+void QtFrontEndTest::everyLabelShowsEachTextWhole() {
+  {
+    meshmend::MainWindow window;
+    meshmend::ProgressDialog* dialog = window.CreateDialog();
+    const QString cut = FirstCutText(*dialog);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    const QString misplaced = Misplaced(*dialog);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    QCOMPARE(window.size(), dialog->size());
+  }
+  // Other fonts need other room, in width as well as in height.
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont large = meshmend::ProgressDialog::DialogFont();
+  large.setPointSize(13);
+  QFont bold = fixed;
+  bold.setPointSize(11);
+  bold.setBold(true);
+  for (const QFont& font : {fixed, large, bold}) {
+    meshmend::ProgressDialog dialog(nullptr, font);
+    const QString cut = FirstCutText(dialog);
+    QVERIFY2(cut.isEmpty(), qPrintable(font.toString() + ": " + cut));
+    const QString misplaced = Misplaced(dialog);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(font.toString() + ": " + misplaced));
+  }
+}
+
 void QtFrontEndTest::stageTextsFollowTheRun() {
   Theater theater;
   QVERIFY(theater.Make());
   std::vector<QString> shown, titles;
+  QString cut;
   QtRun run([&](QtRun& r, const std::string&) {
     shown.push_back(r.Dialog()->StageText()->text());
     titles.push_back(r.frontEnd.Window()->windowTitle());
+    cut += CutLabels(*r.Dialog());
   });
   run.Run("@Fixture @" + theater.path);
   QCOMPARE(run.exitCode, 1);
@@ -127,6 +249,7 @@ void QtFrontEndTest::stageTextsFollowTheRun() {
   QCOMPARE(shown.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(shown[i], Q(expected[i]));
   QCOMPARE(titles.front(), Q(theater.path));
+  QVERIFY2(cut.isEmpty(), qPrintable(cut));
   QVERIFY(run.jobBoxes.shown.empty());
   // The finish step took the dialog down and let the window go.
   QVERIFY(run.Dialog() == nullptr);
@@ -169,6 +292,36 @@ void QtFrontEndTest::abortBeforeTheStartTimerRunsNoJob() {
   QCOMPARE(run.exitCode, 1);
   QVERIFY(run.stages.empty());
   for (int level = 0; level <= 5; ++level) QVERIFY(theater.Unchanged(level));
+}
+
+void QtFrontEndTest::theBmpUsageIsShownAsWritten() {
+  // The usage box comes first; whatever the run shows after it (no theater here) is closed.
+  QString usage, cut;
+  bool fixedPitch = false, wraps = true;
+  int boxes = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    ++boxes;
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("preformattedText"))) {
+      usage = label->text();
+      fixedPitch = QFontInfo(label->font()).fixedPitch();
+      wraps = label->wordWrap();
+      cut = testing_support::LabelCut(*label);
+    }
+    box->reject();
+  });
+  watch.start(0);
+  QtRun run;
+  run.Run("~Elev=2 0 3000 ~/nowhere/a.bmp");
+  watch.stop();
+  QVERIFY(boxes >= 1);
+  QCOMPARE(usage, Q(platform::ExpandTabs(texts::kElevUsage)));
+  QVERIFY(!usage.contains('\t'));
+  QVERIFY(fixedPitch);
+  QVERIFY(!wraps);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 QTEST_MAIN(QtFrontEndTest)

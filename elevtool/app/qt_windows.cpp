@@ -9,10 +9,17 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/elevtool_texts.h"
 #include "platform/qt_backend.h"
+#include "platform/qt_text_room.h"
+#include "platform/text_util.h"
 
 namespace meshmend {
 
@@ -30,6 +37,43 @@ QLabel* CentredText(QWidget* parent, QRect rect, std::string_view text) {
   return label;
 }
 
+// Moves and widens `widget` by pixels.
+void Grow(QWidget* widget, int right, int down, int wider, int taller) {
+  const QRect at = widget->geometry();
+  widget->setGeometry(at.x() + right, at.y() + down, at.width() + wider, at.height() + taller);
+}
+
+int Shortfall(int has, int needs) { return std::max(0, needs - has); }
+
+// The levels a run can work on.
+constexpr int kLastLevel = 5;
+
+// Every description a run can show: the first one, then each run's.
+std::vector<QString> Descriptions() {
+  std::vector<QString> all{Q(texts::kInitialDescription), Q(texts::kDescribeUpdate), Q(texts::kDescribeElevSave),
+                           Q(texts::kDescribeElev)};
+  for (int level = 0; level <= kLastLevel; ++level) {
+    const std::string n = std::to_string(level);
+    all.push_back(Q(platform::FormatText(texts::kDescribeReplace, {n, n})));
+  }
+  return all;
+}
+
+// Every stage title, at every level.
+std::vector<QString> StageTitles() {
+  std::vector<QString> all{Q(texts::kDedStage), Q(texts::kBmpStage)};
+  for (std::string_view format : {texts::kStageBuildMatrix, texts::kStageNormals, texts::kStageBuildSaved,
+                                  texts::kStageReplace, texts::kStageSaveElevations, texts::kStageSaveLevel})
+    for (int level = 0; level <= kLastLevel; ++level)
+      all.push_back(Q(platform::FormatText(format, {std::to_string(level)})));
+  return all;
+}
+
+// As wide as any count `counter` can show: the counts are ints.
+QString AnyCount(const QLabel& counter) {
+  return platform::WidestCount(counter.font(), std::numeric_limits<int>::digits10 + 1);
+}
+
 // Where the main window sits, as the original placed it.
 constexpr int kWindowX = 300;
 constexpr int kWindowY = 200;
@@ -43,11 +87,12 @@ DialogUnits::DialogUnits(const QFont& font) {
   baseY_ = metrics.height();
 }
 
-ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent) {
+QFont ProgressDialog::DialogFont() { return QFont(QStringLiteral("MS Sans Serif"), 8); }
+
+ProgressDialog::ProgressDialog(QWidget* parent, const QFont& dialogFont) : QWidget(parent) {
   setObjectName(QStringLiteral("LODInstallerDlg"));
-  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+  setFont(dialogFont);
   DialogUnits units(font());
-  setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
 
   // Frames first, so the controls inside them are drawn over them.
   upper_ = new QGroupBox(Q(texts::kDialogFrameTitle), this);
@@ -56,13 +101,18 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent) {
   lower_->setGeometry(units.Rect(25, 110, 202, 57));
 
   title_ = CentredText(this, units.Rect(52, 23, 150, 31), texts::kDialogTitleText);
+  title_->setObjectName(QStringLiteral("title"));
   description_ = CentredText(this, units.Rect(52, 56, 150, 27), texts::kInitialDescription);
   description_->setObjectName(QStringLiteral("description"));
   credit_ = CentredText(this, units.Rect(52, 85, 150, 11), kCreditLine);
+  credit_->setObjectName(QStringLiteral("credit"));
+  // The stage and its count are one line each.
   stage_ = CentredText(this, units.Rect(30, 125, 138, 13), {});
   stage_->setObjectName(QStringLiteral("stage"));
+  stage_->setWordWrap(false);
   counter_ = CentredText(this, units.Rect(176, 125, 46, 13), {});
   counter_->setObjectName(QStringLiteral("counter"));
+  counter_->setWordWrap(false);
 
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("progress"));
@@ -79,6 +129,44 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent) {
   connect(abort_, &QPushButton::clicked, this, [this] {
     if (onAbort_) onAbort_();
   });
+
+  setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
+  FitTexts();
+}
+
+void ProgressDialog::FitTexts() {
+  // Across: the stage and the count widen in their row, and everything beside and under
+  // them widens with them, the centred texts and Abort staying centred.
+  // The stage and its count keep to one line, so their room does not depend on their width.
+  const QSize stageRoom = platform::TextRoom(*stage_, StageTitles());
+  const QSize counterRoom = platform::TextRoom(*counter_, {AnyCount(*counter_)});
+  const int stageWider = Shortfall(stage_->width(), stageRoom.width());
+  const int counterWider = Shortfall(counter_->width(), counterRoom.width());
+  const int wider = stageWider + counterWider;
+  for (QWidget* widget : std::initializer_list<QWidget*>{upper_, lower_, title_, description_, credit_, bar_})
+    Grow(widget, 0, 0, wider, 0);
+  Grow(stage_, 0, 0, stageWider, 0);
+  Grow(counter_, stageWider, 0, counterWider, 0);
+  Grow(abort_, wider / 2, 0, 0, 0);
+
+  // Down, at the final widths: each text of the upper frame pushes down what is below it.
+  const int titleTaller = Shortfall(title_->height(), platform::TextRoom(*title_, {title_->text()}).height());
+  const int descriptionTaller =
+      Shortfall(description_->height(), platform::TextRoom(*description_, Descriptions()).height());
+  const int creditTaller = Shortfall(credit_->height(), platform::TextRoom(*credit_, {credit_->text()}).height());
+  const int upperTaller = titleTaller + descriptionTaller + creditTaller;
+  const int lineTaller =
+      std::max(Shortfall(stage_->height(), stageRoom.height()), Shortfall(counter_->height(), counterRoom.height()));
+  Grow(title_, 0, 0, 0, titleTaller);
+  Grow(description_, 0, titleTaller, 0, descriptionTaller);
+  Grow(credit_, 0, titleTaller + descriptionTaller, 0, creditTaller);
+  Grow(upper_, 0, 0, 0, upperTaller);
+  Grow(lower_, 0, upperTaller, 0, lineTaller);
+  Grow(stage_, 0, upperTaller, 0, lineTaller);
+  Grow(counter_, 0, upperTaller, 0, lineTaller);
+  Grow(bar_, 0, upperTaller + lineTaller, 0, 0);
+  Grow(abort_, 0, upperTaller + lineTaller, 0, 0);
+  setFixedSize(width() + wider, height() + upperTaller + lineTaller);
 }
 
 void ProgressDialog::BeginStage(std::string_view title, int range) {

@@ -32,13 +32,18 @@ class DialogUnits {
 };
 
 /// The progress dialog LODInstallerDlg: a child of the main window without a caption.
+/// Laid out in dialog units as documented, then grown where a font needs more room for a
+/// text its labels can show (every run's description, every stage title, any count).
 class ProgressDialog final : public QWidget {
  public:
-  /// Size in dialog units.
+  /// Size in dialog units before any label grows.
   static constexpr int kWidthUnits = 252;
   static constexpr int kHeightUnits = 195;
 
-  explicit ProgressDialog(QWidget* parent);
+  /// The dialog's font, as the resource names it.
+  static QFont DialogFont();
+
+  explicit ProgressDialog(QWidget* parent, const QFont& dialogFont = DialogFont());
 
   /// Called when Abort is pressed.
   void SetAbortHandler(std::function<void()> handler) { onAbort_ = std::move(handler); }
@@ -61,6 +66,10 @@ class ProgressDialog final : public QWidget {
   QLabel* CreditLine() const { return credit_; }
 
  private:
+  /// Grows the labels that are too small for their texts, moving what is beside and
+  /// below them, and the dialog with them.
+  void FitTexts();
+
   std::function<void()> onAbort_;
   QPushButton* abort_;
   QProgressBar* bar_;

@@ -10,7 +10,7 @@ namespace {
 class NoMessages final : public platform::Messages {
  public:
   platform::MessageAnswer Show(std::string_view, std::string_view, platform::MessageIcon,
-                               platform::MessageButtons) override {
+                               platform::MessageButtons, platform::MessageText) override {
     return platform::MessageAnswer::Ok;
   }
 };

@@ -5,8 +5,8 @@
 namespace platform {
 
 MessageAnswer RecordingMessages::Show(std::string_view caption, std::string_view text,
-                                      MessageIcon icon, MessageButtons buttons) {
-  shown.push_back({std::string(caption), std::string(text), icon, buttons});
+                                      MessageIcon icon, MessageButtons buttons, MessageText style) {
+  shown.push_back({std::string(caption), std::string(text), icon, buttons, style});
   if (!answers.empty()) {
     MessageAnswer answer = answers.front();
     answers.pop_front();

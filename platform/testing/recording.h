@@ -23,13 +23,14 @@ struct RecordedMessage {
   std::string text;
   MessageIcon icon;
   MessageButtons buttons;
+  MessageText style = MessageText::Flowing;
 };
 
 /// Keeps every box; answers from a script, else with the first button.
 class RecordingMessages final : public Messages {
  public:
-  MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon,
-                     MessageButtons buttons) override;
+  MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon, MessageButtons buttons,
+                     MessageText style) override;
   std::vector<RecordedMessage> shown;
   std::deque<MessageAnswer> answers;
 };
