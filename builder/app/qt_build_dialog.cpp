@@ -14,6 +14,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
 #include "builder/build_texts.h"
+#include "platform/noted_messages.h"
 
 namespace lodforge {
 
@@ -249,19 +250,21 @@ void QtBuildDialog::PostQuit(int) {
   QTimer::singleShot(0, this, [this] { QDialog::done(QDialog::Rejected); });
 }
 
-int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, platform::Registry& registry,
-                 const platform::PathMapper& toNative) {
+int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, const RegistryDirs& registryDirs) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(Q(kProgramName));
   QApplication::setApplicationVersion(Q(kFileVersion));
   QApplication::setWindowIcon(ProgramIcon());
   QtBuildDialog view;
-  TheaterBuildJob job(view.Messages());
+  // A check that fails on the registry's directory says in its box what was said of it.
+  platform::NotedMessages boxes(view.Messages(), {});
+  TheaterBuildJob job(boxes);
   BuildDialog dialog(view, job);
   view.Attach(dialog);
   dialog.ApplyCommandLine(line);
   platform::QtFolderChooser chooser;
-  dialog.Initialise(registry, toNative, chooser);
+  dialog.Initialise(registryDirs, chooser);
+  boxes.AddNotes(dialog.RegistryNotes());
   view.exec();
   return dialog.ExitCode();
 }
