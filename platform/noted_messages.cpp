@@ -27,11 +27,6 @@ bool NamesPath(std::string_view text, std::string_view path) {
   return false;
 }
 
-void NotedMessages::AddNotes(const std::vector<PathNote>& notes) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  notes_.insert(notes_.end(), notes.begin(), notes.end());
-}
-
 MessageAnswer NotedMessages::Show(std::string_view caption, std::string_view text, MessageIcon icon,
                                   MessageButtons buttons) {
   std::string shown(text);

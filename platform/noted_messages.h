@@ -24,8 +24,6 @@ bool NamesPath(std::string_view text, std::string_view path);
 class NotedMessages final : public Messages {
  public:
   NotedMessages(Messages& inner, std::vector<PathNote> notes) : inner_(inner), notes_(std::move(notes)) {}
-  /// More notes, for boxes shown from now on.
-  void AddNotes(const std::vector<PathNote>& notes);
   MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon,
                      MessageButtons buttons = MessageButtons::Ok) override;
 

@@ -14,7 +14,6 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
 #include "builder/build_texts.h"
-#include "platform/noted_messages.h"
 
 namespace lodforge {
 
@@ -256,15 +255,13 @@ int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line
   QApplication::setApplicationVersion(Q(kFileVersion));
   QApplication::setWindowIcon(ProgramIcon());
   QtBuildDialog view;
-  // A check that fails on the registry's directory says in its box what was said of it.
-  platform::NotedMessages boxes(view.Messages(), {});
-  TheaterBuildJob job(boxes);
+  // A desktop user reads the file-check box, not stderr.
+  TheaterBuildJob job(view.Messages(), RegistryNotesInBoxes::Yes);
   BuildDialog dialog(view, job);
   view.Attach(dialog);
   dialog.ApplyCommandLine(line);
   platform::QtFolderChooser chooser;
   dialog.Initialise(registryDirs, chooser);
-  boxes.AddNotes(dialog.RegistryNotes());
   view.exec();
   return dialog.ExitCode();
 }
