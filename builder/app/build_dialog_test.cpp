@@ -212,7 +212,8 @@ TEST(BuildDialogInit, RegistryNotesHoldWhileTheDialogKeepsTheRegistrysFolder) {
     platform::WineRegistry registry(prefix.Path().string());
     platform::ScriptedChooser chooser;
     chooser.answers.push_back(c.chosen);
-    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine(std::vector<std::string_view>(c.args.begin(), c.args.end())));
+    const std::vector<std::string_view> args(c.args.begin(), c.args.end());
+    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine(args));
     dialog.Initialise(ReadRegistryDirs(registry, platform::PathMapper(prefix.Path().string())), chooser);
     EXPECT_EQ(dialog.RegistryNotes().size(), c.notesKept ? 1u : 0u);
     dialog.OnCreate();

@@ -367,7 +367,8 @@ TEST_F(Lodforge, TheRegistrysNotesComeBeforeTheFolderChooser) {
     std::string note;
   } cases[] = {
       {"no value", nullptr,
-       platform::FormatText(platform::kRegistryValueMissing, {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey})},
+       platform::FormatText(platform::kRegistryValueMissing,
+                            {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey})},
       {"two case variants", "C:\\\\Sim\\\\Korea", sim + "/Korea: both KOREA and korea exist; using KOREA"},
   };
   int n = 0;

@@ -11,8 +11,8 @@ RegistryDirs ReadRegistryDirs(platform::Registry& registry, const platform::Path
   std::optional<std::string> value = registry.ReadString(kRegistryKey, kRegistryTheaterDir);
   if (!value || value->empty()) {
     if (std::string source = registry.Source(); !source.empty())
-      dirs.notes.push_back(
-          {std::string(), platform::FormatText(platform::kRegistryValueMissing, {source, kRegistryTheaterDir, kRegistryKey})});
+      dirs.notes.push_back({std::string(), platform::FormatText(platform::kRegistryValueMissing,
+                                                                {source, kRegistryTheaterDir, kRegistryKey})});
     return dirs;
   }
   dirs.theaterDir = toNative.Native(*value, &dirs.notes);

@@ -49,7 +49,8 @@ TEST(ReadRegistryDirs, SaysWhichFileLackedTheValueOrWhichCaseVariantItTook) {
   TempDir prefix;
   const std::string prefixPath = prefix.Path().string();
   const std::string drive = prefixPath + "/dosdevices/c:";
-  for (const char* dir : {"Sim/KOREA", "Sim/korea", "Other/korea"}) std::filesystem::create_directories(drive + "/" + dir);
+  for (const char* dir : {"Sim/KOREA", "Sim/korea", "Other/korea"})
+    std::filesystem::create_directories(drive + "/" + dir);
   const std::string missing = "Read " + prefixPath +
                               "/system.reg: no value theaterDir under key Software\\Brightvale\\Vantor\\4.0.";
   const struct {

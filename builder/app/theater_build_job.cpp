@@ -35,8 +35,9 @@ int TheaterBuildJob::CheckFiles(BuildDialog& dialog) {
   progress_.Attach(dialog);
   terrain::PostLayout layout = dialog.Layout();
   // Only the checks' boxes carry the notes: they are the ones a wrong directory fails.
-  platform::NotedMessages boxes(
-      messages_, notesInBoxes_ == RegistryNotesInBoxes::Yes ? dialog.RegistryNotes() : std::vector<platform::PathNote>());
+  platform::NotedMessages boxes(messages_, notesInBoxes_ == RegistryNotesInBoxes::Yes
+                                              ? dialog.RegistryNotes()
+                                              : std::vector<platform::PathNote>());
   builder::BuildServices checks(progress_, boxes, services_.ProgramName());
   int result = lodforge::CheckFiles(dialog.TheaterDir(), checks, textures_, layout);
   dialog.SetLayout(layout);

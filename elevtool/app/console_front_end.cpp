@@ -35,7 +35,8 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
   });
   std::fprintf(out_, "%.*s%s\n", static_cast<int>(kConsoleTheaterLine.size()), kConsoleTheaterLine.data(),
                title_.c_str());
-  for (const platform::PathNote& note : elevtool::DiscoveryNotes(theater)) std::fprintf(out_, "%s\n", note.text.c_str());
+  for (const platform::PathNote& note : elevtool::DiscoveryNotes(theater))
+    std::fprintf(out_, "%s\n", note.text.c_str());
   std::fflush(out_);
 
   elevtool::JobOptions options;

@@ -184,8 +184,9 @@ void QtFrontEndTest::aCaseNoteFollowsTheBoxOfARunThatFailsOnItsPath() {
   QCOMPARE(run.jobBoxes.shown.size(), std::size_t{1});
   const std::string chosen = theater.dir / "TH";
   QCOMPARE(run.jobBoxes.shown[0].caption, std::string(texts::kHeaderOpen.caption));
-  QCOMPARE(run.jobBoxes.shown[0].text, platform::FormatText(texts::kHeaderOpen.text, {chosen + "/terrain/theater.map"}) +
-                                           "\n" + (theater.dir / "Th") + ": both TH and th exist; using TH");
+  QCOMPARE(run.jobBoxes.shown[0].text,
+           platform::FormatText(texts::kHeaderOpen.text, {chosen + "/terrain/theater.map"}) + "\n" +
+               (theater.dir / "Th") + ": both TH and th exist; using TH");
   for (int level = 0; level <= 5; ++level) QVERIFY(theater.Unchanged(level));
 }
 
