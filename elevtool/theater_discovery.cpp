@@ -70,8 +70,8 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   // A bare file name lies in the current directory.
   if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)
     settings.userFile = environment.currentDirectory + "/" + settings.userFile;
-  settings.userFile = paths.Native(settings.userFile, &found.caseNote);
-  settings.mapFile = paths.Native(settings.mapFile, &found.caseNote);
+  settings.userFile = paths.NativeFromRoot(settings.userFile, &found.caseNotes);
+  settings.mapFile = paths.NativeFromRoot(settings.mapFile, &found.caseNotes);
 
   if (!settings.theaterOverride && !settings.laterEdition) {
     if (auto name = environment.registry.ReadString(Key(false, "4.0"), "curTheater"))
@@ -82,20 +82,20 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
 
   // Paths are composed in the installation's own form and mapped once for opening.
   if (settings.theaterOverride) {
-    found.theaterDir = paths.NativeFromRoot(settings.overrideDirectory, &found.caseNote);
+    found.theaterDir = paths.NativeFromRoot(settings.overrideDirectory, &found.caseNotes);
   } else {
     const std::string key = Key(settings.laterEdition, "Vantor");
     std::string baseDir = environment.registry.ReadString(key, "baseDir").value_or(std::string());
     if (std::string source = environment.registry.Source(); baseDir.empty() && !source.empty())
       found.missingValue = MissingRegistryValue{std::move(source), key, "baseDir"};
     if (found.addonTheater) {
-      found.theaterDir = paths.Native(baseDir + "\\DuneveilTheaterAddon\\terrdata", &found.caseNote);
+      found.theaterDir = paths.Native(baseDir + "\\DuneveilTheaterAddon\\terrdata", &found.caseNotes);
     } else {
-      std::ifstream tdf(paths.Native(baseDir + "\\terrdata\\theaterdefinition\\" + name + ".tdf", &found.caseNote));
+      std::ifstream tdf(paths.Native(baseDir + "\\terrdata\\theaterdefinition\\" + name + ".tdf", &found.caseNotes));
       if (tdf) {
-        if (auto terrainDir = TerrainDirFromTdf(tdf)) found.theaterDir = paths.Native(baseDir + "\\" + *terrainDir, &found.caseNote);
+        if (auto terrainDir = TerrainDirFromTdf(tdf)) found.theaterDir = paths.Native(baseDir + "\\" + *terrainDir, &found.caseNotes);
       } else {
-        found.theaterDir = paths.Native(baseDir + "\\terrdata\\" + name, &found.caseNote);
+        found.theaterDir = paths.Native(baseDir + "\\terrdata\\" + name, &found.caseNotes);
       }
     }
   }
@@ -117,6 +117,14 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   g.levelBlocks = g.level2Blocks;
   g.levelPosts = g.level2Posts;
   return found;
+}
+
+std::vector<platform::PathNote> DiscoveryNotes(const DiscoveredTheater& found) {
+  std::vector<platform::PathNote> notes = found.caseNotes;
+  if (const auto& missing = found.missingValue)
+    notes.push_back({found.theaterDir, platform::FormatText(platform::kRegistryValueMissing,
+                                                            {missing->source, missing->name, missing->key})});
+  return notes;
 }
 
 }  // namespace elevtool

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "elevtool/run_settings.h"
 #include "elevtool/theater_geometry.h"
@@ -37,8 +38,8 @@ struct DiscoveredTheater {
   bool addonTheater = false;  ///< the name begins with "Operation"
   bool koreaTheater = false;  ///< no level-2 offset file and the name begins with "Korea"
   TheaterGeometry geometry;   ///< level-2 sizes, copied into the current level's
-  /// The mapper's word on two names that differ only in case, the last one met; else empty.
-  std::string caseNote;
+  /// The mapper's words on names found in two case variants, in the order met, each once.
+  std::vector<platform::PathNote> caseNotes;
   /// The base directory's value, when it is missing or empty and the registry is a file.
   std::optional<MissingRegistryValue> missingValue;
 };
@@ -49,5 +50,10 @@ struct DiscoveredTheater {
 /// Never fails and shows nothing: missing values leave texts empty and the first job
 /// reports the files it cannot open. The registry is only read; no key is created.
 DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironment& environment);
+
+/// What a front end says of what discovery found, in order: each case note, then the
+/// missing base directory's line ("Read %s: no value %s under key %s.", about the theater
+/// directory made without it).
+std::vector<platform::PathNote> DiscoveryNotes(const DiscoveredTheater& found);
 
 }  // namespace elevtool

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/wine_registry.h"
 
 namespace elevtool {
 namespace {
@@ -173,24 +175,73 @@ TEST_F(DiscoveryTest, UserAndMapFilesBecomeReadyToOpen) {
   struct Case {
     std::string userFile;
     std::string expected;
+    std::string mapFile = "C:\\maps\\area.ded";
+    std::string expectedMap = "/maps/area.ded";  // below the drive
   };
   const std::string drive = prefix.Path().string() + "/dosdevices/c:";
+  std::filesystem::create_directories(drive + "/maps");
+  std::filesystem::create_directories(drive + "/Elev/Korea");
   const std::vector<Case> cases = {
       {"saved.dat", "/work/current/saved.dat"},
       {"maps\\saved.dat", "maps/saved.dat"},  // holds a backslash: left relative
       {"C:\\maps\\saved.dat", drive + "/maps/saved.dat"},
+      {"C:\\MAPS\\saved.dat", drive + "/maps/saved.dat"},
       {"/home/u/saved.dat", "/home/u/saved.dat"},
       {"", ""},
+      // Paths of this system are found from the root as Wine finds drive paths.
+      {drive + "/ELEV/korea/saved.dat", drive + "/Elev/Korea/saved.dat", drive + "/elev/KOREA/n.ded",
+       "/Elev/Korea/n.ded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.userFile);
     RunSettings settings;
     settings.userFile = c.userFile;
-    settings.mapFile = "C:\\maps\\area.ded";
+    settings.mapFile = c.mapFile;
     Discover(settings);
     EXPECT_EQ(settings.userFile, c.expected);
-    EXPECT_EQ(settings.mapFile, drive + "/maps/area.ded");
+    EXPECT_EQ(settings.mapFile, drive + c.expectedMap);
   }
+}
+
+TEST_F(DiscoveryTest, KeepsEveryCaseNoteInOrderEachOnce) {
+  const std::string drive = prefix.Path().string() + "/dosdevices/c:";
+  for (const char* dir : {"Sim/terrdata/Korea", "Sim/terrdata/KOREA", "Sim/TerrData", "SIM"})
+    std::filesystem::create_directories(drive + "/" + dir);
+  registry.Set(kCurrentKey, "curTheater", "Korea");
+  RunSettings settings;
+  settings.mapFile = "C:\\Sim\\terrdata\\area.ded";  // met first, with the same two notes
+  DiscoveredTheater found = Discover(settings);
+  EXPECT_EQ(found.theaterDir, Sim("/terrdata/Korea"));
+  const std::vector<platform::PathNote> expected = {
+      {drive + "/Sim", drive + "/Sim: both Sim and SIM exist; using Sim"},
+      {drive + "/Sim/terrdata", drive + "/Sim/terrdata: both terrdata and TerrData exist; using terrdata"},
+      {drive + "/Sim/terrdata/Korea", drive + "/Sim/terrdata/Korea: both Korea and KOREA exist; using Korea"},
+  };
+  EXPECT_EQ(found.caseNotes, expected);
+  EXPECT_FALSE(found.missingValue);
+  EXPECT_EQ(DiscoveryNotes(found), expected);
+}
+
+TEST_F(DiscoveryTest, AMissingBaseDirectoryIsNamedAfterTheCaseNotes) {
+  const std::string drive = prefix.Path().string() + "/dosdevices/c:";
+  for (const char* dir : {"saves", "SAVES"}) std::filesystem::create_directories(drive + "/" + dir);
+  platform::WineRegistry wine(prefix.Path().string());  // no system.reg at all
+  RunSettings settings;
+  settings.updateMode = true;
+  settings.userFile = "C:\\Saves\\l0.dat";
+  DiscoveryEnvironment environment{wine, platform::PathMapper(prefix.Path().string()), "/work/current"};
+  DiscoveredTheater found = DiscoverTheater(settings, environment);
+  EXPECT_EQ(settings.userFile, drive + "/SAVES/l0.dat");
+  EXPECT_EQ(found.theaterDir, "/terrdata/");
+  ASSERT_TRUE(found.missingValue);
+  EXPECT_EQ(found.missingValue->source, prefix.Path().string() + "/system.reg");
+  EXPECT_EQ(found.missingValue->key, kBaseDirKey);
+  EXPECT_EQ(found.missingValue->name, "baseDir");
+  const std::vector<platform::PathNote> expected = {
+      {drive + "/SAVES", drive + "/Saves: both SAVES and saves exist; using SAVES"},
+      {"/terrdata/", "Read " + prefix.Path().string() + "/system.reg: no value baseDir under key " + kBaseDirKey + "."},
+  };
+  EXPECT_EQ(DiscoveryNotes(found), expected);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Message
 }
 
 bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
-                     platform::Messages& messages, const platform::PathMapper& toNative) {
+                     platform::Messages& messages, const platform::PathMapper& toNative,
+                     std::vector<platform::PathNote>* notes) {
   state.registry_value.clear();
   bool ts = state.edition == kEditionTs;
   if (!ts && state.edition != kEditionV4) {  // ParseCommandLine lets no other edition through
@@ -49,7 +50,7 @@ bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
     messages.Show(kErrorTitle, text, platform::MessageIcon::Error);
     return false;
   }
-  state.install_path = toNative.Native(state.registry_value);
+  state.install_path = toNative.Native(state.registry_value, notes);
   return true;
 }
 

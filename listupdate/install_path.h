@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listupdate/updater_state.h"
 #include "platform/messages.h"
@@ -33,8 +34,10 @@ void RWDReg(UpdaterState& state, platform::Registry& registry, platform::Message
             std::int16_t ReadWriteDelete);
 
 /// Sets install_path (mapped by `toNative`) from the edition's registry value. False,
-/// after the edition's critical box, when the value is missing or empty.
+/// after the edition's critical box, when the value is missing or empty. `notes`, when
+/// given, receives the mapper's words on names of the path found in two case variants.
 bool GetInstallPath(UpdaterState& state, platform::Registry& registry,
-                     platform::Messages& messages, const platform::PathMapper& toNative);
+                     platform::Messages& messages, const platform::PathMapper& toNative,
+                     std::vector<platform::PathNote>* notes = nullptr);
 
 }  // namespace listupdate

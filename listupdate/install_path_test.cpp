@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/testing/recording.h"
+#include "platform/testing/temp_dir.h"
 
 namespace listupdate {
 namespace {
@@ -48,6 +53,43 @@ TEST(GetInstallPath, ReadsTheEditionsValueAndMapsIt) {
     EXPECT_TRUE(GetInstallPath(state, registry, messages, kMapped));
     EXPECT_EQ(state.registry_value, c.value);
     EXPECT_EQ(state.install_path, c.native);
+    EXPECT_TRUE(messages.shown.empty());
+  }
+}
+
+TEST(GetInstallPath, FindsThePathAsWineDoesAndGivesTheMappersNotes) {
+  testing_support::TempDir prefix;
+  const std::string drive = prefix / "dosdevices/c:";
+  for (const char* dir : {"Games/Vantor", "Games/VANTOR", "GAMES", "corvanta"})
+    std::filesystem::create_directories(drive + "/" + dir);
+  const platform::PathMapper toNative(prefix.Path().string());
+  const struct {
+    const char* value;
+    std::string native;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"C:\\CORVANTA", drive + "/corvanta", {}},
+      {"C:\\Games\\Vantor", drive + "/Games/Vantor",
+       {drive + "/Games: both Games and GAMES exist; using Games",
+        drive + "/Games/Vantor: both Vantor and VANTOR exist; using Vantor"}},
+      {"C:\\games\\vantor", drive + "/GAMES/vantor", {drive + "/games: both GAMES and Games exist; using GAMES"}},
+      {"C:\\Games\\vantor", drive + "/Games/VANTOR",
+       {drive + "/Games: both Games and GAMES exist; using Games",
+        drive + "/Games/vantor: both VANTOR and Vantor exist; using VANTOR"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    platform::MapRegistry registry;
+    registry.Set("SOFTWARE\\Brightvale\\Vantor\\4.0", "baseDir", c.value);
+    platform::RecordingMessages messages;
+    UpdaterState state;
+    state.edition = "V4";
+    std::vector<platform::PathNote> notes;
+    EXPECT_TRUE(GetInstallPath(state, registry, messages, toNative, &notes));
+    EXPECT_EQ(state.install_path, c.native);
+    std::vector<std::string> texts;
+    for (const platform::PathNote& note : notes) texts.push_back(note.text);
+    EXPECT_EQ(texts, c.notes);
     EXPECT_TRUE(messages.shown.empty());
   }
 }

@@ -7,8 +7,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+/// A line a program says about a path it found: the mapper's word on two names that differ
+/// only in case, or which registry file lacked the value a path was to be made from.
+struct PathNote {
+  std::string path;  ///< the native path the line is about (for a case note, up to the name taken)
+  std::string text;  ///< the line itself
+  bool operator==(const PathNote&) const = default;
+};
 
 /// Maps the simulator's paths to native ones. A copyable value: every program makes one at
 /// start-up and hands it to the code that opens what the registry or a line names.
@@ -21,12 +30,14 @@ class PathMapper {
   /// `path` made ready to open. Below a drive each component whose exact name is absent
   /// takes the entry equal to it ignoring ASCII case (the first in byte order when several
   /// are); one that matches nothing leaves itself and the rest as written. The drive link
-  /// itself is taken as Wine makes it. When two entries differ only in case, `note` (if
-  /// given) receives "<path>: both <a> and <b> exist; using <a>", else it is left as is.
-  std::string Native(std::string_view path, std::string* note = nullptr) const;
-  /// As Native, and a native absolute path (a directory the user typed for this system) is
-  /// resolved the same way from the root.
-  std::string NativeFromRoot(std::string_view path, std::string* note = nullptr) const;
+  /// itself is taken as Wine makes it. For each name found in two entries that differ only
+  /// in case, `notes` (if given) gets "<path>: both <a> and <b> exist; using <a>" appended,
+  /// about "<dir>/<a>", unless it holds that note already: one list can gather the notes of
+  /// several paths, in order, each once.
+  std::string Native(std::string_view path, std::vector<PathNote>* notes = nullptr) const;
+  /// As Native, and a native absolute path (a directory or file the user typed for this
+  /// system) is resolved the same way from the root.
+  std::string NativeFromRoot(std::string_view path, std::vector<PathNote>* notes = nullptr) const;
 
  private:
   std::string winePrefix_;
@@ -34,6 +45,6 @@ class PathMapper {
 
 /// `rest` ("x/y", slashes) resolved below the existing directory `base` as Native does,
 /// appended to `base`. Exposed for the mapper's tests.
-std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::string* note);
+std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::vector<PathNote>* notes);
 
 }  // namespace platform

@@ -30,7 +30,7 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::string* note) {
+std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::vector<PathNote>* notes) {
   bool resolving = true;
   std::size_t start = 0;
   while (start <= rest.size()) {
@@ -48,9 +48,11 @@ std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::st
         else
           chosen = variants.front();
       }
-      if (variants.size() >= 2 && note != nullptr) {
+      if (variants.size() >= 2 && notes != nullptr) {
         std::string other = chosen == variants.front() ? variants[1] : variants.front();
-        *note = base + "/" + std::string(component) + ": both " + chosen + " and " + other + " exist; using " + chosen;
+        PathNote note{base + "/" + chosen,
+                      base + "/" + std::string(component) + ": both " + chosen + " and " + other + " exist; using " + chosen};
+        if (std::find(notes->begin(), notes->end(), note) == notes->end()) notes->push_back(std::move(note));
       }
     }
     base.push_back('/');
@@ -61,7 +63,7 @@ std::string ResolveIgnoringCase(std::string base, std::string_view rest, std::st
   return base;
 }
 
-std::string PathMapper::Native(std::string_view path, std::string* note) const {
+std::string PathMapper::Native(std::string_view path, std::vector<PathNote>* notes) const {
   std::string native(path);
   for (char& c : native)
     if (c == '\\') c = '/';
@@ -75,12 +77,12 @@ std::string PathMapper::Native(std::string_view path, std::string* note) const {
   std::string rest = native.substr(2);
   if (rest.empty()) return mapped;
   if (rest.front() == '/') rest.erase(0, 1);
-  return ResolveIgnoringCase(std::move(mapped), rest, note);
+  return ResolveIgnoringCase(std::move(mapped), rest, notes);
 }
 
-std::string PathMapper::NativeFromRoot(std::string_view path, std::string* note) const {
-  if (path.empty() || path.front() != '/') return Native(path, note);
-  return ResolveIgnoringCase(std::string(), path.substr(1), note);
+std::string PathMapper::NativeFromRoot(std::string_view path, std::vector<PathNote>* notes) const {
+  if (path.empty() || path.front() != '/') return Native(path, notes);
+  return ResolveIgnoringCase(std::string(), path.substr(1), notes);
 }
 
 }  // namespace platform

@@ -64,10 +64,34 @@ TEST(PathMapper, ResolvesEachComponentAsWineDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CasePrefix wine(c.dirs);
-    std::string note;
-    EXPECT_EQ(PathMapper(wine.prefix.Path().string()).Native(c.windowsPath, &note), wine.Drive() + c.expected);
-    EXPECT_EQ(note, *c.note == '\0' ? std::string() : wine.Drive() + c.note);
+    std::vector<PathNote> notes;
+    EXPECT_EQ(PathMapper(wine.prefix.Path().string()).Native(c.windowsPath, &notes), wine.Drive() + c.expected);
+    if (*c.note == '\0') {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0].text, wine.Drive() + c.note);
+      // The note is about the path taken, up to the name it chose.
+      EXPECT_EQ((wine.Drive() + c.expected).rfind(notes[0].path, 0), 0u) << notes[0].path;
+    }
   }
+}
+
+TEST(PathMapper, GathersEveryCaseNoteInOrderEachOnce) {
+  // Two names with case variants in one path, then the same path again and another one.
+  CasePrefix wine({"SIM/Korea", "SIM/KOREA", "Sim/x", "Maps/a", "maps/a"});
+  const PathMapper paths(wine.prefix.Path().string());
+  std::vector<PathNote> notes;
+  EXPECT_EQ(paths.Native("C:\\sim\\korea", &notes), wine.Drive() + "/SIM/KOREA");
+  EXPECT_EQ(paths.Native("C:\\sim\\korea\\terrain", &notes), wine.Drive() + "/SIM/KOREA/terrain");
+  EXPECT_EQ(paths.NativeFromRoot(wine.Drive() + "/maps/A", &notes), wine.Drive() + "/maps/a");
+  const std::string c = wine.Drive();
+  const std::vector<PathNote> expected = {
+      {c + "/SIM", c + "/sim: both SIM and Sim exist; using SIM"},
+      {c + "/SIM/KOREA", c + "/SIM/korea: both KOREA and Korea exist; using KOREA"},
+      {c + "/maps", c + "/maps: both maps and Maps exist; using maps"},
+  };
+  EXPECT_EQ(notes, expected);
 }
 
 TEST(PathMapper, ResolvesANativeDirectoryFromTheRoot) {

@@ -21,14 +21,17 @@ void BuildDialog::ApplyCommandLine(const builder::BuilderCommandLine& line) {
 
 void BuildDialog::Initialise(platform::Registry& registry, const platform::PathMapper& toNative,
                              platform::FolderChooser& chooser) {
+  Initialise(ReadRegistryDirs(registry, toNative), chooser);
+}
+
+void BuildDialog::Initialise(const RegistryDirs& registryDirs, platform::FolderChooser& chooser) {
   cancelRequested_ = 1;
-  std::vector<std::string> registryLines;
-  registryTheaterDir_ = ReadRegistryDirs(registry, toNative, &registryLines);
+  registryTheaterDir_ = registryDirs.theaterDir;
   if (theaterDir_.empty()) {
-    // Only a directory taken from the registry has anything to say about it.
-    registryLines_ = std::move(registryLines);
     theaterDir_ = registryTheaterDir_;
     RunFolderChooser(chooser, kChooserTitle, theaterDir_);
+    // Only a directory taken from the registry has anything to say about it.
+    if (theaterDir_ == registryTheaterDir_) registryNotes_ = registryDirs.notes;
     // Nothing to build from: the field stays empty and "auto" has no effect.
     if (theaterDir_.empty()) return;
   }

@@ -78,6 +78,8 @@ class BuildDialog {
   /// a directory is known.
   void Initialise(platform::Registry& registry, const platform::PathMapper& toNative,
                   platform::FolderChooser& chooser);
+  /// As above, with the registry read already (so its notes could be said before the chooser).
+  void Initialise(const RegistryDirs& registryDirs, platform::FolderChooser& chooser);
 
   /// The Create button and the auto start. Does nothing unless the dialog is idle, so
   /// no second build can start inside or after the first.
@@ -100,8 +102,9 @@ class BuildDialog {
 
   const std::string& TheaterDir() const { return theaterDir_; }
   const std::string& RegistryTheaterDir() const { return registryTheaterDir_; }
-  /// What the registry's directory needs said (see ReadRegistryDirs), when it was taken.
-  const std::vector<std::string>& RegistryLines() const { return registryLines_; }
+  /// The registry's notes (see ReadRegistryDirs) while they hold: the dialog took the
+  /// registry's directory, no command line's, and the chooser left it as it was.
+  const std::vector<platform::PathNote>& RegistryNotes() const { return registryNotes_; }
   terrain::PostLayout Layout() const { return layout_; }
   void SetLayout(terrain::PostLayout layout) { layout_ = layout; }
   int Level3Only() const { return level3Only_; }
@@ -132,7 +135,7 @@ class BuildDialog {
   int levels01Only_ = 0;
   int cancelRequested_ = 1;
   std::string registryTheaterDir_;
-  std::vector<std::string> registryLines_;
+  std::vector<platform::PathNote> registryNotes_;
   DialogState state_ = DialogState::Idle;
   bool createEnabled_ = true;
   bool buildStarted_ = false;

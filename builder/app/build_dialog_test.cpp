@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
 #include "platform/testing/recording.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
+#include "platform/wine_registry.h"
 
 namespace lodforge {
 namespace {
@@ -161,6 +165,63 @@ TEST(BuildDialogInit, RegistryPathsAreMappedToNativeOnes) {
   f.dialog.Initialise(f.registry, platform::PathMapper("/prefix"), f.chooser);
   EXPECT_EQ(f.chooser.requests.at(0).second, "/prefix/dosdevices/c:/Games/Korea");
   EXPECT_EQ(f.dialog.TheaterDir(), "/prefix/dosdevices/c:/Games/Korea");
+}
+
+// The registry's notes go with the directory they are about: kept while the dialog holds
+// the registry's folder, and written into the file-check box when the job is told to.
+TEST(BuildDialogInit, RegistryNotesHoldWhileTheDialogKeepsTheRegistrysFolder) {
+  testing_support::TempDir prefix;
+  const std::string drive = prefix / "dosdevices/c:";
+  for (const char* dir : {"Sim/KOREA", "Sim/korea"}) std::filesystem::create_directories(drive + "/" + dir);
+  const std::string regWithVariants =
+      "[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"theaterDir\"=\"C:\\\\Sim\\\\Korea\"\n";
+  const std::string caseNote = drive + "/Sim/Korea: both KOREA and korea exist; using KOREA";
+  const std::string missing = platform::FormatText(platform::kRegistryValueMissing,
+                                                   {prefix / "system.reg", kRegistryTheaterDir, kRegistryKey});
+  const struct {
+    const char* what;
+    bool withValue;                     // system.reg names the folder in two case variants
+    std::vector<std::string> args;
+    std::optional<std::string> chosen;  // the chooser's answer
+    RegistryNotesInBoxes inBoxes;
+    bool notesKept;
+    std::string box;                    // the file-check box's text
+  } cases[] = {
+      {"missing value, chooser cancelled", false, {}, std::nullopt, RegistryNotesInBoxes::Yes, true,
+       "No level 2 file /terrain/theater.l2\n" + missing},
+      {"missing value, a folder chosen", false, {}, prefix / "picked", RegistryNotesInBoxes::Yes, false,
+       "No level 2 file " + prefix / "picked" + "/terrain/theater.l2"},
+      {"case variants, chooser cancelled", true, {}, std::nullopt, RegistryNotesInBoxes::Yes, true,
+       "No level 2 file " + drive + "/Sim/KOREA/terrain/theater.l2\n" + caseNote},
+      {"case variants, the same folder chosen", true, {}, drive + "/Sim/KOREA", RegistryNotesInBoxes::Yes, true,
+       "No level 2 file " + drive + "/Sim/KOREA/terrain/theater.l2\n" + caseNote},
+      {"case variants, a directory given", true, {prefix / "given"}, std::nullopt, RegistryNotesInBoxes::Yes, false,
+       "No level 2 file " + prefix / "given" + "/terrain/theater.l2"},
+      {"case variants, the console's box", true, {}, std::nullopt, RegistryNotesInBoxes::No, true,
+       "No level 2 file " + drive + "/Sim/KOREA/terrain/theater.l2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(prefix / "system.reg");
+    if (c.withValue)
+      testing_support::WriteBytes(prefix / "system.reg",
+                                  std::vector<std::uint8_t>(regWithVariants.begin(), regWithVariants.end()));
+    FakeView view;
+    TheaterBuildJob job(view.messages, c.inBoxes);
+    BuildDialog dialog(view, job);
+    platform::WineRegistry registry(prefix.Path().string());
+    platform::ScriptedChooser chooser;
+    chooser.answers.push_back(c.chosen);
+    const std::vector<std::string_view> args(c.args.begin(), c.args.end());
+    dialog.ApplyCommandLine(builder::ParseBuilderCommandLine(args));
+    dialog.Initialise(ReadRegistryDirs(registry, platform::PathMapper(prefix.Path().string())), chooser);
+    EXPECT_EQ(dialog.RegistryNotes().size(), c.notesKept ? 1u : 0u);
+    dialog.OnCreate();
+    ASSERT_EQ(view.messages.shown.size(), 1u);
+    EXPECT_EQ(view.messages.shown[0].caption, kProgramName);
+    EXPECT_EQ(view.messages.shown[0].text, c.box);
+    EXPECT_EQ(dialog.ExitCode(), 1);
+  }
 }
 
 TEST(BuildDialogStates, SuccessfulBuildClosesWithOk) {

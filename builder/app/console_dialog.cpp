@@ -131,8 +131,7 @@ std::string ShownDirectory(const std::string& theaterDir) {
   return theaterDir.empty() ? std::string(kConsoleNoDirectoryName) : theaterDir;
 }
 
-int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registry& registry,
-                      const platform::PathMapper& toNative) {
+int RunConsoleBuilder(const builder::BuilderCommandLine& line, const RegistryDirs& registryDirs) {
   ConsoleStop::SetStoppedLine(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(line.theaterDir)}));
   ConsoleStop::Install();
   ConsoleDialogView view;
@@ -142,8 +141,7 @@ int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registr
   view.SetSuccessLines([&job] { return TextureWarningLines(job.Report()); });
   dialog.ApplyCommandLine(line);
   platform::ConsoleChooser chooser;
-  dialog.Initialise(registry, toNative, chooser);
-  for (const std::string& said : dialog.RegistryLines()) std::fprintf(stderr, "%s\n", said.c_str());
+  dialog.Initialise(registryDirs, chooser);
   ConsoleStop::SetStoppedLine(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(dialog.TheaterDir())}));
   return view.Run(platform::InputIsTerminal());
 }

@@ -71,7 +71,6 @@ std::string ShownDirectory(const std::string& theaterDir);
 
 /// The whole program on the console: the dialog with the terminal's folder prompt (a
 /// cancelled chooser without a terminal), run until it closes. Returns the exit code.
-int RunConsoleBuilder(const builder::BuilderCommandLine& line, platform::Registry& registry,
-                      const platform::PathMapper& toNative);
+int RunConsoleBuilder(const builder::BuilderCommandLine& line, const RegistryDirs& registryDirs);
 
 }  // namespace lodforge

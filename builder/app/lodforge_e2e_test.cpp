@@ -489,6 +489,38 @@ TEST_F(Lodforge, TheRegistrysDirectoryIsFoundAsWineFindsItWhateverItsCase) {
   EXPECT_TRUE(both.Says(platform::FormatText(kConsoleDirectoryLine, {terrdata + "/KOREA"}))) << both.err;
 }
 
+// What is said of the registry's folder comes before the chooser asks, so the user reads it
+// before choosing; a folder typed at the prompt then gets built.
+TEST_F(Lodforge, TheRegistrysNotesComeBeforeTheFolderChooser) {
+  fs::create_directories(temp / "drive/Sim/KOREA");
+  fs::create_directories(temp / "drive/Sim/korea");
+  fs::create_directories(prefix + "/dosdevices");
+  fs::create_directory_symlink(temp / "drive", prefix + "/dosdevices/c:");
+  const std::string sim = prefix + "/dosdevices/c:/Sim";
+  const struct {
+    const char* what;
+    const char* theaterDir;  // as system.reg spells it, or nullptr for no value
+    std::string note;
+  } cases[] = {
+      {"no value", nullptr,
+       platform::FormatText(platform::kRegistryValueMissing,
+                            {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey})},
+      {"two case variants", "C:\\\\Sim\\\\Korea", sim + "/Korea: both KOREA and korea exist; using KOREA"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(prefix + "/system.reg");
+    if (c.theaterDir != nullptr) WriteTheaterDirRegistry(prefix, c.theaterDir);
+    const std::string dir = MakeFixture(temp / ("typed" + std::to_string(n++)), 2);
+    ProgramRun run = RunLodforge({"/auto", "/l01only"}, prefix, nullptr, {}, dir + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ExpectInOrder(run.err, {c.note, kChooserTitle, platform::FormatText(kConsoleDirectoryLine, {dir})});
+    EXPECT_EQ(run.err.find(c.note, run.err.find(c.note) + 1), std::string::npos) << "said twice\n" << run.err;
+    ExpectLevel(dir, 1, 4, 9);
+  }
+}
+
 TEST_F(Lodforge, OnATerminalTheUserPressesCreateOrChoosesTheFolder) {
   struct TerminalCase {
     const char* what;

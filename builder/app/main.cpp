@@ -1,12 +1,14 @@
 // lodforge: builds a theater's derived levels and far tiles from its level 2, in a dialog
 // or on the console.
 
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "builder/app/app_texts.h"
 #include "builder/app/console_dialog.h"
 #include "builder/app/lodforge_options.h"
+#include "builder/app/registry_dirs.h"
 #include "builder/builder_command_line.h"
 #include "platform/path_mapper.h"
 #include "platform/process_signals.h"
@@ -31,10 +33,13 @@ int main(int argc, char** argv) {
 
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
-  const platform::PathMapper toNative(prefix);
+  const lodforge::RegistryDirs registryDirs = lodforge::ReadRegistryDirs(registry, platform::PathMapper(prefix));
+  // Said before the folder chooser opens, so the user reads it before choosing; only a
+  // directory taken from the registry has anything to say about it.
+  if (line.theaterDir.empty()) lodforge::SayRegistryNotes(registryDirs, stderr);
 #ifdef THEATER_WITH_QT
-  if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
+  if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registryDirs);
 #endif
   (void)ui;
-  return lodforge::RunConsoleBuilder(line, registry, toNative);
+  return lodforge::RunConsoleBuilder(line, registryDirs);
 }

@@ -328,19 +328,19 @@ void QtBuildDialog::PostQuit(int) {
   QTimer::singleShot(0, this, [this] { QDialog::done(QDialog::Rejected); });
 }
 
-int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, platform::Registry& registry,
-                 const platform::PathMapper& toNative) {
+int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, const RegistryDirs& registryDirs) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(Q(kProgramName));
   QApplication::setApplicationVersion(Q(kFileVersion));
   QApplication::setWindowIcon(ProgramIcon());
   QtBuildDialog view;
-  TheaterBuildJob job(view.Messages());
+  // A desktop user reads the file-check box, not stderr.
+  TheaterBuildJob job(view.Messages(), RegistryNotesInBoxes::Yes);
   BuildDialog dialog(view, job);
   view.Attach(dialog);
   dialog.ApplyCommandLine(line);
   platform::QtFolderChooser chooser;
-  dialog.Initialise(registry, toNative, chooser);
+  dialog.Initialise(registryDirs, chooser);
   view.exec();
   // A window shows no lines of its own: the warnings of a build that succeeded go to stderr.
   if (dialog.Result() == DialogResult::Ok)

@@ -107,7 +107,6 @@ class QtBuildDialog final : public QDialog, public BuildDialogView {
 
 /// The whole program in Qt: the dialog with a directory dialog as the folder chooser, run
 /// modally until it closes. Returns the exit code.
-int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, platform::Registry& registry,
-                 const platform::PathMapper& toNative);
+int RunQtBuilder(int& argc, char** argv, const builder::BuilderCommandLine& line, const RegistryDirs& registryDirs);
 
 }  // namespace lodforge

@@ -6,19 +6,22 @@
 
 namespace lodforge {
 
-std::string ReadRegistryDirs(platform::Registry& registry, const platform::PathMapper& toNative,
-                             std::vector<std::string>* lines) {
+RegistryDirs ReadRegistryDirs(platform::Registry& registry, const platform::PathMapper& toNative) {
+  RegistryDirs dirs;
   std::optional<std::string> value = registry.ReadString(kRegistryKey, kRegistryTheaterDir);
   if (!value || value->empty()) {
-    if (std::string source = registry.Source(); lines != nullptr && !source.empty())
-      lines->push_back(
-          platform::FormatText(platform::kRegistryValueMissing, {source, kRegistryTheaterDir, kRegistryKey}));
-    return {};
+    if (std::string source = registry.Source(); !source.empty())
+      dirs.notes.push_back({std::string(), platform::FormatText(platform::kRegistryValueMissing,
+                                                                {source, kRegistryTheaterDir, kRegistryKey})});
+    return dirs;
   }
-  std::string note;
-  std::string dir = toNative.Native(*value, &note);
-  if (lines != nullptr && !note.empty()) lines->push_back(std::move(note));
-  return dir;
+  dirs.theaterDir = toNative.Native(*value, &dirs.notes);
+  return dirs;
+}
+
+void SayRegistryNotes(const RegistryDirs& dirs, std::FILE* out) {
+  for (const platform::PathNote& note : dirs.notes) std::fprintf(out, "%s\n", note.text.c_str());
+  std::fflush(out);
 }
 
 }  // namespace lodforge

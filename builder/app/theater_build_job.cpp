@@ -2,6 +2,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/generate_levels.h"
+#include "platform/noted_messages.h"
 
 namespace lodforge {
 
@@ -23,8 +24,8 @@ void DialogProgress::SetText(platform::ProgressField field, std::string_view tex
 
 bool DialogProgress::CancelRequested() { return dialog_ != nullptr && dialog_->CancelRequested(); }
 
-TheaterBuildJob::TheaterBuildJob(platform::Messages& messages)
-    : services_(progress_, messages, std::string(kProgramName)) {}
+TheaterBuildJob::TheaterBuildJob(platform::Messages& messages, RegistryNotesInBoxes notes)
+    : messages_(messages), notesInBoxes_(notes), services_(progress_, messages, std::string(kProgramName)) {}
 
 void TheaterBuildJob::ForwardQuit(BuildDialog& dialog) {
   if (services_.QuitRequested()) dialog.RequestQuit(services_.QuitExitCode());
@@ -33,9 +34,14 @@ void TheaterBuildJob::ForwardQuit(BuildDialog& dialog) {
 int TheaterBuildJob::CheckFiles(BuildDialog& dialog) {
   progress_.Attach(dialog);
   terrain::PostLayout layout = dialog.Layout();
-  int result = lodforge::CheckFiles(dialog.TheaterDir(), services_, textures_, layout);
+  // Only the checks' boxes carry the notes: they are the ones a wrong directory fails.
+  platform::NotedMessages boxes(messages_, notesInBoxes_ == RegistryNotesInBoxes::Yes
+                                              ? dialog.RegistryNotes()
+                                              : std::vector<platform::PathNote>());
+  builder::BuildServices checks(progress_, boxes, services_.ProgramName());
+  int result = lodforge::CheckFiles(dialog.TheaterDir(), checks, textures_, layout);
   dialog.SetLayout(layout);
-  ForwardQuit(dialog);
+  if (checks.QuitRequested()) dialog.RequestQuit(checks.QuitExitCode());
   return result;
 }
 

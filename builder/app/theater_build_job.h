@@ -24,10 +24,14 @@ class DialogProgress final : public platform::Progress {
   BuildDialog* dialog_ = nullptr;
 };
 
+/// Whether a file-check box also carries the registry's notes (BuildDialog::RegistryNotes)
+/// about the directory checked: where no console shows them first.
+enum class RegistryNotesInBoxes { No, Yes };
+
 class TheaterBuildJob final : public BuildJob {
  public:
   /// `messages` shows the boxes of the checks and the passes (the dialog's).
-  explicit TheaterBuildJob(platform::Messages& messages);
+  explicit TheaterBuildJob(platform::Messages& messages, RegistryNotesInBoxes notes = RegistryNotesInBoxes::No);
   int CheckFiles(BuildDialog& dialog) override;
   int GenerateLevels(BuildDialog& dialog) override;
 
@@ -40,6 +44,8 @@ class TheaterBuildJob final : public BuildJob {
   void ForwardQuit(BuildDialog& dialog);
 
   DialogProgress progress_;
+  platform::Messages& messages_;
+  RegistryNotesInBoxes notesInBoxes_;
   builder::BuildServices services_;
   TextureInputs textures_;
   builder::TextureReport report_;

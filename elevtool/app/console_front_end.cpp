@@ -9,7 +9,6 @@
 #include "elevtool/app/cancel_line.h"
 #include "elevtool/app/console_stop.h"
 #include "elevtool/job_engine.h"
-#include "platform/registry.h"
 #include "platform/terminal.h"
 #include "platform/text_util.h"
 
@@ -36,12 +35,8 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
   });
   std::fprintf(out_, "%.*s%s\n", static_cast<int>(kConsoleTheaterLine.size()), kConsoleTheaterLine.data(),
                title_.c_str());
-  if (!theater.caseNote.empty()) std::fprintf(out_, "%s\n", theater.caseNote.c_str());
-  if (const auto& missing = theater.missingValue) {
-    const std::string line =
-        platform::FormatText(platform::kRegistryValueMissing, {missing->source, missing->name, missing->key});
-    std::fprintf(out_, "%s\n", line.c_str());
-  }
+  for (const platform::PathNote& note : elevtool::DiscoveryNotes(theater))
+    std::fprintf(out_, "%s\n", note.text.c_str());
   std::fflush(out_);
 
   elevtool::JobOptions options;

@@ -557,6 +557,32 @@ TEST_F(Meshmend, FindsTheTheaterThroughTheRegistryOrTheOverride) {
   }
 }
 
+// Names in two case variants are each said once, in the order met, on both front ends;
+// a DED typed as a path of this system is found as Wine finds drive paths.
+TEST_F(Meshmend, SaysEveryCaseNoteOnceAndFindsATypedPathWhateverItsCase) {
+  MakeTheater(8);
+  fs::create_directories(prefix + "/dosdevices/c:/SIM");
+  fs::create_directories(simDir + "/TerrData");
+  fs::create_directories(dir / "Maps");
+  std::string error;
+  ASSERT_TRUE(meshmend_testing::WriteFlatDed(dir / "Maps/area.ded", &error)) << error;
+  const std::string notes = prefix + "/dosdevices/c:/Sim: both Sim and SIM exist; using Sim\n" + simDir +
+                            "/terrdata: both terrdata and TerrData exist; using terrdata\n";
+  for (const char* ui : {"console", "qt"}) {
+    SCOPED_TRACE(ui);
+    RunOptions options;
+    options.ui = ui;
+    RunResult run = RunWith({"~Elev=2", "~" + (dir / "MAPS/AREA.ded")}, options);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    const std::string expected = std::string(ui) == "qt" ? notes : "Theater: " + theater + "\n" + notes;
+    const std::size_t at = run.err.find(expected);
+    EXPECT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("exist; using", at + expected.size()), std::string::npos) << run.err;
+    EXPECT_EQ(LevelsNotReplaced(2, 2, kHundredMetresFeet), std::vector<int>{});
+  }
+}
+
 TEST_F(Meshmend, AMissingBaseDirectoryNamesTheSystemRegReadAndTheValue) {
   WriteText(prefix + "/system.reg",
             "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"curTheater\"=\"Korea\"\n");

@@ -6,10 +6,13 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
+#include <vector>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/job_engine.h"
 #include "platform/console.h"
+#include "platform/noted_messages.h"
 
 namespace meshmend {
 
@@ -70,8 +73,12 @@ void QtFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheate
 
   platform::QtMessages modal(&window);
   DialogProgress progress(*this);
-  elevtool::JobEngine engine(settings, theater,
-                             elevtool::JobServices{jobMessages_ != nullptr ? *jobMessages_ : modal, progress});
+  // What discovery has to say goes to stderr as on the console, and into the box of a run
+  // that then fails on one of those paths, where a desktop user reads it.
+  const std::vector<platform::PathNote> notes = elevtool::DiscoveryNotes(theater);
+  for (const platform::PathNote& note : notes) std::fprintf(stderr, "%s\n", note.text.c_str());
+  platform::NotedMessages boxes(jobMessages_ != nullptr ? *jobMessages_ : modal, notes);
+  elevtool::JobEngine engine(settings, theater, elevtool::JobServices{boxes, progress});
   engine_ = &engine;
   started_ = false;
   ended_ = false;

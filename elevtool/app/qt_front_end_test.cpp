@@ -89,6 +89,7 @@ class QtFrontEndTest : public QObject {
   void abortOrCloseStopsTheRun();
   void abortBeforeTheStartTimerRunsNoJob();
   void theBmpUsageIsShownAsWritten();
+  void aCaseNoteFollowsTheBoxOfARunThatFailsOnItsPath();
 };
 
 void QtFrontEndTest::dialogHoldsItsControls() {
@@ -322,6 +323,24 @@ void QtFrontEndTest::theBmpUsageIsShownAsWritten() {
   QVERIFY(fixedPitch);
   QVERIFY(!wraps);
   QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+void QtFrontEndTest::aCaseNoteFollowsTheBoxOfARunThatFailsOnItsPath() {
+  // The typed directory matches two folders; the one taken holds no theater.
+  Theater theater;
+  QVERIFY(theater.Make());
+  fs::create_directories(theater.dir / "TH");
+  QtRun run;
+  run.Run("@Fixture @" + (theater.dir / "Th"));
+  QCOMPARE(run.exitCode, 1);
+  QVERIFY(run.stages.empty());
+  QCOMPARE(run.jobBoxes.shown.size(), std::size_t{1});
+  const std::string chosen = theater.dir / "TH";
+  QCOMPARE(run.jobBoxes.shown[0].caption, std::string(texts::kHeaderOpen.caption));
+  QCOMPARE(run.jobBoxes.shown[0].text,
+           platform::FormatText(texts::kHeaderOpen.text, {chosen + "/terrain/theater.map"}) + "\n" +
+               (theater.dir / "Th") + ": both TH and th exist; using TH");
+  for (int level = 0; level <= 5; ++level) QVERIFY(theater.Unchanged(level));
 }
 
 QTEST_MAIN(QtFrontEndTest)

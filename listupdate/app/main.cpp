@@ -33,5 +33,9 @@ int main(int argc, char** argv) {
   platform::WineRegistry registry(prefix);
   listupdate::DiskListFiles files;
   platform::ConsoleMessages messages;
-  return listupdate::ListUpdateRun(messages, registry, files, platform::PathMapper(prefix)).Run(std::move(commandLine));
+  auto sayLine = [](std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  return listupdate::ListUpdateRun(messages, registry, files, platform::PathMapper(prefix), sayLine)
+      .Run(std::move(commandLine));
 }

@@ -129,6 +129,31 @@ TEST_F(Rosterfix, FindsTheInstallationAsWineDoesWhateverTheCaseOfTheRegistrysPat
   EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\nIsle\r\n");
 }
 
+// Two folders that differ only in case: the note says which was taken, on stderr before
+// anything else, and again under the box of a run that then fails on it.
+TEST_F(Rosterfix, SaysWhichCaseVariantOfTheInstallationItTook) {
+  WriteFile(prefix + "/system.reg",
+            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"C:\\\\Games\\\\vantor\"\n");
+  const std::string games = prefix + "/dosdevices/c:/Games";
+  std::filesystem::create_directories(games + "/VANTOR");
+  const std::string note = games + "/vantor: both VANTOR and Vantor exist; using VANTOR\n";
+
+  // The folder taken has no list: nothing changes anywhere.
+  const Files before = FilesBelow(prefix);
+  RunResult failed = RunRosterfix(dir, prefix, {"V4", "+", "Isle"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.err, note + "Error: The theater list " + games +
+                            "/VANTOR/theater.lst cannot be read: No such file or directory\n" + note);
+  EXPECT_EQ(testing_support::Differences(before, FilesBelow(prefix)), "");
+
+  WriteFile(games + "/VANTOR/theater.lst", "Lake\r\n");
+  RunResult run = RunRosterfix(dir, prefix, {"V4", "+", "Isle"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, note);
+  EXPECT_EQ(ReadFile(games + "/VANTOR/theater.lst"), "Lake\r\nIsle\r\n");
+  EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\n");
+}
+
 TEST_F(Rosterfix, MissingOrEmptyRegistryValueEndsTheRun) {
   RunResult run = RunRosterfix(dir, dir / "no-prefix", {"TS", "+", "Isle"});
   EXPECT_EQ(run.exitCode, 1);
