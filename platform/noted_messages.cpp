@@ -28,7 +28,7 @@ bool NamesPath(std::string_view text, std::string_view path) {
 }
 
 MessageAnswer NotedMessages::Show(std::string_view caption, std::string_view text, MessageIcon icon,
-                                  MessageButtons buttons) {
+                                  MessageButtons buttons, MessageText style) {
   std::string shown(text);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -41,7 +41,7 @@ MessageAnswer NotedMessages::Show(std::string_view caption, std::string_view tex
       }
     }
   }
-  return inner_.Show(caption, shown, icon, buttons);
+  return inner_.Show(caption, shown, icon, buttons, style);
 }
 
 }  // namespace platform

@@ -25,7 +25,8 @@ class NotedMessages final : public Messages {
  public:
   NotedMessages(Messages& inner, std::vector<PathNote> notes) : inner_(inner), notes_(std::move(notes)) {}
   MessageAnswer Show(std::string_view caption, std::string_view text, MessageIcon icon,
-                     MessageButtons buttons = MessageButtons::Ok) override;
+                     MessageButtons buttons = MessageButtons::Ok,
+                     MessageText style = MessageText::Flowing) override;
 
  private:
   Messages& inner_;
