@@ -44,6 +44,9 @@ struct RunSettings {
   float originLongitude = terrain::kDefaultOriginLongitude;
   std::string mapFile;   ///< DED or BMP of an elevation directive
   std::string userFile;  ///< Replace: base of the user's level pair; Update: saved file; ElevSave: save file
+  /// The subcommand form: every path is this system's as given, none mapped through the
+  /// Wine prefix (the registry's still are).
+  bool nativePaths = false;
 };
 
 /// Why start-up ends right after the command line.
