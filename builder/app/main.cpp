@@ -36,5 +36,6 @@ int main(int argc, char** argv) {
   if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registry, toNative);
 #endif
   (void)ui;
+  if (auto refused = lodforge::RefuseConsoleWithoutAuto(line, stderr)) return *refused;
   return lodforge::RunConsoleBuilder(line, registry, toNative);
 }
