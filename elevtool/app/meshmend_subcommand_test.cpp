@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -33,6 +35,20 @@ using meshmend_testing::TemporariesBelow;
 using testing_support::TempDir;
 
 using Files = std::map<std::string, FileState>;
+
+// The ThreadSanitizer runtime writes a file of its own before main, so a program started
+// under a file-size limit dies at once; the write-failure case runs in the other builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitized = true;
+#else
+constexpr bool kThreadSanitized = false;
+#endif
+#else
+constexpr bool kThreadSanitized = false;
+#endif
 
 std::string LevelName(int level) { return "terrain/theater.l" + std::to_string(level); }
 
@@ -189,6 +205,35 @@ TEST_F(MeshmendSubcommand, AFailedRunEndsWithOneAndSaysWhatItKept) {
     EXPECT_EQ(state, (name == LevelName(0) || name == LevelName(1) || name == LevelName(3) ? finished : before).at(name))
         << name;
   EXPECT_EQ(LastLine(run.err), "meshmend: stopped at level 2; levels 0, 1 and 3 were saved, the others kept as they were");
+}
+
+// A write that fails (the size limit of ulimit -f) fails the run: exit code 1, the file it
+// was to replace as it was.
+TEST_F(MeshmendSubcommand, AFailedWriteEndsWithOne) {
+  if (kThreadSanitized) GTEST_SKIP() << "the ThreadSanitizer runtime cannot start under a file-size limit";
+  MakeTheater(theater);
+  const std::string saved = dir / "out/saved.dat";
+  fs::create_directories(dir / "out");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string unchanged;  // what the line names
+  } cases[] = {
+      {"level 0 of a normals run", {"normals", "--theater", theater}, theater},
+      {"a saved file", {"elevsave", "--level", "0", "--theater", theater, ded, saved}, saved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Files before = FilesBelow(theater), outBefore = FilesBelow(dir / "out");
+    RunOptions options;
+    options.fileSizeLimit = 100001;
+    RunResult run = Run(c.args, options);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(run.Says(std::strerror(EFBIG))) << run.err;
+    EXPECT_EQ(FilesBelow(theater), before);
+    EXPECT_EQ(FilesBelow(dir / "out"), outBefore);
+    EXPECT_EQ(LastLine(run.err), platform::FormatText(meshmend::kStoppedUnchanged, {"0", c.unchanged})) << run.err;
+  }
 }
 
 // A line the subcommand form does not wholly understand: one line naming the word, the
