@@ -116,10 +116,9 @@ bool IsSubcommandWord(string_view word) { return SpecOf(word) != nullptr; }
 
 SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
   SubcommandParse out;
-  if (args.empty()) return out;
-  out.subcommand = args[0];
-  const SubcommandSpec* spec = SpecOf(args[0]);
-  if (spec == nullptr) return Fault(out, SubcommandFault::UnknownOption, args[0]);
+  if (!args.empty()) out.subcommand = args[0];
+  const SubcommandSpec* spec = SpecOf(out.subcommand);
+  if (spec == nullptr) return Fault(out, SubcommandFault::UnknownOption, out.subcommand);
   RunSettings& s = out.settings;
   s.nativePaths = true;
 
