@@ -264,10 +264,17 @@ TEST_F(MeshmendSubcommand, ABadLineEndsWithTwoAndTouchesNothing) {
       EXPECT_EQ(FilesBelow(theater), before);
     }
   }
-  // Its help: the usage on stdout.
+  // Its help: the usage on stdout. The program's own names every subcommand beside the
+  // simulator's form, and warns of the shell's "~/".
   RunResult help = Run({"replace", "--help"});
   EXPECT_EQ(help.exitCode, 0) << help.err;
   EXPECT_EQ(help.out, elevtool::SubcommandHelp("replace"));
+  RunResult programHelp = Run({"--help"});
+  EXPECT_EQ(programHelp.exitCode, 0) << programHelp.err;
+  for (const char* word : {"normals", "replace", "update", "elev", "elevsave"})
+    EXPECT_NE(programHelp.out.find(std::string("\n  ") + word + " "), std::string::npos) << word;
+  EXPECT_NE(programHelp.out.find("~Elev=N"), std::string::npos);
+  EXPECT_NE(programHelp.out.find("\"~/\""), std::string::npos);
   EXPECT_EQ(FilesBelow(theater), before);
 }
 
