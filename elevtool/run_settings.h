@@ -1,7 +1,8 @@
 #pragma once
 // What a meshmend run does, as its command line says: the run kind, the level(s), the
 // elevation values and the files. Filled once at start-up, before any window exists.
-// meshmend's line is parsed here, in the engine, from the line main joins out of argv.
+// meshmend's line is parsed here, in the engine, from the line main joins out of argv
+// (the subcommand form's arguments in subcommand_line.h).
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
-// meshmend's start-up, the same for every front end: the command line into the run
-// settings, the main window, the theater, then the front end's loop until the run ends.
+// meshmend's start-up, the same for every front end: the command line (in the form its
+// first argument chooses) into the run settings, the main window, the theater, then the
+// front end's loop until the run ends, and the exit code of that form.
 
 #include <chrono>
 #include <string>
