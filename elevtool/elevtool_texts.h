@@ -90,6 +90,59 @@ inline constexpr Box kTooManyValues{kCommandLineCaption,
 inline constexpr Box kLevelOutOfRange{"Invalid level", "Level %d is outside the levels 0 to 5.",
                                       platform::MessageIcon::Error};
 
+// The subcommand form: "%s" is the subcommand, then the word at fault (or the option and
+// its value). The usage line of the subcommand follows each on stderr.
+inline constexpr std::string_view kSubUnknownOption = "meshmend %s: unknown option %s";
+inline constexpr std::string_view kSubMissingValue = "meshmend %s: %s needs a value";
+inline constexpr std::string_view kSubUnexpectedValue = "meshmend %s: %s takes no value";
+inline constexpr std::string_view kSubNotWholeNumber = "meshmend %s: %s \"%s\" is not a whole number";
+inline constexpr std::string_view kSubNotDecimal = "meshmend %s: %s \"%s\" is not a decimal number";
+inline constexpr std::string_view kSubLevelOutOfRange = "meshmend %s: %s \"%s\" is outside the levels 0 to 5";
+inline constexpr std::string_view kSubBadLevelRange = "meshmend %s: %s \"%s\" is not 0-N with N from 0 to 5";
+inline constexpr std::string_view kSubLevelAndLevels = "meshmend %s: --level and --levels together";
+inline constexpr std::string_view kSubNoLevel = "meshmend %s: %s is needed";
+inline constexpr std::string_view kSubNameWithoutTheater = "meshmend %s: %s without --theater";
+inline constexpr std::string_view kSubMissingOperand = "meshmend %s: %s is missing";
+inline constexpr std::string_view kSubExtraOperand = "meshmend %s: an extra operand \"%s\"";
+/// Each subcommand's words after "usage: meshmend "; "%s" stands for kSubCommon.
+inline constexpr std::string_view kSubCommon = "[--theater DIR [--name NAME]] [--later-edition]";
+inline constexpr std::string_view kSubUsageFormat = "usage: meshmend %s";
+inline constexpr std::string_view kSubNormalsUsage = "normals %s";
+inline constexpr std::string_view kSubReplaceUsage = "replace --level N %s BASE";
+inline constexpr std::string_view kSubUpdateUsage = "update %s FILE";
+inline constexpr std::string_view kSubElevUsage =
+    "elev (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] %s MAPFILE";
+inline constexpr std::string_view kSubElevSaveUsage =
+    "elevsave (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] %s MAPFILE SAVEFILE";
+/// What each subcommand does, under its usage line in its --help.
+inline constexpr std::string_view kSubNormalsHelp = "Recalculates the normals of levels 0 to 5 of the theater.\n";
+inline constexpr std::string_view kSubReplaceHelp =
+    "The level pair BASE.lN / BASE.oN (BASE as given) receives the elevations of the\n"
+    "theater's own level N; its normals are recalculated.\n";
+inline constexpr std::string_view kSubUpdateHelp =
+    "Levels 0 to 5 take their elevations from FILE, a saved elevation data file.\n";
+inline constexpr std::string_view kSubElevHelp =
+    "Level N (or levels 0 to N) takes its elevations from MAPFILE, a DED file or a 24-bit\n"
+    "BMP (ending in .bmp); the normals are recalculated.\n";
+inline constexpr std::string_view kSubElevSaveHelp =
+    "As elev, but at level 0 the new elevations are saved to SAVEFILE and no level is\n"
+    "written; at another level it is elev.\n";
+inline constexpr std::string_view kSubValuesHelp =
+    "  --level N          the level, 0 to 5\n"
+    "  --levels 0-N       levels 0 to N, one after the other\n"
+    "  --min M            posts below M metres keep their elevation (default 0)\n"
+    "  --max METRES       the height of a white BMP pixel (default 3000)\n"
+    "  --lat DEG, --lon DEG  the south-west corner when theater.map has none\n";
+inline constexpr std::string_view kSubLevelHelp = "  --level N          the level, 0 to 5\n";
+inline constexpr std::string_view kSubCommonHelp =
+    "COMMON:\n"
+    "  --theater DIR      the theater directory (default: the registry's current theater)\n"
+    "  --name NAME        the theater's name (default: the last component of DIR)\n"
+    "  --later-edition    the later edition's registry key and its 256-step tilt\n"
+    "  -h, --help         this text;  --  ends the options\n"
+    "Options and operands may come in any order; --opt=value and --opt value both work.\n"
+    "Paths are this system's, relative to the current directory.\n";
+
 // Progress dialog.
 inline constexpr std::string_view kAbortButton = "Abort";
 inline constexpr std::string_view kInitialDescription =

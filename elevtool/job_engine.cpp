@@ -108,11 +108,13 @@ void JobEngine::Start() {
     bad = -settings_.lastLevel;
   if (bad) {
     texts::ShowBox(services_.messages, texts::kLevelOutOfRange, {std::to_string(*bad)});
+    outcome_.Fail(settings_.currentLevel);
     queue_.End();
     return;
   }
   // Inputs that do not fit together end the run before any job, every level untouched.
   if (!CheckInputs()) {
+    outcome_.Fail(settings_.currentLevel);
     queue_.End();
     return;
   }
@@ -145,6 +147,7 @@ void JobEngine::Finish() {
 }
 
 void JobEngine::FailJob() {
+  outcome_.Fail(settings_.currentLevel);
   queue_.RequestStop();
   PostFinish();
 }
@@ -348,7 +351,10 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
   if (result == LevelIoResult::Done && keepImage) files_.level.DropCachedPages();
   files_.Close();
   if (result == LevelIoResult::Done) return true;
-  if (result == LevelIoResult::Failed) queue_.RequestStop();
+  if (result == LevelIoResult::Failed) {
+    outcome_.Fail(settings_.currentLevel);
+    queue_.RequestStop();
+  }
   PostFinish();  // joins the abort's finish step when that stopped the load
   return false;
 }
@@ -527,10 +533,11 @@ void JobEngine::JobElevation() {
         saved.error = errno;
       }
     }
-    if (!saved.written)
+    if (!saved.written) {
+      outcome_.Fail(n);
       texts::ShowBox(services_.messages, texts::kSavedFileWrite,
                      {settings_.userFile, platform::SystemErrorText(saved.error)});
-    else if (saved.clamped > 0)
+    } else if (saved.clamped > 0)
       texts::ShowBox(services_.messages, texts::kSavedFileClamped, {std::to_string(saved.clamped), settings_.userFile});
     settings_.multiLevel = false;
     PostFinish();
@@ -580,6 +587,7 @@ WorkerResult JobEngine::RunWorker(WorkerTask& task, platform::Progress& progress
     task.files.Close();
     written = saved == LevelIoResult::Done;
     if (saved == LevelIoResult::Failed) {
+      outcome_.Fail(task.level);
       queue_.RequestStop();
       result.next = Command::CmdFinish;  // a failed write ends the run like any failure
     }

@@ -26,6 +26,7 @@
 #include "elevtool/level_image.h"
 #include "elevtool/level_io.h"
 #include "elevtool/level_matrix.h"
+#include "elevtool/run_outcome.h"
 #include "elevtool/run_outputs.h"
 #include "elevtool/run_settings.h"
 #include "elevtool/theater_discovery.h"
@@ -74,7 +75,10 @@ class JobEngine final : private JobSteps {
   void Post(Command command) { queue_.Post(command); }
   /// The Abort button (any thread): sets the stop flag and posts the finish step, unless
   /// one is already on its way.
-  void Abort() { queue_.Abort(); }
+  void Abort() {
+    outcome_.Interrupt();
+    queue_.Abort();
+  }
   /// Abort, and a multi-level run goes on with no further level (Ctrl-C on the console).
   void Cancel();
   /// Runs everything queued, waiting up to `wait` for the first item. False once the run
@@ -90,6 +94,8 @@ class JobEngine final : private JobSteps {
   bool WorkerRunning() const { return queue_.WorkerRunning(); }
   /// The files the run has replaced so far and the temporaries it has on disk.
   RunOutputs& Outputs() { return outputs_; }
+  /// How the run has gone so far; once Finished(), how it ended.
+  RunOutcome Outcome() const { return outcome_.Outcome(); }
 
  private:
   struct WorkerTask;
@@ -147,6 +153,7 @@ class JobEngine final : private JobSteps {
   RunOutputs& outputs_;
 
   std::atomic<bool> cancelled_{false};  // no job starts any more
+  RunOutcomeRecord outcome_;
 
   // Window-thread state of the running job.
   LevelFiles files_;

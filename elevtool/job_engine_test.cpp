@@ -55,6 +55,7 @@ struct TheaterRun {
   platform::RecordingMessages messages;
   HookProgress progress;
   int exitCode = -1;
+  RunOutcome outcome;
 
   explicit TheaterRun(int level2Blocks = 8, PostLayout postLayout = PostLayout::Nine, bool withTail = true)
       : blocks(level2Blocks), layout(postLayout) {
@@ -89,6 +90,7 @@ struct TheaterRun {
     engine.Start();
     while (!engine.Finished()) engine.Pump(std::chrono::milliseconds(20));
     exitCode = engine.ExitCode();
+    outcome = engine.Outcome();
   }
   std::function<void(JobEngine&, std::string_view)> hook;
 
@@ -176,6 +178,7 @@ TEST(JobEngine, NormalsRunDoesLevelsZeroToFiveInTheLevelsOwnLayout) {
     }
     run.Go();
     EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.outcome.end, RunEnd::Finished);
     EXPECT_TRUE(run.messages.shown.empty());
     std::vector<std::string> expected;
     for (int level = 0; level <= 5; ++level) {
@@ -206,6 +209,8 @@ TEST(JobEngine, NormalsRunStopsAtTheFirstMissingLevel) {
   auto level4 = run.Level(4);
   run.Go();
   EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.outcome.end, RunEnd::Failed);
+  EXPECT_EQ(run.outcome.failedLevel, 3);
   EXPECT_EQ(run.Boxes(), (std::vector<std::pair<std::string, std::string>>{
                              {"Error opening the L2 file", "Cannot open " + run.LevelFile(3)}}));
   EXPECT_EQ(run.messages.shown[0].icon, platform::MessageIcon::Error);
@@ -249,6 +254,7 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
     run.Go();
     EXPECT_TRUE(aborted);
     EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.outcome.end, RunEnd::Interrupted);
     EXPECT_TRUE(run.messages.shown.empty());
     for (int level = 0; level <= 5; ++level) {
       if (level == c.wholeEither) {
@@ -513,6 +519,7 @@ TEST(JobEngine, ElevationSaveAtLevelZeroWritesTheFileAndNoLevel) {
   EXPECT_EQ(run.messages.shown[0].icon, platform::MessageIcon::Warning);
   EXPECT_EQ(run.progress.stages.back(), "Saving L0 Elevations - Tiles:");
   EXPECT_FALSE(run.settings.multiLevel);
+  EXPECT_EQ(run.outcome.end, RunEnd::Finished);  // a warning box ends nothing
 }
 
 TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
@@ -560,6 +567,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
     EXPECT_EQ(run.exitCode, 1);
     const std::string text = platform::FormatText(c.text, {run.dir.Path().string()});
     EXPECT_EQ(run.Boxes(), (std::vector<std::pair<std::string, std::string>>{{c.caption, text}}));
+    EXPECT_EQ(run.outcome.end, RunEnd::Failed);
     for (int level = 0; level <= 5; ++level) EXPECT_EQ(run.Level(level), before[static_cast<std::size_t>(level)]);
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What a meshmend run does, as its command line says: the run kind, the level(s), the
 // elevation values and the files. Filled once at start-up, before any window exists.
-// meshmend's line is parsed here, in the engine, from the line main joins out of argv.
+// meshmend's line is parsed here, in the engine, from the line main joins out of argv
+// (the subcommand form's arguments in subcommand_line.h).
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,9 @@ struct RunSettings {
   float originLongitude = terrain::kDefaultOriginLongitude;
   std::string mapFile;   ///< DED or BMP of an elevation directive
   std::string userFile;  ///< Replace: base of the user's level pair; Update: saved file; ElevSave: save file
+  /// The subcommand form: every path is this system's as given, none mapped through the
+  /// Wine prefix (the registry's still are).
+  bool nativePaths = false;
 };
 
 /// Why start-up ends right after the command line.

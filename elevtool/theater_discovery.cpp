@@ -67,11 +67,14 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   DiscoveredTheater found;
   const platform::PathMapper& paths = environment.paths;
 
-  // A bare file name lies in the current directory.
-  if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)
-    settings.userFile = environment.currentDirectory + "/" + settings.userFile;
-  settings.userFile = paths.NativeFromRoot(settings.userFile, &found.caseNotes);
-  settings.mapFile = paths.NativeFromRoot(settings.mapFile, &found.caseNotes);
+  // This system's paths are opened as given, relative ones from the current directory.
+  if (!settings.nativePaths) {
+    // A bare file name lies in the current directory.
+    if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)
+      settings.userFile = environment.currentDirectory + "/" + settings.userFile;
+    settings.userFile = paths.NativeFromRoot(settings.userFile, &found.caseNotes);
+    settings.mapFile = paths.NativeFromRoot(settings.mapFile, &found.caseNotes);
+  }
 
   if (!settings.theaterOverride && !settings.laterEdition) {
     if (auto name = environment.registry.ReadString(Key(false, "4.0"), "curTheater"))
@@ -82,7 +85,8 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
 
   // Paths are composed in the installation's own form and mapped once for opening.
   if (settings.theaterOverride) {
-    found.theaterDir = paths.NativeFromRoot(settings.overrideDirectory, &found.caseNotes);
+    found.theaterDir = settings.nativePaths ? settings.overrideDirectory
+                                            : paths.NativeFromRoot(settings.overrideDirectory, &found.caseNotes);
   } else {
     const std::string key = Key(settings.laterEdition, "Vantor");
     std::string baseDir = environment.registry.ReadString(key, "baseDir").value_or(std::string());

@@ -244,5 +244,33 @@ TEST_F(DiscoveryTest, AMissingBaseDirectoryIsNamedAfterTheCaseNotes) {
   EXPECT_EQ(DiscoveryNotes(found), expected);
 }
 
+TEST_F(DiscoveryTest, NativePathsAreOpenedAsGivenAndOnlyTheRegistrysAreMapped) {
+  // Paths that the Wine mapping would change: a drive letter, backslashes, a bare name.
+  const struct {
+    const char* what;
+    bool override;
+    std::string directory;
+    std::string expectedDir;  // empty: the registry's theater, mapped
+  } cases[] = {
+      {"a relative --theater", true, "maps/theater", "maps/theater"},
+      {"a --theater that looks like a drive path", true, "C:\\sim\\korea", "C:\\sim\\korea"},
+      {"the registry's theater", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    registry.Set(kCurrentKey, "curTheater", "Korea");
+    RunSettings settings;
+    settings.nativePaths = true;
+    settings.theaterOverride = c.override;
+    settings.overrideDirectory = c.directory;
+    settings.userFile = "saved.dat";
+    settings.mapFile = "C:\\maps\\area.ded";
+    DiscoveredTheater found = Discover(settings);
+    EXPECT_EQ(settings.userFile, "saved.dat");
+    EXPECT_EQ(settings.mapFile, "C:\\maps\\area.ded");
+    EXPECT_EQ(found.theaterDir, c.override ? c.expectedDir : Sim("/terrdata/Korea"));
+  }
+}
+
 }  // namespace
 }  // namespace elevtool

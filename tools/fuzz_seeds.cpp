@@ -287,6 +287,13 @@ std::vector<FuzzSeed> CommandLineSeeds() {
                            "~ElevSave=0 0 2500 35 124 ~map.ded ~saved.dat", "@Korea @/games/theaters/Korea",
                            "$TW ~Elev=1 ~\"my maps/relief.bmp\"", "--help", ""})
     seeds.push_back({"line" + std::to_string(n++), Text(line)});
+  // The subcommand form: its arguments split at NUL bytes.
+  using namespace std::string_literals;
+  for (const std::string& args : {"elev\0--level\0" "2\0/home/me/maps/a.ded"s,
+                                  "elevsave\0--levels=0-3\0--min\0-5\0--lat\0" "36.5\0m.bmp\0s.dat"s,
+                                  "replace\0--theater\0/t/Korea\0--name=K\0--level\0" "4\0/u/theater"s,
+                                  "normals\0--later-edition\0--\0-x"s, "update\0--help"s})
+    seeds.push_back({"args" + std::to_string(n++), Text(args)});
   return seeds;
 }
 

@@ -59,11 +59,14 @@ inline constexpr std::string_view kUsage =
     "  /help        this text (also /h, /?);  /version  the program's version\n"
     "Options may start with / or - and are compared without regard to case;\n"
     "--help and --version work too. Any other option, or a second directory, is\n"
-    "refused (exit code 2) and nothing is done.\n";
+    "refused (exit code 2) and nothing is done. On the console (THEATER_UI=console, or\n"
+    "no display) give /auto: without it lodforge prints this text and exits 2.\n";
 
 // The console front end's own lines.
 inline constexpr std::string_view kConsoleDirectoryLine = "Create theater: %s";
 inline constexpr std::string_view kConsoleNoDirectory = "Create theater: (no theater directory)";
+/// The console without "auto": said in front of the usage, which follows on stderr.
+inline constexpr std::string_view kConsoleNeedsAuto = "lodforge: the console builds only with /auto; nothing was done";
 inline constexpr std::string_view kConsoleCreatePrompt =
     "Press Enter to Create, or Ctrl-D to Cancel: ";
 inline constexpr std::string_view kConsoleNothingToPress =

@@ -412,17 +412,19 @@ TEST_F(Lodforge, CtrlCDuringAPassShowsFailedAndEndsTheRun) {
 
 TEST_F(Lodforge, CommandLineDecidesTheDirectoryAndTheStart) {
   const std::string dir = MakeFixture(temp / "theater", 2);
-  // Without "auto" nothing is pressed: the dialog closes as by Cancel.
-  ProgramRun idle = RunLodforge({dir}, prefix);
-  EXPECT_EQ(idle.exitCode, 0);
-  EXPECT_TRUE(idle.Says(platform::FormatText(kConsoleDirectoryLine, {dir})));
-  EXPECT_TRUE(idle.Says(kConsoleNothingToPress));
-  EXPECT_FALSE(Exists(dir + "/terrain/theater.l1"));
-
-  // "auto" without a prefix is the theater directory, and then nothing starts.
-  ProgramRun plain = RunLodforge({"auto"}, prefix);
-  EXPECT_EQ(plain.exitCode, 0);
-  EXPECT_TRUE(plain.Says(platform::FormatText(kConsoleDirectoryLine, {"auto"})));
+  const auto before = TheaterFiles(dir);
+  // Without "auto" nobody presses Create on the console: its usage on stderr, exit code 2,
+  // no dialog and every file as it was. "auto" without a prefix is the theater directory.
+  const std::string refused = std::string(kConsoleNeedsAuto) + "\n" + std::string(kUsage);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{dir}, std::vector<std::string>{"auto"},
+                                               std::vector<std::string>{"/l3only", dir}, std::vector<std::string>{}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    ProgramRun idle = RunLodforge(args, prefix);
+    EXPECT_EQ(idle.exitCode, 2);
+    EXPECT_EQ(idle.err, refused);
+    EXPECT_EQ(idle.out, "");
+    EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
+  }
 
   // The program's own options print and end without touching anything.
   ProgramRun help = RunLodforge({"/?", "/auto", dir}, prefix);
@@ -529,11 +531,15 @@ TEST_F(Lodforge, OnATerminalTheUserPressesCreateOrChoosesTheFolder) {
     bool breakLevel1;               // a directory where level 1 is to go
     bool built;
     std::string_view says;
+    int exitCode = 0;
   };
   const TerminalCase cases[] = {
-      {"Enter presses Create", {"DIR"}, "\n", false, true, kConsoleCreatePrompt},
-      {"end of input is Cancel", {"DIR"}, "\x04", false, false, kConsoleCreatePrompt},
+      // Without /auto the console refuses, a terminal or not: Enter presses nothing.
+      {"Enter without /auto", {"DIR"}, "\n", false, false, kConsoleNeedsAuto, 2},
+      {"end of input without /auto", {"DIR"}, "\x04", false, false, kConsoleNeedsAuto, 2},
       {"the chooser asks for the folder", {"/auto"}, "DIR\n", false, true, kChooserTitle},
+      // No folder chosen: the dialog waits for Create, and end of input is Cancel.
+      {"the prompt when no folder was chosen", {"/auto"}, "\n\x04", false, false, kConsoleCreatePrompt},
       // A failed build stays on screen until the user closes it, which is a Cancel.
       {"a failed build waits to be closed", {"/auto", "DIR"}, "\n", true, false, kConsoleFailedHint},
   };
@@ -549,7 +555,7 @@ TEST_F(Lodforge, OnATerminalTheUserPressesCreateOrChoosesTheFolder) {
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back(fill(a));
     ProgramRun run = RunLodforge(args, prefix, nullptr, {}, fill(c.typed));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_TRUE(run.Says(c.says)) << run.err;
     EXPECT_EQ(Exists(dir + "/terrain/theater.l5"), c.built) << run.err;
   }

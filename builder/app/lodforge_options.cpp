@@ -24,4 +24,12 @@ std::optional<int> HandleOwnOptions(const builder::BuilderCommandLine& line, std
   return std::nullopt;
 }
 
+std::optional<int> RefuseConsoleWithoutAuto(const builder::BuilderCommandLine& line, std::FILE* err) {
+  if (line.autoRun) return std::nullopt;
+  std::fprintf(err, "%.*s\n%.*s", static_cast<int>(kConsoleNeedsAuto.size()), kConsoleNeedsAuto.data(),
+               static_cast<int>(kUsage.size()), kUsage.data());
+  std::fflush(err);
+  return kBadCommandLineExitCode;
+}
+
 }  // namespace lodforge

@@ -13,4 +13,9 @@ namespace lodforge {
 /// when the program is to end here, before anything is opened.
 std::optional<int> HandleOwnOptions(const builder::BuilderCommandLine& line, std::FILE* out, std::FILE* err);
 
+/// The console front end builds only with "auto": without it nobody is there to press
+/// Create in a script, so its reason and the usage go to `err` and the exit code is 2,
+/// before anything is opened. Nothing with "auto".
+std::optional<int> RefuseConsoleWithoutAuto(const builder::BuilderCommandLine& line, std::FILE* err);
+
 }  // namespace lodforge

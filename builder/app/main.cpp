@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
   // While the process has its one thread: whether Qt's display opens is tried in a child.
   const platform::UiStart ui = platform::ChooseStartableUi(lodforge::kProgramName, kQtDisplayCheck, argc, argv);
 
+  // The console builds only when told to: a line without /auto there is refused before
+  // anything is read.
+  if (ui != platform::UiStart::Qt)
+    if (auto refused = lodforge::RefuseConsoleWithoutAuto(line, stderr)) return *refused;
+
   const std::string prefix = platform::WinePrefix();
   platform::WineRegistry registry(prefix);
   const lodforge::RegistryDirs registryDirs = lodforge::ReadRegistryDirs(registry, platform::PathMapper(prefix));

@@ -10,9 +10,25 @@ inline constexpr std::string_view kProgramName = "meshmend";
 
 /// Printed for --help, -help, /help, -h, /h, -? or /?.
 inline constexpr std::string_view kUsage =
-    "Usage: meshmend [COMMAND LINE]\n"
+    "Usage: meshmend SUBCOMMAND [OPTIONS] FILES...   (for scripts and shells)\n"
+    "       meshmend [COMMAND LINE]                  (the simulator's own form)\n"
     "Patches the elevations of an installed theater and recalculates its normals.\n"
     "\n"
+    "Subcommands (meshmend SUBCOMMAND --help tells more):\n"
+    "  normals  [COMMON]                  normals of levels 0 to 5\n"
+    "  replace  --level N [COMMON] BASE   the level pair BASE.lN / BASE.oN receives the\n"
+    "                                     theater's own level-N elevations\n"
+    "  update   [COMMON] FILE             levels 0 to 5 take the elevations of a saved file\n"
+    "  elev     (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG]\n"
+    "           [COMMON] MAPFILE          from a DED file or a 24-bit BMP\n"
+    "  elevsave (as elev) MAPFILE SAVEFILE  level 0's new elevations saved to SAVEFILE\n"
+    "  COMMON: --theater DIR (default: the registry's current theater), --name NAME,\n"
+    "          --later-edition, -h/--help, -- (ends the options)\n"
+    "  Paths are this system's, relative to the current directory. Exit status: 0 the run\n"
+    "  finished, 1 it failed or was refused, 2 a line not understood, 130 interrupted\n"
+    "  (Ctrl-C, or Abort in the window), 143 SIGTERM.\n"
+    "\n"
+    "The simulator's form:\n"
     "  (nothing)                          normals of levels 0 to 5 of the current theater\n"
     "  ~Replace=N ~PATH                   level N of the user's level pair PATH.lN / PATH.oN\n"
     "                                     receives the theater's own level-N elevations\n"
@@ -27,18 +43,20 @@ inline constexpr std::string_view kUsage =
     "  @NAME @DIR                         normals of the theater NAME in directory DIR\n"
     "  $TW anywhere on the line           the later edition's registry key and tilt steps\n"
     "  --help (-h, /?)  this text;  --version  the program's version\n"
-    "\n"
     "The arguments are read as one line joined by single blanks; an argument holding a\n"
     "blank is passed on in double quotes. A line with any word the grammar does not\n"
-    "understand does nothing. The current theater and the simulator's directory come\n"
-    "from the registry ($WINEPREFIX/system.reg on Linux).\n"
+    "understand does nothing. Quote a path that starts with \"~/\" (\"~/maps/a.ded\"): the\n"
+    "shell expands an unquoted ~/ to your home directory, and its \"~\" is lost; the\n"
+    "subcommand form needs no such care. The current theater and the simulator's\n"
+    "directory come from the registry ($WINEPREFIX/system.reg on Linux).\n"
+    "Exit status: 1 after a run (finished, failed or aborted) and after a missing file name,\n"
+    "2 for a line that is not understood, 130 (143) after Ctrl-C (SIGTERM) on the console,\n"
+    "0 when the window cannot be created and for this text.\n"
+    "\n"
     "Front end: THEATER_UI=console|qt (default: Qt when a display is present).\n"
     "Every file is written beside its target and renamed over it when whole. On the\n"
     "console, Ctrl-C or SIGTERM stops the run (one line says what was saved); a second\n"
-    "one ends the program at once.\n"
-    "Exit status: 1 after a run (finished, failed or aborted) and after a missing file name,\n"
-    "2 for a line that is not understood, 130 (143) after Ctrl-C (SIGTERM) on the console,\n"
-    "0 when the window cannot be created and for this text.\n";
+    "one ends the program at once; a run ends with one line saying what it did.\n";
 
 /// The dialog's credit line.
 inline constexpr std::string_view kCreditLine = "Terrain tools for theater authors";
@@ -54,5 +72,30 @@ inline constexpr std::string_view kCancelledSomeSaved =
     "meshmend: cancelled; %s saved before the stop, the rest of %s is unchanged";
 /// The run's one file, saved before the stop.
 inline constexpr std::string_view kCancelledSaved = "meshmend: cancelled; %s was saved before the stop";
+
+// Console: the one line a run that was not stopped by a signal ends with. "%s" in order:
+// the files or levels, the theater directory, then the seconds the run took.
+inline constexpr std::string_view kDoneNormals = "meshmend: recalculated the normals of levels 0-5 of %s in %s s";
+/// The user's level file, its level, the theater.
+inline constexpr std::string_view kDoneReplace =
+    "meshmend: gave %s the elevations of level %s of %s and recalculated its normals in %s s";
+/// The theater, the saved file.
+inline constexpr std::string_view kDoneUpdate =
+    "meshmend: replaced the elevations of levels 0-5 of %s with those of %s and recalculated the normals in %s s";
+/// The map file, the level(s), the theater.
+inline constexpr std::string_view kDoneElev =
+    "meshmend: imported %s into %s of %s and recalculated the normals in %s s";
+/// The map file, the save file.
+inline constexpr std::string_view kDoneElevSave = "meshmend: saved level 0's elevations from %s to %s in %s s";
+inline constexpr std::string_view kOneLevel = "level %s";
+inline constexpr std::string_view kLevelsUpTo = "levels 0-%s";
+/// A run that failed or was refused: the level it stopped at, then what it kept.
+inline constexpr std::string_view kStoppedUnchanged = "meshmend: stopped at level %s; %s is unchanged";
+inline constexpr std::string_view kStoppedFileSaved = "meshmend: stopped at level %s; %s was saved";
+inline constexpr std::string_view kStoppedSomeSaved = "meshmend: stopped at level %s; %s, the others kept as they were";
+inline constexpr std::string_view kLevelSaved = "level %s was saved";
+inline constexpr std::string_view kLevelsSaved = "levels %s were saved";
+/// Between the last two of a list of levels.
+inline constexpr std::string_view kListAnd = " and ";
 
 }  // namespace meshmend

@@ -8,6 +8,7 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/cancel_line.h"
 #include "elevtool/app/console_stop.h"
+#include "elevtool/app/summary_line.h"
 #include "elevtool/job_engine.h"
 #include "platform/terminal.h"
 #include "platform/text_util.h"
@@ -18,6 +19,7 @@ ConsoleFrontEnd::ConsoleFrontEnd(std::FILE* out) : out_(out), messages_(out), pr
 
 void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) {
   const RunTarget target = TargetOf(settings, theater);
+  const elevtool::RunSettings given = settings;  // the jobs change them as they go
   elevtool::RunOutputs outputs;
   std::atomic<bool> lineShown{false};
   // The second signal: no file is made or renamed from here on, the temporaries go, and
@@ -42,11 +44,12 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
   elevtool::JobOptions options;
   options.outputs = &outputs;
   std::optional<platform::StopSignal> stoppedBy;
+  using Clock = std::chrono::steady_clock;
+  bool started = false;
+  Clock::time_point startedAt;
   {
     elevtool::JobEngine engine(settings, theater, elevtool::JobServices{messages_, progress_}, options);
-    using Clock = std::chrono::steady_clock;
     const auto startAt = Clock::now() + kStartTimerDelay;
-    bool started = false;
     constexpr auto kTick = std::chrono::milliseconds(50);
     for (;;) {
       if (!stoppedBy && stop.First()) {
@@ -57,6 +60,7 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
       }
       if (!started && Clock::now() >= startAt) {
         started = true;
+        startedAt = Clock::now();
         engine.Start();
         if (engine.Finished()) break;  // refused before any job
       }
@@ -67,10 +71,17 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
       }
       if (!engine.Pump(wait)) break;
     }
+    NoteOutcome(engine.Outcome());
   }  // the worker has ended: what was replaced is all there will be
   if (!stoppedBy) stoppedBy = stop.First();  // came as the run ended
-  if (!stoppedBy) return;
-  exitCode_ = platform::StopExitCode(*stoppedBy);
+  if (!stoppedBy) {
+    if (!started) return;
+    const std::chrono::duration<double> took = Clock::now() - startedAt;
+    const RunSummary summary{given, theater.theaterDir, target, outputs.Replaced(), Outcome(), took.count()};
+    if (!lineShown.exchange(true)) progress_.SetText(platform::ProgressField::Description, SummaryLine(summary));
+    return;
+  }
+  stopExitCode_ = platform::StopExitCode(*stoppedBy);
   const std::string line = CancelLine(target, outputs.Replaced());
   if (!lineShown.exchange(true)) progress_.SetText(platform::ProgressField::Description, line);
 }

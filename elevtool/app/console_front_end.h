@@ -4,8 +4,10 @@
 // "caption: text" without waiting. Ctrl-C or SIGTERM stops the run: the level in hand is
 // let go, nothing more is written, and one line says what was kept; the exit code is then
 // 128 + the signal. A second signal ends the program at once, its temporaries removed.
+// Any other run ends with one line saying what it did, or where it stopped and what it kept.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "elevtool/app/startup.h"
@@ -21,14 +23,16 @@ class ConsoleFrontEnd final : public FrontEnd {
   bool CreateMainWindow() override { return true; }
   void SetTitle(std::string_view title) override { title_ = title; }
   void Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) override;
-  int ExitCode() const override { return exitCode_; }
+  int ExitCode(CommandForm form) const override {
+    return stopExitCode_ ? *stopExitCode_ : FrontEnd::ExitCode(form);
+  }
 
  private:
   std::FILE* out_;
   platform::ConsoleMessages messages_;
   platform::ConsoleProgress progress_;
   std::string title_;
-  int exitCode_ = kExitAfterRun;
+  std::optional<int> stopExitCode_;  // 128 + the signal that stopped the run
 };
 
 }  // namespace meshmend

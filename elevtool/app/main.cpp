@@ -3,12 +3,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/console_front_end.h"
 #include "elevtool/app/own_options.h"
 #include "elevtool/app/startup.h"
-#include "platform/command_line_join.h"
 #include "platform/parallel.h"
 #include "platform/path_mapper.h"
 #include "platform/process_signals.h"
@@ -26,9 +26,12 @@ constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   // Taken before Qt removes the options it knows from argv.
-  const std::string line = platform::JoinCommandLine(argc, argv, elevtool::kArgumentQuoting);
+  const meshmend::CommandLine command{std::vector<std::string>(argv + 1, argv + argc)};
   // Help, version and a line that is not wholly understood end here: no file, no window.
-  if (std::optional<int> exitCode = meshmend::HandleOwnWords(line, stdout, stderr)) return *exitCode;
+  const std::optional<int> exitCode = command.Form() == meshmend::CommandForm::Subcommand
+                                          ? meshmend::HandleSubcommandWords(command.args, stdout, stderr)
+                                          : meshmend::HandleOwnWords(command.Line(), stdout, stderr);
+  if (exitCode) return *exitCode;
   // While the process has its one thread: whether Qt's display opens is tried in a child.
   // Qt asked for by name and not to be had ends where a window cannot be created.
   const platform::UiStart ui = platform::ChooseStartableUi(meshmend::kProgramName, kQtDisplayCheck, argc, argv,
@@ -40,9 +43,9 @@ int main(int argc, char** argv) {
   const platform::ThreadLimit threads;  // THEATER_THREADS for every pass of the run
 #ifdef THEATER_WITH_QT
   if (ui != platform::UiStart::Console)
-    return meshmend::RunQtMeshmend(argc, argv, line, environment, ui == platform::UiStart::Qt);
+    return meshmend::RunQtMeshmend(argc, argv, command, environment, ui == platform::UiStart::Qt);
 #endif
   (void)ui;
   meshmend::ConsoleFrontEnd frontEnd;
-  return meshmend::RunMeshmend(line, frontEnd, environment);
+  return meshmend::RunMeshmend(command, frontEnd, environment);
 }

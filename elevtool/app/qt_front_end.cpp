@@ -105,6 +105,9 @@ void QtFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheate
   startTimer.start(startDelay_);
   loop.exec();
   startTimer.stop();
+  elevtool::RunOutcome outcome = engine.Outcome();
+  if (!started_) outcome.end = elevtool::RunEnd::Interrupted;  // closed before the first job
+  NoteOutcome(outcome);
 
   engine_ = nullptr;  // pumps still queued find no engine
   quitLoop_ = nullptr;
@@ -161,17 +164,17 @@ class NoDisplayFrontEnd final : public FrontEnd {
 };
 }  // namespace
 
-int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment,
+int RunQtMeshmend(int& argc, char** argv, const CommandLine& command, const StartupEnvironment& environment,
                   bool displayOpens) {
   if (!displayOpens) {
     NoDisplayFrontEnd frontEnd;
-    return RunMeshmend(line, frontEnd, environment);
+    return RunMeshmend(command, frontEnd, environment);
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(Q(kProgramName));
   QApplication::setWindowIcon(ProgramIcon());
   QtFrontEnd frontEnd;
-  return RunMeshmend(line, frontEnd, environment);
+  return RunMeshmend(command, frontEnd, environment);
 }
 
 }  // namespace meshmend

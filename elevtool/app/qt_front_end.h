@@ -63,7 +63,7 @@ class QtFrontEnd final : public FrontEnd {
 
 /// The whole program in Qt; returns the exit code. Without `displayOpens` no QApplication
 /// is made: start-up ends where the main window cannot be created, its box on stderr.
-int RunQtMeshmend(int& argc, char** argv, std::string_view line, const StartupEnvironment& environment,
+int RunQtMeshmend(int& argc, char** argv, const CommandLine& command, const StartupEnvironment& environment,
                   bool displayOpens = true);
 
 }  // namespace meshmend

@@ -75,6 +75,10 @@ struct QtRun {
     meshmend::StartupEnvironment environment{registry, platform::PathMapper("/no-prefix"), "/"};
     exitCode = meshmend::RunMeshmend(line, frontEnd, environment);
   }
+  void Run(const meshmend::CommandLine& command) {
+    meshmend::StartupEnvironment environment{registry, platform::PathMapper("/no-prefix"), "/"};
+    exitCode = meshmend::RunMeshmend(command, frontEnd, environment);
+  }
 };
 
 }  // namespace
@@ -90,6 +94,7 @@ class QtFrontEndTest : public QObject {
   void abortBeforeTheStartTimerRunsNoJob();
   void theBmpUsageIsShownAsWritten();
   void aCaseNoteFollowsTheBoxOfARunThatFailsOnItsPath();
+  void subcommandExitCodesTellHowTheRunEnded();
 };
 
 void QtFrontEndTest::dialogHoldsItsControls() {
@@ -341,6 +346,41 @@ void QtFrontEndTest::aCaseNoteFollowsTheBoxOfARunThatFailsOnItsPath() {
            platform::FormatText(texts::kHeaderOpen.text, {chosen + "/terrain/theater.map"}) + "\n" +
                (theater.dir / "Th") + ": both TH and th exist; using TH");
   for (int level = 0; level <= 5; ++level) QVERIFY(theater.Unchanged(level));
+}
+
+// The subcommand form in the window: 0 finished, 1 failed, 130 for Abort (before the first
+// job too), each leaving the levels a finished, failed or stopped run leaves.
+void QtFrontEndTest::subcommandExitCodesTellHowTheRunEnded() {
+  const struct {
+    const char* what;
+    std::string abortAt;  // "start": before the start timer; empty: no Abort
+    bool removeLevel3;
+    int exitCode;
+    int levelsWritten;
+  } cases[] = {
+      {"finished", "", false, 0, 6},
+      {"failed at level 3", "", true, 1, 3},
+      {"Abort during level 1", Stage(texts::kStageNormals, 1), false, 130, 1},
+      {"Abort before the first job", "start", false, 130, 0},
+  };
+  for (const auto& c : cases) {
+    Theater theater;
+    QVERIFY(theater.Make());
+    if (c.removeLevel3) fs::remove(theater.path + "/terrain/theater.l3");
+    QtRun run([&c](QtRun& r, const std::string& stage) {
+      if (stage == c.abortAt) QTest::mouseClick(r.Dialog()->AbortButton(), Qt::LeftButton);
+    });
+    if (c.abortAt == "start") {
+      run.frontEnd.SetStartDelay(std::chrono::milliseconds(300));
+      QTimer::singleShot(0, [&run] {
+        if (run.Dialog() != nullptr) QTest::mouseClick(run.Dialog()->AbortButton(), Qt::LeftButton);
+      });
+    }
+    run.Run(meshmend::CommandLine{{"normals", "--theater", theater.path}});
+    QVERIFY2(run.exitCode == c.exitCode, c.what);
+    for (int level = 0; level <= 5; ++level)
+      if (level != 3 || !c.removeLevel3) QVERIFY2(theater.Unchanged(level) == (level >= c.levelsWritten), c.what);
+  }
 }
 
 QTEST_MAIN(QtFrontEndTest)

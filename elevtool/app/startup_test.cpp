@@ -26,6 +26,7 @@ class FakeFrontEnd final : public FrontEnd {
     ran = true;
     ranSettings = settings;
     theaterDir = theater.theaterDir;
+    NoteOutcome(outcome);
   }
 
   platform::RecordingMessages messages;
@@ -33,6 +34,7 @@ class FakeFrontEnd final : public FrontEnd {
   int created = 0;
   bool ran = false;
   elevtool::RunSettings ranSettings;
+  elevtool::RunOutcome outcome;  ///< how the run is to end
   std::string theaterDir;
   std::vector<std::string> titles;
 };
@@ -88,6 +90,56 @@ TEST_F(Startup, TheBmpUsageBoxInformsAndTheRunGoesOn) {
   EXPECT_EQ(frontEnd.messages.shown[0].text, texts::kElevUsage);
   EXPECT_TRUE(frontEnd.ran);
   EXPECT_TRUE(frontEnd.ranSettings.bmpInput);
+}
+
+TEST_F(Startup, TheFirstArgumentChoosesTheForm) {
+  const struct {
+    std::vector<std::string> args;
+    CommandForm form;
+  } cases[] = {
+      {{}, CommandForm::Simulator},
+      {{"elev", "--level", "2", "/a.ded"}, CommandForm::Subcommand},
+      {{"normals"}, CommandForm::Subcommand},
+      {{"Normals"}, CommandForm::Simulator},
+      {{"~Elev=2", "elev"}, CommandForm::Simulator},
+      {{"$TW", "normals"}, CommandForm::Simulator},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandLine{c.args}.Form(), c.form) << testing::PrintToString(c.args);
+  // The simulator's form reads the arguments joined, a blank-holding one in quotes.
+  EXPECT_EQ((CommandLine{{"~Replace=2", "~/my dir/theater.l2"}}.Line()), "~Replace=2 \"~/my dir/theater.l2\"");
+}
+
+TEST_F(Startup, TheSubcommandFormsExitCodeTellsHowTheRunEnded) {
+  const struct {
+    elevtool::RunEnd end;
+    int subcommand;
+  } cases[] = {
+      {elevtool::RunEnd::Finished, 0},
+      {elevtool::RunEnd::Failed, 1},
+      {elevtool::RunEnd::Interrupted, 130},
+  };
+  for (const auto& c : cases) {
+    FakeFrontEnd subcommand, simulator;
+    subcommand.outcome.end = simulator.outcome.end = c.end;
+    EXPECT_EQ(RunMeshmend(CommandLine{{"normals", "--theater", "/sim/korea"}}, subcommand, environment), c.subcommand);
+    EXPECT_EQ(subcommand.theaterDir, "/sim/korea");
+    EXPECT_TRUE(subcommand.ranSettings.nativePaths);
+    // The simulator's form ends with 1 whatever the run did.
+    EXPECT_EQ(RunMeshmend(CommandLine{{"@korea", "@/sim/korea"}}, simulator, environment), 1);
+    EXPECT_FALSE(simulator.ranSettings.nativePaths);
+  }
+  // No window is a failed run in the subcommand form (0 in the simulator's).
+  FakeFrontEnd noWindow;
+  noWindow.canCreate = false;
+  EXPECT_EQ(RunMeshmend(CommandLine{{"normals"}}, noWindow, environment), 1);
+  EXPECT_FALSE(noWindow.ran);
+  // A line it cannot use: its box, exit code 2, no window.
+  FakeFrontEnd refused;
+  EXPECT_EQ(RunMeshmend(CommandLine{{"elev", "--level", "9", "/a.ded"}}, refused, environment), 2);
+  EXPECT_EQ(refused.created, 0);
+  ASSERT_EQ(refused.messages.shown.size(), 1u);
+  EXPECT_EQ(refused.messages.shown[0].text.substr(0, refused.messages.shown[0].text.find('\n')),
+            "meshmend elev: --level \"9\" is outside the levels 0 to 5");
 }
 
 }  // namespace
