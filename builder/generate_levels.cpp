@@ -551,6 +551,7 @@ int Generator::Run() {
     return 0;
   }
   if (patchPalette_ && !PatchPalette(farTiles.Count())) return 0;
+  services_.SetFarTileCount(farTiles.Count());
   return Commit() ? 1 : 0;
 }
 

@@ -127,11 +127,13 @@ void ConsoleProgress::EndPass() {
   }
   // The pass's last state stays on screen, on a line of its own.
   const std::string line = FitProgressLine(title_, Percent(), Counters(), TerminalColumns(out_));
-  if (lineOpen_ || line != drawn_) {
+  if (line != drawn_) {
     std::fprintf(out_, "%s%s%s\n", std::string(lineOpen_ ? kLineStart : "").c_str(), line.c_str(),
                  std::string(kClearToEnd).c_str());
-    std::fflush(out_);
+  } else if (lineOpen_) {
+    std::fputc('\n', out_);
   }
+  std::fflush(out_);
   drawn_ = line;
   lineOpen_ = false;
 }

@@ -260,8 +260,8 @@ TEST(ConsoleProgress, RedrawsOneLineWithinTheTerminalsWidth) {
     std::string normalsLine, savingLine;
   };
   const Case cases[] = {
-      {40, false, "Calculating L... [#########] 100%  4000", "Saving L3 Dat... [#...........]  14%  9"},
-      {40, true, "Calculating L... [#########] 100%  4000", "Saving L3 Dat... [#...........]  14%  9"},
+      {40, false, "Calculating L3 Normals - ... 100%  4000", "Saving L3 Data - Sections:  14%  9"},
+      {40, true, "Calculating L3 Normals - ... 100%  4000", "Saving L3 Data - Sections:  14%  9"},
       {80, false, "Calculating L3 Normals - Tiles: [##############################] 100%  4000",
        "Saving L3 Data - Sections: [####..........................]  14%  9"},
       {80, true, "Calculating L3 Normals - Tiles: [##############################] 100%  4000",

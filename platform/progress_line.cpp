@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kShortestTitle = 16;  // what is left of a title before the bar shrinks
+constexpr int kShortestTitle = 24;  // what is left of a title before the bar shrinks
 constexpr int kFewestBarCells = 5;  // a bar narrower than this goes
 
 /// `text` cut to at most `room` bytes, its end marked with "..." where it was cut; never

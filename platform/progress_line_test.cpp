@@ -21,12 +21,12 @@ TEST(FitProgressLine, CutsTheTitleFirstThenShrinksTheBarAndKeepsPercentAndCounte
       {200, "Generate Level 1 Terrain...", 40, "", "Generate Level 1 Terrain... [############..................]  40%"},
       {80, normals, 57, "  4194304", "Calculating L3 Normals - Tiles: [#################.............]  57%  4194304"},
       // The title gives way first, the bar keeps its cells.
-      {70, normals, 57, "  4194304", "Calculating L3 Norm... [#################.............]  57%  4194304"},
+      {75, normals, 57, "  4194304", "Calculating L3 Normals -... [#################.............]  57%  4194304"},
       // Down to its stub, then the bar shrinks.
-      {60, normals, 57, "  4194304", "Calculating L... [##############............]  57%  4194304"},
-      {40, normals, 57, "  4194304", "Calculating L... [###...]  57%  4194304"},
+      {60, normals, 57, "  4194304", "Calculating L3 Normal... [##########........]  57%  4194304"},
       {40, "Check Files", 100, "", "Check Files [####################] 100%"},
       // Too narrow for a bar: it goes, and the title takes what is left.
+      {45, normals, 57, "  4194304", "Calculating L3 Normals - Ti...  57%  4194304"},
       {36, normals, 57, "  4194304", "Calculating L3 Nor...  57%  4194304"},
       // Only the percentage and the counters have room; then not even they.
       {29, "Generate Level 3 Terrain...", 100, "  Textures: 12  fbm: 345", "100%  Textures: 12  fbm: 345"},

@@ -31,6 +31,8 @@ class TheaterBuildJob final : public BuildJob {
   int GenerateLevels(BuildDialog& dialog) override;
 
   const TextureInputs& Textures() const { return textures_; }
+  /// The far tiles the last generation made.
+  std::uint32_t FarTileCount() const { return services_.FarTileCount(); }
 
  private:
   // A quit asked for by a check or a pass becomes the dialog's.
