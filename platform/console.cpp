@@ -65,16 +65,24 @@ void ConsoleProgress::Step() {
 }
 
 void ConsoleProgress::SetText(ProgressField field, std::string_view text) {
+  // A counter that comes into view is drawn at once (a stage's first "0" among them).
+  bool appears = false;
   switch (field) {
-    case ProgressField::Counter: counter_ = text; break;
-    case ProgressField::SecondCounter: second_ = text; break;
+    case ProgressField::Counter:
+      appears = counter_.empty() && !text.empty();
+      counter_ = text;
+      break;
+    case ProgressField::SecondCounter:
+      appears = second_.empty() && !text.empty();
+      second_ = text;
+      break;
     case ProgressField::Description:
       EndPass();
       std::fprintf(out_, "%.*s\n", static_cast<int>(text.size()), text.data());
       std::fflush(out_);
       return;
   }
-  Draw(false);
+  Draw(appears);
 }
 
 void ConsoleProgress::Complete() {
