@@ -150,6 +150,47 @@ TEST_F(Lodforge, AConsoleBuildEndsEachPassWholeAndSaysWhatItMade) {
   }
 }
 
+// On a terminal 40, 80 or 200 columns wide, told by its size or by COLUMNS, every text the
+// build draws leaves the last column free, so none wraps; each pass is left whole on a line
+// of its own, with nothing before the first, and the summary comes last.
+TEST_F(Lodforge, OnATerminalEachPassKeepsToOneLineWithinItsWidth) {
+  struct Case {
+    unsigned short size;  // the terminal's own columns, 0 for none
+    std::string columns;  // COLUMNS
+    int width;
+  };
+  const Case cases[] = {{40, "300", 40}, {80, "", 80}, {200, "20", 200}, {0, "40", 40}, {0, "200", 200}, {0, "", 80}};
+  const std::string dir = MakeFixture(temp / "theater", 8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " columns, COLUMNS=" + c.columns);
+    testing_support::ProgramStart start = LodforgeStart({"/auto", dir}, prefix);
+    start.env.push_back("COLUMNS=" + c.columns);
+    start.errTerminalColumns = c.size;
+    ProgramRun run = testing_support::StartProgram(start);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // What the terminal keeps of each line: the text after its last carriage return.
+    std::string err = run.err;
+    for (std::size_t at; (at = err.find("\033[K")) != std::string::npos;) err.erase(at, 3);
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0, end; (end = err.find('\n', begin)) != std::string::npos; begin = end + 1)
+      lines.push_back(err.substr(begin, end - begin));
+    ASSERT_TRUE(err.ends_with("\n")) << run.err;
+    ASSERT_EQ(lines.size(), 1u + 11u + 1u) << run.err;  // the directory, the passes, the summary
+    EXPECT_EQ(lines.front(), platform::FormatText(kConsoleDirectoryLine, {dir}));
+    EXPECT_TRUE(lines.back().starts_with("lodforge: built levels 1, 0, 3, 4, 5 and ")) << lines.back();
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      ASSERT_TRUE(line.starts_with("\r")) << line;
+      for (std::size_t begin = 1, end; begin <= line.size(); begin = end + 1) {
+        end = std::min(line.find('\r', begin), line.size());
+        EXPECT_LT(static_cast<int>(end - begin), c.width) << line.substr(begin, end - begin);
+      }
+      EXPECT_NE(line.substr(line.rfind('\r')).find(" 100%"), std::string::npos) << line;
+    }
+    EXPECT_NE(lines[1].find("Check Files"), std::string::npos) << lines[1];
+  }
+}
+
 // A build that fails says, last, that it stopped and that the theater is as it was; and so
 // it is.
 TEST_F(Lodforge, AFailedConsoleBuildEndsSayingTheTheaterIsUnchanged) {
