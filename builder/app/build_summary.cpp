@@ -13,8 +13,11 @@ std::string BuildSummaryLine(const BuildSummary& summary) {
   if (!summary.succeeded) return platform::FormatText(kConsoleStoppedLine, {seconds, summary.theaterDir});
   // The levels in the order the build makes them.
   std::string levels;
-  if (!summary.level3Only) levels = "1, 0";
-  if (!summary.levels01Only) levels += levels.empty() ? "3, 4, 5" : ", 3, 4, 5";
+  if (!summary.level3Only) levels = kConsoleRefinedLevels;
+  if (!summary.levels01Only) {
+    if (!levels.empty()) levels += kConsoleLevelsJoin;
+    levels += kConsoleCoarsenedLevels;
+  }
   std::string made = levels.empty() ? std::string(kConsoleBuiltNoLevels) : platform::FormatText(kConsoleBuiltLevels, {levels});
   if (!summary.levels01Only) made += platform::FormatText(kConsoleBuiltFarTiles, {std::to_string(summary.farTiles)});
   return platform::FormatText(kConsoleBuiltLine, {made, summary.theaterDir, seconds});

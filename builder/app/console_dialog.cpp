@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "builder/app/app_texts.h"
-#include "builder/app/build_summary.h"
 #include "builder/app/console_stop.h"
 #include "builder/app/theater_build_job.h"
 #include "platform/terminal.h"
@@ -114,16 +113,7 @@ int ConsoleDialogView::Run(bool interactive) {
   ConsoleStop::Ending();
   progress_.Finish();
   const bool stopped = ConsoleStop::Stopped() && dialog.Result() != DialogResult::Ok;
-  if (buildRan_ && !stopped) {
-    BuildSummary summary;
-    summary.succeeded = dialog.Result() == DialogResult::Ok;
-    summary.level3Only = dialog.Level3Only() != 0;
-    summary.levels01Only = dialog.Levels01Only() != 0;
-    summary.farTiles = job_ != nullptr ? job_->FarTileCount() : 0;
-    summary.theaterDir = ShownDirectory(dialog.TheaterDir());
-    summary.seconds = buildSeconds_;
-    Line(BuildSummaryLine(summary));
-  }
+  if (buildRan_ && !stopped) Line(BuildSummaryLine(Summary()));
   if (dialog.QuitRequested()) return dialog.ExitCode();
   // A run that Ctrl-C or SIGTERM ended before a build succeeded says what it kept.
   if (stopped) {
@@ -131,6 +121,17 @@ int ConsoleDialogView::Run(bool interactive) {
     return ConsoleStop::StoppedExitCode();
   }
   return closedByItself ? 1 : 0;
+}
+
+BuildSummary ConsoleDialogView::Summary() const {
+  BuildSummary summary;
+  summary.succeeded = dialog_->Result() == DialogResult::Ok;
+  summary.level3Only = dialog_->Level3Only() != 0;
+  summary.levels01Only = dialog_->Levels01Only() != 0;
+  summary.farTiles = job_ != nullptr ? job_->FarTileCount() : 0;
+  summary.theaterDir = ShownDirectory(dialog_->TheaterDir());
+  summary.seconds = buildSeconds_;
+  return summary;
 }
 
 void ConsoleDialogView::Create() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "builder/app/build_dialog.h"
+#include "builder/app/build_summary.h"
 #include "builder/app/theater_build_job.h"
 #include "platform/console.h"
 
@@ -56,6 +57,8 @@ class ConsoleDialogView final : public BuildDialogView {
   // Presses Create, during which no signal ends the program.
   void Create();
   void Line(std::string_view text);
+  // What the build that ran did, for the run's last line.
+  BuildSummary Summary() const;
 
   std::FILE* out_;
   BuildDialog* dialog_ = nullptr;
