@@ -4,6 +4,7 @@
 // supplies the Progress and Messages back ends; everything here runs on the thread that
 // called GenerateLevels.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,8 @@ class BuildServices {
 
   /// Counts one more thumbnail decoded and shows the count as the Counter text.
   void CountTextureLoaded();
+  /// Keeps the count of far tiles a run wrote to farTiles.raw.
+  void SetFarTileCount(std::uint32_t count) { farTileCount_ = count; }
 
   platform::Progress& Progress() { return progress_; }
   platform::Messages& Messages() { return messages_; }
@@ -45,6 +48,8 @@ class BuildServices {
   int QuitExitCode() const { return quitExitCode_; }
   /// Thumbnails decoded so far in this program's run ("Textures: %d").
   int TexturesLoaded() const { return texturesLoaded_; }
+  /// The far tiles of the last run that made them; 0 before.
+  std::uint32_t FarTileCount() const { return farTileCount_; }
 
  private:
   platform::Progress& progress_;
@@ -53,6 +58,7 @@ class BuildServices {
   bool quitRequested_ = false;
   int quitExitCode_ = 0;
   int texturesLoaded_ = 0;
+  std::uint32_t farTileCount_ = 0;
 };
 
 /// The range BeginProgress sets for a count n: its low 16 bits (70000 gives 4464).

@@ -574,6 +574,7 @@ int Generator::Run() {
   }
   ReportTextures(farTiles.Count());
   if (patchPalette_ && !PatchPalette(farTiles.Count())) return 0;
+  services_.SetFarTileCount(farTiles.Count());
   return Commit() ? 1 : 0;
 }
 

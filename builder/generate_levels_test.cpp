@@ -250,6 +250,7 @@ TEST(GenerateLevels, ProgressNamesEveryPassWithItsRange) {
                     }));
   EXPECT_EQ(farTileTexts, 16 + 4 + 1);  // one after every coarse block
   EXPECT_EQ(lastFarTileText, "text second fbm: " + std::to_string(FarTileCountInPalette(t)));
+  EXPECT_EQ(t.s.services.FarTileCount(), FarTileCountInPalette(t));
   EXPECT_EQ(t.s.services.TexturesLoaded(), static_cast<int>(std::count_if(
       t.s.progress.events.begin(), t.s.progress.events.end(), [](const std::string& e) { return e.rfind("text counter Textures: ", 0) == 0; })));
 }

@@ -350,7 +350,10 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
   // the matrix and the file that replaces it instead.
   if (result == LevelIoResult::Done && keepImage) files_.level.DropCachedPages();
   files_.Close();
-  if (result == LevelIoResult::Done) return true;
+  if (result == LevelIoResult::Done) {
+    services_.progress.Complete();
+    return true;
+  }
   if (result == LevelIoResult::Failed) {
     outcome_.Fail(settings_.currentLevel);
     queue_.RequestStop();
@@ -413,7 +416,10 @@ void JobEngine::JobUpdate() {
                                                static_cast<std::int32_t>(posts), grid_, queue_.WindowProgress());
     switch (read.status) {
       case ElevationFileStatus::Read:
-        if (!read.longerThanGrid) break;
+        if (!read.longerThanGrid) {
+          services_.progress.Complete();
+          break;
+        }
         // Saved for a theater of another size: its values would land on the wrong posts.
         texts::ShowBox(services_.messages, texts::kSavedFileLong, {settings_.userFile, std::to_string(posts * posts)});
         FailJob();
@@ -459,7 +465,9 @@ std::optional<bool> JobEngine::LoadAndReplace(int n) {
   if (!LoadInto(levelMatrix_)) return std::nullopt;
   Stage(services_.progress, texts::kStageReplace, n, posts * posts);
   ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
-  return ReplaceElevations(levelMatrix_, inputs, queue_.WindowProgress());
+  const bool replaced = ReplaceElevations(levelMatrix_, inputs, queue_.WindowProgress());
+  if (replaced) services_.progress.Complete();
+  return replaced;
 }
 
 void JobEngine::JobElevation() {
@@ -482,6 +490,7 @@ void JobEngine::JobElevation() {
 
   ImportServices imports{services_.messages, queue_.WindowProgress()};
   ImportResult built = ImportResult::Built;
+  bool imported = true;  // a grid kept from the level before has no stage of its own
   std::optional<TerrainFile::Stamp> dedStamp;
   if (settings_.bmpInput) {
     built = ImportBmp(settings_.mapFile, settings_.maxElevation, extent_.Box(), n, theater_.geometry.levelPosts,
@@ -491,6 +500,7 @@ void JobEngine::JobElevation() {
     if (dedCache_ && dedStamp && dedCache_->path == settings_.mapFile && dedCache_->stamp == *dedStamp) {
       coverage_ = std::move(dedCache_->coverage);
       grid_ = std::move(dedCache_->grid);
+      imported = false;
       if (!DedMeetsTheater(coverage_.extent, extent_.Box())) {
         texts::ShowBox(services_.messages, texts::kDedOutside, {settings_.mapFile});
         built = ImportResult::Refused;
@@ -510,6 +520,7 @@ void JobEngine::JobElevation() {
     PostFinish();
     return;
   }
+  if (imported) services_.progress.Complete();
   std::optional<bool> replaced = LoadAndReplace(n);
   if (!replaced) return;
   if (*replaced && dedStamp && settings_.multiLevel && n < settings_.lastLevel)
@@ -533,6 +544,7 @@ void JobEngine::JobElevation() {
         saved.error = errno;
       }
     }
+    if (saved.written) services_.progress.Complete();
     if (!saved.written) {
       outcome_.Fail(n);
       texts::ShowBox(services_.messages, texts::kSavedFileWrite,
@@ -573,6 +585,7 @@ WorkerResult JobEngine::RunWorker(WorkerTask& task, platform::Progress& progress
   auto outcome = std::make_shared<WorkerOutcome>();
   bool save = RecalculateNormals(task.matrix, task.laterEdition, progress) && !progress.CancelRequested();
   if (save) {
+    progress.Complete();
     const long long blocks = task.shape.blocksAcross;
     Stage(progress, texts::kStageSaveLevel, task.level, blocks * blocks);
     bool reopened = false;
@@ -586,6 +599,7 @@ WorkerResult JobEngine::RunWorker(WorkerTask& task, platform::Progress& progress
     if (saved == LevelIoResult::Done) replacedFiles_.Add(std::move(task.files.level));
     task.files.Close();
     written = saved == LevelIoResult::Done;
+    if (written) progress.Complete();
     if (saved == LevelIoResult::Failed) {
       outcome_.Fail(task.level);
       queue_.RequestStop();

@@ -37,6 +37,7 @@ class HookProgress final : public platform::Progress {
   void SetPosition(int position) override { record.SetPosition(position); }
   void Step() override { record.Step(); }
   void SetText(platform::ProgressField field, std::string_view text) override { record.SetText(field, text); }
+  void Complete() override { record.Complete(); }
   bool CancelRequested() override { return false; }
 
   platform::RecordingProgress record;
@@ -520,6 +521,86 @@ TEST(JobEngine, ElevationSaveAtLevelZeroWritesTheFileAndNoLevel) {
   EXPECT_EQ(run.progress.stages.back(), "Saving L0 Elevations - Tiles:");
   EXPECT_FALSE(run.settings.multiLevel);
   EXPECT_EQ(run.outcome.end, RunEnd::Finished);  // a warning box ends nothing
+}
+
+/// The stages of a run in order, each marked " whole" when the run said it ran to its end
+/// before the next began; a completion outside a stage, or a second one, shows as its own.
+std::vector<std::string> StageEnds(const std::vector<std::string>& events) {
+  std::vector<std::string> stages;
+  bool open = false;
+  for (const std::string& e : events) {
+    if (e.rfind("begin ", 0) == 0) {
+      stages.push_back(e.substr(6, e.rfind(' ') - 6));
+      open = true;
+    } else if (e == "complete") {
+      if (open) {
+        stages.back() += " whole";
+      } else {
+        stages.push_back("(complete outside a stage)");
+      }
+      open = false;
+    }
+  }
+  return stages;
+}
+
+// A display may show a stage whole when it ends, though its counter is shown only every
+// few rows: the run says so for each stage that ran to its end, never for a stopped one.
+TEST(JobEngine, EachStageThatRanToItsEndIsSaidToBeWhole) {
+  auto level = [](int n, bool elevation) {
+    const std::string l = std::to_string(n);
+    std::vector<std::string> stages = {"Building L" + l + " Matrix - Sections: whole"};
+    if (elevation) stages.push_back("Replacing L" + l + " Elevations - Tiles: whole");
+    stages.push_back("Calculating L" + l + " Normals - Tiles: whole");
+    stages.push_back("Saving L" + l + " Data - Sections: whole");
+    return stages;
+  };
+  struct Case {
+    const char* name;
+    int elevationLevels;      // 0: a Normals run; n: an elevation run of levels 0 to n - 1
+    bool save;                // elevation save at level 0
+    std::string abortAt;      // a stage as it begins
+    std::vector<std::string> stages;
+  };
+  std::vector<std::string> normals, elevation = {std::string("Building DED Matrix - Cells: whole")};
+  for (int n = 0; n <= 5; ++n) {
+    auto add = level(n, false);
+    normals.insert(normals.end(), add.begin(), add.end());
+  }
+  for (int n = 0; n <= 1; ++n) {
+    auto add = level(n, true);
+    elevation.insert(elevation.end(), add.begin(), add.end());
+  }
+  std::vector<std::string> aborted = level(0, false);
+  aborted.push_back("Building L1 Matrix - Sections: whole");
+  aborted.push_back("Calculating L1 Normals - Tiles:");
+  const Case cases[] = {
+      {"Normals run", 0, false, "", normals},
+      {"Normals run, aborted during level 1 normals", 0, false, "Calculating L1 Normals - Tiles:", aborted},
+      {"elevation run of levels 0 and 1", 2, false, "", elevation},
+      {"elevation save", 1, true, "",
+       {std::string("Building DED Matrix - Cells: whole"), "Building L0 Matrix - Sections: whole",
+        "Replacing L0 Elevations - Tiles: whole", "Saving L0 Elevations - Tiles: whole"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheaterRun run;
+    if (c.elevationLevels > 0) {
+      std::string error;
+      ASSERT_TRUE(elev_fixtures::WriteDed(TwoCellDed(100), run.dir / "area.ded", &error)) << error;
+      run.settings.elevationMode = true;
+      run.settings.multiLevel = true;
+      run.settings.lastLevel = c.elevationLevels - 1;
+      run.settings.mapFile = run.dir / "area.ded";
+      run.settings.saveElevations = c.save;
+      run.settings.userFile = run.dir / "saved.dat";
+    }
+    bool abortCame = false;
+    if (!c.abortAt.empty()) run.AbortAt(c.abortAt, abortCame);
+    run.Go();
+    EXPECT_EQ(abortCame, !c.abortAt.empty());
+    EXPECT_EQ(StageEnds(run.progress.record.events), c.stages);
+  }
 }
 
 TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {

@@ -37,6 +37,9 @@ class JobQueue::RelayedProgress final : public platform::Progress {
   void SetText(platform::ProgressField field, std::string_view text) override {
     Relay([field, text = std::string(text)](platform::Progress& p) { p.SetText(field, text); });
   }
+  void Complete() override {
+    Relay([](platform::Progress& p) { p.Complete(); });
+  }
   bool CancelRequested() override { return queue_.stop_.load(); }
 
  private:

@@ -134,6 +134,7 @@ class JobQueue {
     void SetText(platform::ProgressField field, std::string_view text) override {
       queue_.progress_.SetText(field, text);
     }
+    void Complete() override { queue_.progress_.Complete(); }
     bool CancelRequested() override { return queue_.stop_.load(); }
 
    private:

@@ -205,6 +205,7 @@ TEST(JobQueue, TheWorkersProgressAndBoxesAreShownOnThePumpingThreadInTheirOrder)
       relayed.Step();
       answer = boxes.Show("Write error", "text", platform::MessageIcon::Error, platform::MessageButtons::YesNo);
       relayed.SetText(platform::ProgressField::Counter, "2");
+      relayed.Complete();
       WorkerResult result;
       result.next = Command::CmdFinish;
       return result;
@@ -217,7 +218,7 @@ TEST(JobQueue, TheWorkersProgressAndBoxesAreShownOnThePumpingThreadInTheirOrder)
   EXPECT_EQ(answer, platform::MessageAnswer::No);
   EXPECT_EQ(messages.shown, (std::vector<std::string>{"Write error"}));
   EXPECT_EQ(messages.threads, (std::vector<std::thread::id>{std::this_thread::get_id()}));
-  EXPECT_EQ(progress.events, (std::vector<std::string>{"begin saving 2", "step", "text counter 2"}));
+  EXPECT_EQ(progress.events, (std::vector<std::string>{"begin saving 2", "step", "text counter 2", "complete"}));
   EXPECT_EQ(steps.log, (std::vector<std::string>{"run " + std::to_string(kNormals), "finish"}));
 }
 

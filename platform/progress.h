@@ -24,6 +24,10 @@ class Progress {
   virtual void Step() = 0;
   /// Replaces one of the text fields.
   virtual void SetText(ProgressField field, std::string_view text) = 0;
+  /// The pass ran to its end, whatever position it last showed: a display may show it
+  /// whole. Never called for a pass that was stopped or failed. Displays that show only
+  /// the position ignore it.
+  virtual void Complete() {}
   /// True once the user asked to stop (Cancel, Abort, Ctrl-C). Polled between units of work.
   virtual bool CancelRequested() = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// What the console front ends ask of the terminal: whether a stream is one, and the keys
-// typed on standard input, waited for a short while at a time so that the caller can look
-// at its stop requests in between.
+// What the console front ends ask of the terminal: whether a stream is one and how wide it
+// is, and the keys typed on standard input, waited for a short while at a time so that the
+// caller can look at its stop requests in between.
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +10,10 @@ namespace platform {
 
 /// True when `stream` is a terminal (a progress bar may be redrawn on it).
 bool IsTerminal(std::FILE* stream);
+
+/// The width a line on `stream` has: the terminal's columns, else a positive COLUMNS
+/// variable, else 80 (also for a stream that is no terminal).
+int TerminalColumns(std::FILE* stream);
 
 /// True when standard input is a terminal, so somebody can press a key.
 bool InputIsTerminal();

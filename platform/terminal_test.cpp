@@ -1,10 +1,13 @@
 #include "platform/terminal.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace platform {
 namespace {
@@ -29,6 +32,44 @@ TEST(TerminalDeathTest, InputBytesComeOneByOneThenNoneWhileWaitingThenTheEnd) {
         std::_Exit(Is(ReadInputByte(wait), InputByte::Status::Ended) ? 0 : 8);
       },
       testing::ExitedWithCode(0), "");
+}
+
+TEST(Terminal, ColumnsComeFromTheTerminalsSizeElseColumnsElse80) {
+  struct Case {
+    unsigned short size;  // 0: a terminal that does not know its size
+    const char* columns;  // COLUMNS, or unset
+    int expected;
+  };
+  const Case cases[] = {
+      {40, nullptr, 40}, {200, "80", 200}, {0, "40", 40}, {0, "200", 200}, {0, nullptr, 80},
+      {0, "0", 80},      {0, "-3", 80},    {0, "12abc", 80}, {0, "", 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " / " + (c.columns != nullptr ? c.columns : "(unset)"));
+    if (c.columns != nullptr) {
+      ::setenv("COLUMNS", c.columns, 1);
+    } else {
+      ::unsetenv("COLUMNS");
+    }
+    winsize size{};
+    size.ws_col = c.size;
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, c.size > 0 ? &size : nullptr), 0);
+    std::FILE* stream = ::fdopen(slave, "w");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(IsTerminal(stream));
+    EXPECT_EQ(TerminalColumns(stream), c.expected);
+    std::fclose(stream);
+    ::close(master);
+  }
+  // Off a terminal only the variable can say.
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ::setenv("COLUMNS", "132", 1);
+  EXPECT_EQ(TerminalColumns(file), 132);
+  ::unsetenv("COLUMNS");
+  EXPECT_EQ(TerminalColumns(file), 80);
+  std::fclose(file);
 }
 
 TEST(Terminal, AFileIsNoTerminal) {

@@ -102,4 +102,21 @@ inline constexpr std::string_view kWarnPaletteShort =
 inline constexpr int kWarnedIds = 5;
 inline constexpr std::string_view kWarnMoreIds = ", ...";
 
+// The last line of a console build. "%s" s: the seconds the build took, with one decimal.
+/// A build that succeeded: what it made (kConsoleBuiltLevels or kConsoleBuiltNoLevels),
+/// the theater directory, the seconds.
+inline constexpr std::string_view kConsoleBuiltLine = "lodforge: built %s of %s in %s s";
+/// "%s": the levels made, in the order they were made: kConsoleRefinedLevels and
+/// kConsoleCoarsenedLevels, joined by kConsoleLevelsJoin when both were.
+inline constexpr std::string_view kConsoleBuiltLevels = "levels %s";
+inline constexpr std::string_view kConsoleRefinedLevels = "1, 0";
+inline constexpr std::string_view kConsoleCoarsenedLevels = "3, 4, 5";
+inline constexpr std::string_view kConsoleLevelsJoin = ", ";
+/// Follows the levels when levels 3 to 5 were made: the far tiles of farTiles.raw.
+inline constexpr std::string_view kConsoleBuiltFarTiles = " and %d far tiles";
+inline constexpr std::string_view kConsoleBuiltNoLevels = "no levels";
+/// A build that failed or was refused (nothing is renamed into place then): the seconds,
+/// then the theater directory.
+inline constexpr std::string_view kConsoleStoppedLine = "lodforge: stopped after %s s; %s is unchanged";
+
 }  // namespace lodforge

@@ -12,7 +12,7 @@
 
 namespace lodforge {
 
-ConsoleDialogView::ConsoleDialogView(std::FILE* out) : out_(out), messages_(out), progress_(out) {}
+ConsoleDialogView::ConsoleDialogView(std::FILE* out) : out_(out), messages_(out, &progress_), progress_(out) {}
 
 void ConsoleDialogView::Line(std::string_view text) {
   progress_.SetText(platform::ProgressField::Description, text);
@@ -31,6 +31,9 @@ void ConsoleDialogView::StepProgress() { progress_.Step(); }
 void ConsoleDialogView::SetPassText(std::string_view text) {
   // A pass starts with its range and then its text; a text alone is a status line.
   if (pendingRange_ >= 0) {
+    // The passes stop at the first failure: one begins only after the one before it ran
+    // to its end.
+    progress_.Complete();
     progress_.Begin(text, pendingRange_);
     pendingRange_ = -1;
   } else {
@@ -109,19 +112,37 @@ int ConsoleDialogView::Run(bool interactive) {
     while (ended_ == DialogResult::Open) dialog.OnCancelPressed();
   }
   ConsoleStop::Ending();
+  progress_.Finish();
+  const bool stopped = ConsoleStop::Stopped() && dialog.Result() != DialogResult::Ok;
+  if (buildRan_ && !stopped) Line(BuildSummaryLine(Summary()));
   if (dialog.QuitRequested()) return dialog.ExitCode();
   // A run that Ctrl-C or SIGTERM ended before a build succeeded says what it kept.
-  if (ConsoleStop::Stopped() && dialog.Result() != DialogResult::Ok) {
+  if (stopped) {
     Line(platform::FormatText(kConsoleCancelledLine, {ShownDirectory(dialog.TheaterDir())}));
     return ConsoleStop::StoppedExitCode();
   }
   return closedByItself ? 1 : 0;
 }
 
+BuildSummary ConsoleDialogView::Summary() const {
+  BuildSummary summary;
+  summary.succeeded = dialog_->Result() == DialogResult::Ok;
+  summary.level3Only = dialog_->Level3Only() != 0;
+  summary.levels01Only = dialog_->Levels01Only() != 0;
+  summary.farTiles = job_ != nullptr ? job_->FarTileCount() : 0;
+  summary.theaterDir = ShownDirectory(dialog_->TheaterDir());
+  summary.seconds = buildSeconds_;
+  return summary;
+}
+
 void ConsoleDialogView::Create() {
   ConsoleStop::Building building;
+  const auto start = std::chrono::steady_clock::now();
   dialog_->OnCreate();
+  buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  buildRan_ = dialog_->State() != DialogState::Idle;
   if (dialog_->Result() != DialogResult::Ok) return;
+  progress_.Complete();  // a build that succeeded ran its last pass to the end
   building.Succeeded();
   if (successLines_)
     for (const std::string& line : successLines_()) Line(line);
@@ -137,7 +158,7 @@ int RunConsoleBuilder(const builder::BuilderCommandLine& line, const RegistryDir
   ConsoleDialogView view;
   TheaterBuildJob job(view.Messages());
   BuildDialog dialog(view, job);
-  view.Attach(dialog);
+  view.Attach(dialog, job);
   view.SetSuccessLines([&job] { return TextureWarningLines(job.Report()); });
   dialog.ApplyCommandLine(line);
   platform::ConsoleChooser chooser;

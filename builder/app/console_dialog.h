@@ -3,7 +3,7 @@
 // bar and the two counters on stderr; Ctrl-C is the Cancel button (the first asks the
 // running build to stop, the next closes) and SIGTERM a Cancel that also closes; a run
 // they end says so in one line and exits with 130 (143); message boxes are printed and
-// never wait.
+// never wait. Any other build ends with one line saying what it made, or that it stopped.
 
 #include <cstdio>
 #include <deque>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "builder/app/build_dialog.h"
+#include "builder/app/build_summary.h"
+#include "builder/app/theater_build_job.h"
 #include "platform/console.h"
 
 namespace lodforge {
@@ -19,7 +21,11 @@ namespace lodforge {
 class ConsoleDialogView final : public BuildDialogView {
  public:
   explicit ConsoleDialogView(std::FILE* out = stderr);
-  void Attach(BuildDialog& dialog) { dialog_ = &dialog; }
+  /// `job` is the dialog's, which tells the last line what the build made.
+  void Attach(BuildDialog& dialog, const TheaterBuildJob& job) {
+    dialog_ = &dialog;
+    job_ = &job;
+  }
 
   void SetDirectoryText(std::string_view text) override;
   void SetCreateEnabled(bool) override {}
@@ -55,9 +61,14 @@ class ConsoleDialogView final : public BuildDialogView {
   // Presses Create, during which no signal ends the program.
   void Create();
   void Line(std::string_view text);
+  // What the build that ran did, for the run's last line.
+  BuildSummary Summary() const;
 
   std::FILE* out_;
   BuildDialog* dialog_ = nullptr;
+  const TheaterBuildJob* job_ = nullptr;
+  bool buildRan_ = false;
+  double buildSeconds_ = 0;
   platform::ConsoleMessages messages_;
   platform::ConsoleProgress progress_;
   std::deque<Posted> posted_;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,125 @@ TEST_F(Lodforge, TheWindowPrintsTheTextureWarningsOnStderr) {
   EXPECT_FALSE(Exists(dir + "/texture/farTiles.pal"));
 }
 
+// The last line of stderr, without its line end.
+std::string LastLine(const std::string& err) {
+  const std::size_t end = err.size() - (err.ends_with('\n') ? 1 : 0);
+  const std::size_t begin = err.rfind('\n', end == 0 ? 0 : end - 1);
+  return err.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+// True when `line` is `before`, then seconds with one decimal, then `after`.
+bool IsTimedLine(const std::string& line, const std::string& before, const std::string& after) {
+  if (!line.starts_with(before) || !line.ends_with(after) || line.size() < before.size() + after.size()) return false;
+  const std::string seconds = line.substr(before.size(), line.size() - before.size() - after.size());
+  return std::regex_match(seconds, std::regex("[0-9]+\\.[0-9]"));
+}
+
+// In a pipe every pass has its first line and its last at 100 %, with no carriage return,
+// and the run ends with one line of what it made: the levels of its options and the far
+// tiles farTiles.pal counts.
+TEST_F(Lodforge, AConsoleBuildEndsEachPassWholeAndSaysWhatItMade) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string made;  // before the far-tile count, if any
+    bool farTiles;
+    std::vector<std::string_view> passes;
+  };
+  const std::vector<std::string_view> refine = {builder::kGenerateLevel1, builder::kNormalsLevel1,
+                                                builder::kGenerateLevel0, builder::kNormalsLevel0};
+  const std::vector<std::string_view> coarsen = {builder::kGenerateLevel3, builder::kNormalsLevel3,
+                                                 builder::kGenerateLevel4, builder::kNormalsLevel4,
+                                                 builder::kGenerateLevel5, builder::kNormalsLevel5};
+  std::vector<std::string_view> every = refine;
+  every.insert(every.end(), coarsen.begin(), coarsen.end());
+  const Case cases[] = {
+      {{}, "levels 1, 0, 3, 4, 5", true, every},
+      {{"/l3only"}, "levels 3, 4, 5", true, coarsen},
+      {{"/L01ONLY"}, "levels 1, 0", false, refine},
+      {{"/l3only", "-l01only"}, "no levels", false, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string dir = MakeFixture(temp / ("t" + std::to_string(n++)), 8);
+    std::vector<std::string> args = c.options;
+    args.insert(args.begin(), "/auto");
+    args.push_back(dir);
+    SCOPED_TRACE(c.made);
+    ProgramRun run = RunLodforge(args, prefix);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
+    std::vector<std::string> passes = {std::string(kCheckFilesTitle) + "\n", std::string(kCheckFilesTitle) + " 100%\n"};
+    for (std::string_view pass : c.passes) {
+      passes.push_back(std::string(pass) + "\n");
+      passes.push_back(std::string(pass) + " 100%");
+    }
+    std::vector<std::string_view> inOrder(passes.begin(), passes.end());
+    ExpectInOrder(run.err, inOrder);
+    std::string made = c.made;
+    if (c.farTiles) {
+      const std::vector<std::uint8_t> pal = ReadBytes(dir + "/texture/farTiles.pal");
+      ASSERT_GE(pal.size(), 1028u);
+      made += " and " + std::to_string(terrain::ReadU32LE(pal.data() + 1024)) + " far tiles";
+    }
+    EXPECT_TRUE(IsTimedLine(LastLine(run.err), "lodforge: built " + made + " of " + dir + " in ", " s")) << run.err;
+  }
+}
+
+// On a terminal 40, 80 or 200 columns wide, told by its size or by COLUMNS, every text the
+// build draws leaves the last column free, so none wraps; each pass is left whole on a line
+// of its own, with nothing before the first, and the summary comes last.
+TEST_F(Lodforge, OnATerminalEachPassKeepsToOneLineWithinItsWidth) {
+  struct Case {
+    unsigned short size;  // the terminal's own columns, 0 for none
+    std::string columns;  // COLUMNS
+    int width;
+  };
+  const Case cases[] = {{40, "300", 40}, {80, "", 80}, {200, "20", 200}, {0, "40", 40}, {0, "200", 200}, {0, "", 80}};
+  const std::string dir = MakeFixture(temp / "theater", 8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " columns, COLUMNS=" + c.columns);
+    testing_support::ProgramStart start = LodforgeStart({"/auto", dir}, prefix);
+    start.env.push_back("COLUMNS=" + c.columns);
+    start.errTerminalColumns = c.size;
+    ProgramRun run = testing_support::StartProgram(start);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // What the terminal keeps of each line: the text after its last carriage return.
+    std::string err = run.err;
+    for (std::size_t at; (at = err.find("\033[K")) != std::string::npos;) err.erase(at, 3);
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0, end; (end = err.find('\n', begin)) != std::string::npos; begin = end + 1)
+      lines.push_back(err.substr(begin, end - begin));
+    ASSERT_TRUE(err.ends_with("\n")) << run.err;
+    ASSERT_EQ(lines.size(), 1u + 11u + 1u) << run.err;  // the directory, the passes, the summary
+    EXPECT_EQ(lines.front(), platform::FormatText(kConsoleDirectoryLine, {dir}));
+    EXPECT_TRUE(lines.back().starts_with("lodforge: built levels 1, 0, 3, 4, 5 and ")) << lines.back();
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      ASSERT_TRUE(line.starts_with("\r")) << line;
+      for (std::size_t begin = 1, end; begin <= line.size(); begin = end + 1) {
+        end = std::min(line.find('\r', begin), line.size());
+        EXPECT_LT(static_cast<int>(end - begin), c.width) << line.substr(begin, end - begin);
+      }
+      EXPECT_NE(line.substr(line.rfind('\r')).find(" 100%"), std::string::npos) << line;
+    }
+    EXPECT_NE(lines[1].find("Check Files"), std::string::npos) << lines[1];
+  }
+}
+
+// A build that fails says, last, that it stopped and that the theater is as it was; and so
+// it is.
+TEST_F(Lodforge, AFailedConsoleBuildEndsSayingTheTheaterIsUnchanged) {
+  const std::string dir = MakeFixture(temp / "theater", 8);
+  fs::create_directories(dir + "/terrain/theater.l4");  // level 4 cannot be written
+  const auto before = TheaterFiles(dir);
+  ProgramRun run = RunLodforge({"/auto", dir}, prefix);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_TRUE(IsTimedLine(LastLine(run.err), "lodforge: stopped after ", " s; " + dir + " is unchanged")) << run.err;
+  EXPECT_FALSE(run.Says("lodforge: built ")) << run.err;
+  EXPECT_EQ(testing_support::Differences(before, TheaterFiles(dir)), "");
+  EXPECT_TRUE(testing_support::TemporariesBelow(dir).empty());
+}
+
 // Paths have no length limit of their own and are never format strings: a theater deeper
 // than 1024 bytes, with a "%" in its name, builds, and a missing file is named in full.
 TEST_F(Lodforge, LongPathsWithPercentSignsAreUsedWhole) {
@@ -408,6 +528,7 @@ TEST_F(Lodforge, CtrlCDuringAPassShowsFailedAndEndsTheRun) {
   ExpectInOrder(run.err, {std::string("\n") + std::string(kFailedText) + "\n",
                           platform::FormatText(kConsoleCancelledLine, {dir}) + "\n"});
   EXPECT_FALSE(run.Says(builder::kGenerateLevel5)) << run.err;
+  EXPECT_FALSE(run.Says(std::string(builder::kGenerateLevel0) + " 100%")) << run.err;
 }
 
 TEST_F(Lodforge, CommandLineDecidesTheDirectoryAndTheStart) {

@@ -38,6 +38,8 @@ class TheaterBuildJob final : public BuildJob {
   const TextureInputs& Textures() const { return textures_; }
   /// The texture problems of the last generation (complete when it succeeded).
   const builder::TextureReport& Report() const { return report_; }
+  /// The far tiles the last generation made.
+  std::uint32_t FarTileCount() const { return services_.FarTileCount(); }
 
  private:
   // A quit asked for by a check or a pass becomes the dialog's.

@@ -15,7 +15,7 @@
 
 namespace meshmend {
 
-ConsoleFrontEnd::ConsoleFrontEnd(std::FILE* out) : out_(out), messages_(out), progress_(out) {}
+ConsoleFrontEnd::ConsoleFrontEnd(std::FILE* out) : out_(out), messages_(out, &progress_), progress_(out) {}
 
 void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheater& theater) {
   const RunTarget target = TargetOf(settings, theater);
@@ -73,6 +73,7 @@ void ConsoleFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredT
     }
     NoteOutcome(engine.Outcome());
   }  // the worker has ended: what was replaced is all there will be
+  progress_.Finish();  // whatever is printed next starts on a line of its own
   if (!stoppedBy) stoppedBy = stop.First();  // came as the run ended
   if (!stoppedBy) {
     if (!started) return;

@@ -221,6 +221,14 @@ TEST_F(Meshmend, NormalsRunRecalculatesLevelsZeroToFiveAndEndsWithOne) {
     expected.push_back(Stage(texts::kStageSaveLevel, level));
   }
   EXPECT_EQ(Stages(run.err), expected) << run.err;
+  // In a pipe each stage also ends on a line of its own, whole, though its counter is
+  // shown only every few rows; nothing is redrawn.
+  EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
+  std::size_t at = 0;
+  for (const std::string& stage : expected) {
+    at = run.err.find("\n" + stage + " 100%  ", at);
+    ASSERT_NE(at, std::string::npos) << stage << " whole\n" << run.err;
+  }
   EXPECT_NE(run.err.find("Theater: " + theater + "\n"), std::string::npos) << run.err;
   for (int level = 0; level <= 5; ++level) {
     Level before = ReadLevel(OriginalPath(level)), after = ReadLevel(LevelPath(level));
@@ -484,6 +492,7 @@ TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
   std::vector<std::string> stages = Stages(run.err);
   EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageSaveLevel, 1)), stages.end()) << run.err;
   EXPECT_EQ(std::find(stages.begin(), stages.end(), Stage(texts::kStageBuildMatrix, 2)), stages.end()) << run.err;
+  EXPECT_FALSE(run.Says(Stage(texts::kStageNormals, 1) + " 100%")) << run.err;
 }
 
 // On the console Ctrl-C is no Abort of one level: a multi-level run ends there too.

@@ -1,15 +1,18 @@
 #pragma once
 // Starting a built program from a test and collecting what it did: its exit code, its
 // stdout (through a file, as a real run might send it, or through a pipe) and its stderr
-// (through a pipe, which no file-size limit cuts), line by line as it comes. Its stdin is
-// /dev/null or a pseudo-terminal typed ahead, never the test's own.
+// (through a pipe, which no file-size limit cuts, or a pseudo-terminal of a given width),
+// line by line as it comes. Its stdin is /dev/null or a pseudo-terminal typed ahead, never
+// the test's own.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +54,10 @@ struct ProgramStart {
   /// Text typed ahead on a pseudo-terminal that is the program's stdin; a terminal in
   /// line mode hands the program one line per read. Without it stdin is /dev/null.
   std::optional<std::string> terminalInput;
+  /// When set, stderr is a pseudo-terminal this many columns wide (0: one that does not
+  /// know its size) instead of a pipe; its bytes come as written, with no line-end
+  /// translation.
+  std::optional<unsigned short> errTerminalColumns;
   /// The size no file the program writes may reach (ulimit -f).
   std::optional<std::uint64_t> fileSizeLimit;
   /// Called for each line the program writes to stderr, as it comes; the program has not
@@ -93,6 +100,22 @@ inline bool MakePipe(OwnedFd& read, OwnedFd& write) {
   return true;
 }
 
+/// A pseudo-terminal `columns` wide (0: no size) that passes what is written unchanged.
+inline bool MakeRawTerminal(unsigned short columns, OwnedFd& master, OwnedFd& slave) {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = 24;
+  int m = -1, s = -1;
+  if (::openpty(&m, &s, nullptr, nullptr, columns > 0 ? &size : nullptr) != 0) return false;
+  master = OwnedFd(m);
+  slave = OwnedFd(s);
+  termios mode{};
+  if (::tcgetattr(s, &mode) != 0) return false;
+  ::cfmakeraw(&mode);
+  if (::tcsetattr(s, TCSANOW, &mode) != 0) return false;
+  return ::fcntl(m, F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(s, F_SETFD, FD_CLOEXEC) == 0;
+}
+
 /// A pseudo-terminal whose master has been typed `text` ahead.
 inline bool MakeTypedTerminal(const std::string& text, OwnedFd& master, OwnedFd& slave) {
   int m = -1, s = -1;
@@ -129,7 +152,12 @@ inline ProgramRun StartProgram(const ProgramStart& start) {
   ProgramRun result;
   detail::OwnedFd errRead, errWrite, outRead, outWrite, terminal, input;
   const bool outToPipe = start.outPath.empty();
-  if (!detail::MakePipe(errRead, errWrite) || (outToPipe && !detail::MakePipe(outRead, outWrite))) {
+  if (start.errTerminalColumns ? !detail::MakeRawTerminal(*start.errTerminalColumns, errRead, errWrite)
+                               : !detail::MakePipe(errRead, errWrite)) {
+    ADD_FAILURE() << "no pipe or terminal for stderr";
+    return result;
+  }
+  if (outToPipe && !detail::MakePipe(outRead, outWrite)) {
     ADD_FAILURE() << "no pipe";
     return result;
   }
@@ -183,6 +211,7 @@ inline ProgramRun StartProgram(const ProgramStart& start) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
+      // A terminal's master reads EIO once the program's end has gone.
       if (n <= 0) {
         fds[i].fd = -1;
         --open;

@@ -112,6 +112,25 @@ TEST(ProgramRun, StdinIsNullOrATypedTerminal) {
   EXPECT_EQ(run.out, "two-one\n");
 }
 
+// stderr may be a terminal of a given width, or of none, passing bytes unchanged.
+TEST(ProgramRun, StderrMayBeATerminalOfAGivenWidth) {
+  struct Case {
+    unsigned short columns;
+    std::string err;
+  } cases[] = {{40, "terminal 40\n\rdone\n"}, {200, "terminal 200\n\rdone\n"}, {0, "terminal 0\n\rdone\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    ProgramStart start = Script("[ -t 2 ] && echo \"terminal $(stty size <&2 | cut -d' ' -f2)\" >&2; printf '\\rdone\\n' >&2");
+    start.errTerminalColumns = c.columns;
+    std::vector<std::string> lines;
+    start.onErrLine = [&](pid_t, const std::string& line) { lines.push_back(line); };
+    ProgramRun run = StartProgram(start);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(lines.size(), 2u);
+  }
+}
+
 TEST(ProgramRun, TheGivenEnvironmentReplacesTheTestsOwnAndTheCwdIsTaken) {
   TempDir temp;
   ASSERT_EQ(::setenv("PROGRAM_RUN_GIVEN", "own", 1), 0);

@@ -42,6 +42,8 @@ void RecordingProgress::SetText(ProgressField field, std::string_view text) {
   events.push_back("text " + std::string(FieldName(field)) + " " + std::string(text));
 }
 
+void RecordingProgress::Complete() { events.push_back("complete"); }
+
 bool RecordingProgress::CancelRequested() { return cancel; }
 
 void MapRegistry::Set(std::string key, std::string name, std::string value) {

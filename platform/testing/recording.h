@@ -36,13 +36,14 @@ class RecordingMessages final : public Messages {
 };
 
 /// Keeps every progress call as a line of text:
-/// "begin <title> <range>", "pos <n>", "step", "text <field> <text>".
+/// "begin <title> <range>", "pos <n>", "step", "text <field> <text>", "complete".
 class RecordingProgress final : public Progress {
  public:
   void Begin(std::string_view title, int range) override;
   void SetPosition(int position) override;
   void Step() override;
   void SetText(ProgressField field, std::string_view text) override;
+  void Complete() override;
   bool CancelRequested() override;
 
   std::vector<std::string> events;

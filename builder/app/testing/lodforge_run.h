@@ -26,6 +26,16 @@ inline const std::string kLodforge = std::string(THEATER_BINARY_DIR) + "/builder
 
 using testing_support::ProgramRun;
 
+/// lodforge on the console front end with a private Wine prefix, as RunLodforge starts it;
+/// a test may change the start before it runs it.
+inline testing_support::ProgramStart LodforgeStart(const std::vector<std::string>& args, const std::string& winePrefix) {
+  testing_support::ProgramStart start;
+  start.program = kLodforge;
+  start.args = args;
+  start.env = {"THEATER_UI=console", "WINEPREFIX=" + winePrefix};
+  return start;
+}
+
 // Runs lodforge with stdin from /dev/null (or, given `terminalInput`, from a terminal that
 // has been typed that text), the console front end and a private Wine prefix; stdout and
 // stderr come through pipes. `onErrLine` sees each stderr line as it comes and may signal
@@ -35,10 +45,7 @@ inline ProgramRun RunLodforge(const std::vector<std::string>& args, const std::s
                               const std::map<std::string, std::string>& extraEnv = {},
                               const std::optional<std::string>& terminalInput = std::nullopt,
                               std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
-  testing_support::ProgramStart start;
-  start.program = kLodforge;
-  start.args = args;
-  start.env = {"THEATER_UI=console", "WINEPREFIX=" + winePrefix};
+  testing_support::ProgramStart start = LodforgeStart(args, winePrefix);
   for (const auto& [name, value] : extraEnv) start.env.push_back(name + "=" + value);
   start.terminalInput = terminalInput;
   start.fileSizeLimit = fileSizeLimit;
