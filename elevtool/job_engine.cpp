@@ -519,6 +519,12 @@ WorkerResult JobEngine::JobElevation(const JobServices& io) {
       saved.error = errno;
     } else {
       saved = WriteElevationFile(replacement.TemporaryPath(), levelMatrix_, io.progress);
+      if (saved.stopped) {
+        // Abort: the user's file stays as it was.
+        settings_.multiLevel = false;
+        PostFinish();
+        return {};
+      }
       if (saved.written && !replacement.Commit()) {
         saved.written = false;
         saved.error = errno;
