@@ -206,7 +206,11 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   }
   LevelImage fresh;
   LevelImage& image = base != nullptr && base->Matches(files.level, end0) ? *base : fresh;
-  if (limit > 0 && &image == &fresh && !image.Read(files.level, end0)) return failWrite();
+  if (limit > 0 && &image == &fresh && !image.Read(files.level, end0, &progress)) {
+    if (!progress.CancelRequested()) return failWrite();
+    files.Close();
+    return LevelIoResult::Stopped;
+  }
   auto writeBlock = [&](std::size_t b) {
     terrain::EncodeBlockFields(BlockAt(matrix, static_cast<int>(b % across), static_cast<int>(b / across)),
                                shape.layout, image.Data() + entries[b]);

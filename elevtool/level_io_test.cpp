@@ -246,13 +246,13 @@ TEST(SaveLevel, StopBetweenBlockRowsLeavesTheRowsWrittenSoFarAndTheRestUnchanged
   }
 }
 
-TEST(SaveLevel, StopWhileTheOutputIsWrittenLeavesTheLevelFileAndThrowsTheOutputAway) {
-  // 16 block rows go in three groups, the stop asked after each; the next ask comes as
-  // the output is written.
+TEST(SaveLevel, AStopWhileTheLevelIsReadOrItsOutputWrittenLeavesTheLevelFile) {
+  // The stop is asked as the level's bytes are read (one piece), after each of the three
+  // groups of its 16 block rows, and as the output is written.
   const struct {
     long long queries;
     LevelIoResult result;
-  } cases[] = {{3, LevelIoResult::Stopped}, {4, LevelIoResult::Done}};
+  } cases[] = {{0, LevelIoResult::Stopped}, {4, LevelIoResult::Stopped}, {5, LevelIoResult::Done}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.queries);
     Level level(16, PostLayout::Nine);
