@@ -370,7 +370,7 @@ WorkerResult JobEngine::JobNormals(const JobServices& io) {
 
   if (settings_.replaceMode) {
     io.progress.SetText(platform::ProgressField::Description,
-                               platform::FormatText(texts::kDescribeReplace, {std::to_string(n), std::to_string(n)}));
+                        platform::FormatText(texts::kDescribeReplace, {std::to_string(n), std::to_string(n)}));
     SetUserLevelPaths(files_, settings_.userFile, n);
     if (!SendOpenLevel()) return {};
     Stage(io.progress, texts::kStageBuildMatrix, n, blocks2);
@@ -459,7 +459,7 @@ WorkerResult JobEngine::JobElevation(const JobServices& io) {
   elevationJob_ = true;
   skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
   io.progress.SetText(platform::ProgressField::Description,
-                             settings_.saveElevations ? texts::kDescribeElevSave : texts::kDescribeElev);
+                      settings_.saveElevations ? texts::kDescribeElevSave : texts::kDescribeElev);
   sizeFactors_ = kLevelSizeFactors;
   if (!ReadMapForSizes(io.messages)) return {};
   if (!CheckLevel2Size(io.messages)) return {};

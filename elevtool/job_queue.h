@@ -91,8 +91,8 @@ class JobQueue {
   void RequestStop() { stop_ = true; }
   void ClearStop() { stop_ = false; }
   bool StopRequested() const { return stop_.load(); }
-  /// The window thread's progress for the jobs' passes: shown on the window thread's
-  /// display, cancelled by the stop flag. CancelRequested() may be called from any thread.
+  /// A progress for passes on the window thread: shown on the window thread's display at
+  /// once, cancelled by the stop flag. CancelRequested() may be called from any thread.
   platform::Progress& WindowProgress() { return windowProgress_; }
 
   /// Ends the run: Pump returns false, commands no longer run, Abort does nothing.
