@@ -151,6 +151,7 @@ ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std:
     const int shown = ProgressValue(static_cast<std::int64_t>(i) * X);
     progress.SetText(platform::ProgressField::Counter, std::to_string(shown));
     progress.SetPosition(shown);
+    if (progress.CancelRequested()) break;
   }
   return grid;
 }
@@ -229,6 +230,10 @@ ImportResult ImportBmp(const std::string& mapFile, std::int32_t maxElevation, co
     return ImportResult::Refused;
   }
   image.reset();
+  if (services.progress.CancelRequested()) {
+    grid.Release();
+    return ImportResult::Stopped;
+  }
   coverage.records[0].rows = static_cast<float>(levelPosts);
   coverage.records[0].columns = static_cast<float>(levelPosts);
   WritePreview(grid, previewPath);  // optional: without a preview the import still goes on

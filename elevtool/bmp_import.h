@@ -47,7 +47,8 @@ std::optional<BmpImage> DecodeBmp(std::span<const std::uint8_t> bytes, BmpRefusa
 
 /// Resamples `image` into a levelPosts x levelPosts grid (the walk of the import).
 /// The image must be an integer multiple r >= 1 of the level: width = r x levelPosts and
-/// height / levelPosts = r (ResamplingFits). Progress goes to the set-up stage.
+/// height / levelPosts = r (ResamplingFits). Progress goes to the set-up stage; a cancel
+/// of it is seen after each row and leaves the rest of the grid zero.
 ElevationGrid ResampleBmp(const BmpImage& image, std::int32_t maxElevation, std::int32_t levelPosts,
                           platform::Progress& progress);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "elevtool/testing/cancel_after_progress.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
@@ -74,6 +75,28 @@ TEST(BmpImport, WhiteImageGives2988EverywhereAtFactorsOneAndTwo) {
     ASSERT_EQ(got.grid.rows, posts);
     ASSERT_EQ(got.grid.columns, posts);
     EXPECT_EQ(Differing(got.grid, 2988), 0);  // trunc(765 x 3000 / 768)
+  }
+}
+
+TEST(BmpImport, ACancelIsSeenAfterEachRowOfTheWalk) {
+  // 32 rows, the cancel asked after each and once more when the walk is done.
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(elev_fixtures::WriteBmp(Square(64), dir / "map.bmp", &error)) << error;
+  const struct {
+    long long queries;
+    ImportResult result;
+  } cases[] = {{0, ImportResult::Stopped}, {16, ImportResult::Stopped}, {33, ImportResult::Built}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queries);
+    platform::RecordingMessages messages;
+    testing_progress::CancelAfterProgress progress(c.queries);
+    CoverageSet coverage;
+    ElevationGrid grid;
+    EXPECT_EQ(ImportBmp(dir / "map.bmp", 3000, kTheater, 2, 32, dir / "TestMap.dat", {messages, progress}, coverage, grid),
+              c.result);
+    EXPECT_EQ(grid.Empty(), c.result == ImportResult::Stopped);
+    EXPECT_TRUE(messages.shown.empty());
   }
 }
 

@@ -54,6 +54,11 @@ ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix
     if (chunk.size() >= 2 * kChunkPosts) {
       ok = ok && out.Write(chunk.data(), chunk.size());
       chunk.clear();
+      if (progress.CancelRequested()) {
+        out.Close();
+        result.stopped = true;
+        return result;
+      }
     }
   }
   ok = ok && out.Write(chunk.data(), chunk.size());

@@ -22,11 +22,13 @@ struct ElevationFileWrite {
   bool written = false;      ///< false: the file could not be created or written whole
   int error = 0;             ///< errno of the failure when not written
   std::size_t clamped = 0;   ///< elevations below -500 ft saved as -500 ft
+  bool stopped = false;      ///< the progress was cancelled; the file holds only a part
 };
 
 /// Writes the elevation of every post of `matrix` to `path`. An elevation below -500 ft,
 /// which would read back as a run of zeros, is saved as -500 and counted. Reports the post
-/// number after posts 0, 100, 200, ...
+/// number after posts 0, 100, 200, ... A cancel of `progress` is seen between pieces of
+/// the file and stops the write.
 ElevationFileWrite WriteElevationFile(const std::string& path, const LevelMatrix& matrix,
                                       platform::Progress& progress);
 

@@ -132,6 +132,25 @@ TEST(WriteElevationFile, WritesEveryPostAndReadsBackClampingWhatWouldBecomeARun)
   EXPECT_FALSE(WriteElevationFile(dir / "no/such/dir/saved.dat", m, progress).written);
 }
 
+TEST(WriteElevationFile, ACancelIsSeenAfterEachPieceOfTheFile) {
+  // 250000 posts: pieces of 102400 posts, the cancel asked after each whole one.
+  LevelMatrix m;
+  ASSERT_TRUE(m.Allocate(500, 500));
+  TempDir dir;
+  const struct {
+    long long queries;
+    bool written;
+  } cases[] = {{0, false}, {1, false}, {2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queries);
+    testing_progress::CancelAfterProgress progress(c.queries);
+    ElevationFileWrite w = WriteElevationFile(dir / "saved.dat", m, progress);
+    EXPECT_EQ(w.written, c.written);
+    EXPECT_EQ(w.stopped, !c.written);
+    EXPECT_EQ(progress.Queries(), std::min(c.queries + 1, 2LL));
+  }
+}
+
 TEST(WriteElevationFile, AFailureTellsItsReason) {
   LevelMatrix m;
   ASSERT_TRUE(m.Allocate(512, 512));  // more than one chunk of posts

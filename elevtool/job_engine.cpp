@@ -78,13 +78,13 @@ void JobEngine::Cancel() {
 void JobEngine::Run(Command command) {
   switch (command) {
     case Command::JobNormals:
-      if (!WorkerRunning() && !cancelled_) JobNormals();
+      if (!WorkerRunning() && !cancelled_) StartJob(&JobEngine::JobNormals);
       return;
     case Command::JobUpdate:
-      if (!WorkerRunning() && !cancelled_) JobUpdate();
+      if (!WorkerRunning() && !cancelled_) StartJob(&JobEngine::JobUpdate);
       return;
     case Command::JobElevation:
-      if (!WorkerRunning() && !cancelled_) JobElevation();
+      if (!WorkerRunning() && !cancelled_) StartJob(&JobEngine::JobElevation);
       return;
     case Command::CmdFinish:
       return;  // the queue's own step
@@ -185,14 +185,14 @@ void JobEngine::SetLevelSizes(int level) {
   theater_.geometry.levelPosts = static_cast<std::int32_t>(blocks * kPostsPerBlock);
 }
 
-bool JobEngine::LoadMap() {
+bool JobEngine::LoadMap(platform::Messages& messages) {
   TheaterMapInfo info;
   info.originLongitude = settings_.originLongitude;
   info.originLatitude = settings_.originLatitude;
   std::string path = terrain::MapPath(theater_.theaterDir);
-  ReadTheaterMap(path, info, services_.messages);
+  ReadTheaterMap(path, info, messages);
   if (!info.opened) {
-    texts::ShowBox(services_.messages, texts::kHeaderOpen, {path});
+    texts::ShowBox(messages, texts::kHeaderOpen, {path});
     return false;
   }
   if (!info.tableRead) return false;  // its box was shown
@@ -203,8 +203,8 @@ bool JobEngine::LoadMap() {
 
 /// The header tells the post layout of the level files; a header that cannot be read
 /// ends the run, so that no level is written in a layout it does not have.
-bool JobEngine::ReadMapForLayout() {
-  if (LoadMap()) return true;
+bool JobEngine::ReadMapForLayout(platform::Messages& messages) {
+  if (LoadMap(messages)) return true;
   FailJob();
   return false;
 }
@@ -243,7 +243,7 @@ bool JobEngine::CheckInputs() {
     if (platform::ResolveReplacementTarget(target, resolved)) platform::RemoveStaleTemporaries(resolved);
   }
 
-  if (!LoadMap()) return false;
+  if (!LoadMap(services_.messages)) return false;
   const std::string mapPath = terrain::MapPath(theater_.theaterDir);
   if (settings_.replaceMode) levels.push_back(user.levelPath);
   // Every pair the run reads or writes, in the layout the header gives. A pair the job
@@ -291,14 +291,14 @@ bool JobEngine::CheckInputs() {
 }
 
 /// As ReadMapForLayout, and the header's origin and level sizes become the run's.
-bool JobEngine::ReadMapForSizes() {
-  if (!ReadMapForLayout()) return false;
+bool JobEngine::ReadMapForSizes(platform::Messages& messages) {
+  if (!ReadMapForLayout(messages)) return false;
   settings_.originLongitude = map_.originLongitude;
   settings_.originLatitude = map_.originLatitude;
   const std::optional<std::array<double, 6>> factors = HeaderSizeFactors();
   if (!factors) {
     sizeFactors_ = kLevelSizeFactors;
-    texts::ShowBoxAboutFile(services_.messages, texts::kHeaderLevelSize, terrain::MapPath(theater_.theaterDir));
+    texts::ShowBoxAboutFile(messages, texts::kHeaderLevelSize, terrain::MapPath(theater_.theaterDir));
     FailJob();
     return false;
   }
@@ -318,18 +318,18 @@ std::optional<std::array<double, 6>> JobEngine::HeaderSizeFactors() const {
   return factors;
 }
 
-bool JobEngine::CheckLevel2Size() {
+bool JobEngine::CheckLevel2Size(platform::Messages& messages) {
   std::string path = terrain::OffsetPath(theater_.theaterDir, 2);
   TerrainFile offsets;
   if (!offsets.Open(path)) {
-    texts::ShowBox(services_.messages, texts::kOpenO2, {path});
+    texts::ShowBox(messages, texts::kOpenO2, {path});
     FailJob();
     return false;
   }
   const std::int64_t blocks = terrain::ShapeOfOffsetTable(offsets.Size()).blocksPerSide;
   offsets.Close();
   if (blocks != theater_.geometry.levelBlocks) {
-    texts::ShowBoxAboutFile(services_.messages, texts::kSectionMismatch, path,
+    texts::ShowBoxAboutFile(messages, texts::kSectionMismatch, path,
                    {std::to_string(theater_.geometry.levelBlocks), std::to_string(blocks)});
     FailJob();
     return false;
@@ -339,19 +339,19 @@ bool JobEngine::CheckLevel2Size() {
 
 /// Loads the open level pair into `target` and closes it; the matrix the worker will
 /// write keeps the bytes read for its save. False when the job ends here.
-bool JobEngine::LoadInto(LevelMatrix& target) {
+bool JobEngine::LoadInto(LevelMatrix& target, const JobServices& io) {
   const int blocks = theater_.geometry.levelBlocks;
   LevelShape shape{blocks, blocks, layout_};
   levelImage_.Release();
   const bool keepImage = &target == &levelMatrix_;
   LevelIoResult result =
-      LoadLevel(files_, shape, target, queue_.WindowProgress(), services_.messages, keepImage ? &levelImage_ : nullptr);
+      LoadLevel(files_, shape, target, io.progress, io.messages, keepImage ? &levelImage_ : nullptr);
   // The image holds the file's bytes from here on: the memory its cached pages take serves
   // the matrix and the file that replaces it instead.
   if (result == LevelIoResult::Done && keepImage) files_.level.DropCachedPages();
   files_.Close();
   if (result == LevelIoResult::Done) {
-    services_.progress.Complete();
+    io.progress.Complete();
     return true;
   }
   if (result == LevelIoResult::Failed) {
@@ -364,122 +364,119 @@ bool JobEngine::LoadInto(LevelMatrix& target) {
 
 // ---- The jobs ---------------------------------------------------------------------------
 
-void JobEngine::JobNormals() {
+WorkerResult JobEngine::JobNormals(const JobServices& io) {
   const int n = settings_.currentLevel;
-  queue_.ClearStop();
   elevationJob_ = false;
   sizeFactors_ = kLevelSizeFactors;
   SetLevelSizes(n);
   skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
   const long long blocks2 = static_cast<long long>(theater_.geometry.levelBlocks) * theater_.geometry.levelBlocks;
-  if (!ReadMapForLayout()) return;
+  if (!ReadMapForLayout(io.messages)) return {};
   SetTheaterLevelPaths(files_, theater_.theaterDir, n);
-  if (!OpenLevel(files_, false)) return;
-  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks2);
-  if (!LoadInto(settings_.replaceMode ? replacementMatrix_ : levelMatrix_)) return;
+  if (!SendOpenLevel()) return {};
+  Stage(io.progress, texts::kStageBuildMatrix, n, blocks2);
+  if (!LoadInto(settings_.replaceMode ? replacementMatrix_ : levelMatrix_, io)) return {};
 
   if (settings_.replaceMode) {
-    services_.progress.SetText(platform::ProgressField::Description,
-                               platform::FormatText(texts::kDescribeReplace, {std::to_string(n), std::to_string(n)}));
+    io.progress.SetText(platform::ProgressField::Description,
+                        platform::FormatText(texts::kDescribeReplace, {std::to_string(n), std::to_string(n)}));
     SetUserLevelPaths(files_, settings_.userFile, n);
-    if (!OpenLevel(files_, false)) return;
-    Stage(services_.progress, texts::kStageBuildMatrix, n, blocks2);
-    if (!LoadInto(levelMatrix_)) return;
+    if (!SendOpenLevel()) return {};
+    Stage(io.progress, texts::kStageBuildMatrix, n, blocks2);
+    if (!LoadInto(levelMatrix_, io)) return {};
     CopyReplacementElevations(levelMatrix_, replacementMatrix_, kPostsPerBlock * theater_.geometry.levelBlocks,
-                              services_.progress);
+                              io.progress);
     replacementMatrix_.Release();
   }
   const long long posts = theater_.geometry.levelPosts;
-  Stage(services_.progress, texts::kStageNormals, n, posts * posts);
-  StartWorker();
+  Stage(io.progress, texts::kStageNormals, n, posts * posts);
+  return NormalsAndSave(io);
 }
 
-void JobEngine::JobUpdate() {
+WorkerResult JobEngine::JobUpdate(const JobServices& io) {
   const int n = settings_.currentLevel;
-  services_.progress.SetText(platform::ProgressField::Description, texts::kDescribeUpdate);
-  queue_.ClearStop();
+  io.progress.SetText(platform::ProgressField::Description, texts::kDescribeUpdate);
   elevationJob_ = false;
   skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
   sizeFactors_ = kLevelSizeFactors;
   if (n == 0) {
-    if (!ReadMapForSizes()) return;
-    if (!CheckLevel2Size()) return;
+    if (!ReadMapForSizes(io.messages)) return {};
+    if (!CheckLevel2Size(io.messages)) return {};
     extent_ = ComputeTheaterExtent(map_.feet, settings_.originLatitude, settings_.originLongitude);
   }
   SetLevelSizes(n);
   const long long posts = theater_.geometry.levelPosts;
   if (n == 0) {
-    Stage(services_.progress, texts::kStageBuildSaved, 0, posts * posts);
+    Stage(io.progress, texts::kStageBuildSaved, 0, posts * posts);
     const auto side = static_cast<float>(posts);
     coverage_ = CoverageSet::Single(extent_.Box(), side, side);
     ElevationFileRead read = ReadElevationFile(settings_.userFile, static_cast<std::int32_t>(posts),
-                                               static_cast<std::int32_t>(posts), grid_, queue_.WindowProgress());
+                                               static_cast<std::int32_t>(posts), grid_, io.progress);
     switch (read.status) {
       case ElevationFileStatus::Read:
         if (!read.longerThanGrid) {
-          services_.progress.Complete();
+          io.progress.Complete();
           break;
         }
         // Saved for a theater of another size: its values would land on the wrong posts.
-        texts::ShowBox(services_.messages, texts::kSavedFileLong, {settings_.userFile, std::to_string(posts * posts)});
+        texts::ShowBox(io.messages, texts::kSavedFileLong, {settings_.userFile, std::to_string(posts * posts)});
         FailJob();
-        return;
+        return {};
       case ElevationFileStatus::CannotOpen:
-        texts::ShowBox(services_.messages, texts::kSavedFileOpen, {settings_.userFile});
+        texts::ShowBox(io.messages, texts::kSavedFileOpen, {settings_.userFile});
         FailJob();
-        return;
+        return {};
       case ElevationFileStatus::Truncated:
-        texts::ShowBox(services_.messages, texts::kSavedFileShort,
+        texts::ShowBox(io.messages, texts::kSavedFileShort,
                        {settings_.userFile, std::to_string(read.cellsRead), std::to_string(posts * posts)});
         FailJob();
-        return;
+        return {};
       case ElevationFileStatus::NoMemory:
-        texts::ShowBox(services_.messages, texts::kOutOfMemory, {settings_.userFile});
+        texts::ShowBox(io.messages, texts::kOutOfMemory, {settings_.userFile});
         FailJob();
-        return;
+        return {};
       case ElevationFileStatus::Stopped:
         PostFinish();
-        return;
+        return {};
     }
   } else if (grid_.Empty() && posts > 0) {
     PostFinish();  // the saved grid went with an earlier finish step
-    return;
+    return {};
   }
   // Levels 1 to 5 keep the layout and extent that level 0 read from the header.
-  std::optional<bool> replaced = LoadAndReplace(n);
-  if (!replaced) return;
+  std::optional<bool> replaced = LoadAndReplace(n, io);
+  if (!replaced) return {};
   if (!*replaced) {
     PostFinish();
-    return;
+    return {};
   }
-  Stage(services_.progress, texts::kStageNormals, n, posts * posts);
-  StartWorker();
+  Stage(io.progress, texts::kStageNormals, n, posts * posts);
+  return NormalsAndSave(io);
 }
 
-std::optional<bool> JobEngine::LoadAndReplace(int n) {
+std::optional<bool> JobEngine::LoadAndReplace(int n, const JobServices& io) {
   const long long posts = theater_.geometry.levelPosts;
   const long long blocks = theater_.geometry.levelBlocks;
   SetTheaterLevelPaths(files_, theater_.theaterDir, n);
-  if (!OpenLevel(files_, false)) return std::nullopt;
-  Stage(services_.progress, texts::kStageBuildMatrix, n, blocks * blocks);
-  if (!LoadInto(levelMatrix_)) return std::nullopt;
-  Stage(services_.progress, texts::kStageReplace, n, posts * posts);
+  if (!SendOpenLevel()) return std::nullopt;
+  Stage(io.progress, texts::kStageBuildMatrix, n, blocks * blocks);
+  if (!LoadInto(levelMatrix_, io)) return std::nullopt;
+  Stage(io.progress, texts::kStageReplace, n, posts * posts);
   ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
-  const bool replaced = ReplaceElevations(levelMatrix_, inputs, queue_.WindowProgress());
-  if (replaced) services_.progress.Complete();
+  const bool replaced = ReplaceElevations(levelMatrix_, inputs, io.progress);
+  if (replaced) io.progress.Complete();
   return replaced;
 }
 
-void JobEngine::JobElevation() {
+WorkerResult JobEngine::JobElevation(const JobServices& io) {
   const int n = settings_.currentLevel;
-  queue_.ClearStop();
   elevationJob_ = true;
   skipTextureId_ = kSkipTextureIds[static_cast<std::size_t>(n)];
-  services_.progress.SetText(platform::ProgressField::Description,
-                             settings_.saveElevations ? texts::kDescribeElevSave : texts::kDescribeElev);
+  io.progress.SetText(platform::ProgressField::Description,
+                      settings_.saveElevations ? texts::kDescribeElevSave : texts::kDescribeElev);
   sizeFactors_ = kLevelSizeFactors;
-  if (!ReadMapForSizes()) return;
-  if (!CheckLevel2Size()) return;
+  if (!ReadMapForSizes(io.messages)) return {};
+  if (!CheckLevel2Size(io.messages)) return {};
   SetLevelSizes(n);
   if (theater_.koreaTheater) {
     extent_ = KoreaTheaterExtent(settings_.originLatitude, settings_.originLongitude);
@@ -488,7 +485,7 @@ void JobEngine::JobElevation() {
   }
   const long long posts = theater_.geometry.levelPosts;
 
-  ImportServices imports{services_.messages, queue_.WindowProgress()};
+  ImportServices imports{io.messages, io.progress};
   ImportResult built = ImportResult::Built;
   bool imported = true;  // a grid kept from the level before has no stage of its own
   std::optional<TerrainFile::Stamp> dedStamp;
@@ -502,10 +499,10 @@ void JobEngine::JobElevation() {
       grid_ = std::move(dedCache_->grid);
       imported = false;
       if (!DedMeetsTheater(coverage_.extent, extent_.Box())) {
-        texts::ShowBox(services_.messages, texts::kDedOutside, {settings_.mapFile});
+        texts::ShowBox(io.messages, texts::kDedOutside, {settings_.mapFile});
         built = ImportResult::Refused;
       } else if (!DedCoversTheater(coverage_.extent, extent_.Box())) {
-        texts::ShowBoxAboutFile(services_.messages, texts::kDedNoCover, settings_.mapFile);
+        texts::ShowBoxAboutFile(io.messages, texts::kDedNoCover, settings_.mapFile);
       }
     } else {
       built = ImportDed(settings_.mapFile, extent_.Box(), imports, coverage_, grid_);
@@ -514,54 +511,75 @@ void JobEngine::JobElevation() {
   }
   if (built == ImportResult::Refused) {
     FailJob();
-    return;
+    return {};
   }
   if (built == ImportResult::Stopped) {
     PostFinish();
-    return;
+    return {};
   }
-  if (imported) services_.progress.Complete();
-  std::optional<bool> replaced = LoadAndReplace(n);
-  if (!replaced) return;
+  if (imported) io.progress.Complete();
+  std::optional<bool> replaced = LoadAndReplace(n, io);
+  if (!replaced) return {};
   if (*replaced && dedStamp && settings_.multiLevel && n < settings_.lastLevel)
     dedCache_ = DedCache{settings_.mapFile, *dedStamp, std::move(coverage_), std::move(grid_)};
   grid_.Release();
   if (!*replaced) {
     PostFinish();
-    return;
+    return {};
   }
   if (settings_.saveElevations && n == 0) {
-    Stage(services_.progress, texts::kStageSaveElevations, 0, posts * posts);
+    Stage(io.progress, texts::kStageSaveElevations, 0, posts * posts);
     // Written beside the file it replaces and renamed over it once whole.
     WholeFileWrite replacement(outputs_, settings_.userFile);
     ElevationFileWrite saved;
     if (!replacement.Start()) {
       saved.error = errno;
     } else {
-      saved = WriteElevationFile(replacement.TemporaryPath(), levelMatrix_, services_.progress);
+      saved = WriteElevationFile(replacement.TemporaryPath(), levelMatrix_, io.progress);
+      if (saved.stopped) {
+        // Abort: the user's file stays as it was.
+        settings_.multiLevel = false;
+        PostFinish();
+        return {};
+      }
       if (saved.written && !replacement.Commit()) {
         saved.written = false;
         saved.error = errno;
       }
     }
-    if (saved.written) services_.progress.Complete();
+    if (saved.written) io.progress.Complete();
     if (!saved.written) {
       outcome_.Fail(n);
-      texts::ShowBox(services_.messages, texts::kSavedFileWrite,
+      texts::ShowBox(io.messages, texts::kSavedFileWrite,
                      {settings_.userFile, platform::SystemErrorText(saved.error)});
     } else if (saved.clamped > 0)
-      texts::ShowBox(services_.messages, texts::kSavedFileClamped, {std::to_string(saved.clamped), settings_.userFile});
+      texts::ShowBox(io.messages, texts::kSavedFileClamped, {std::to_string(saved.clamped), settings_.userFile});
     settings_.multiLevel = false;
     PostFinish();
-    return;
+    return {};
   }
-  Stage(services_.progress, texts::kStageNormals, n, posts * posts);
-  StartWorker();
+  Stage(io.progress, texts::kStageNormals, n, posts * posts);
+  return NormalsAndSave(io);
 }
 
 // ---- The worker -----------------------------------------------------------------------
 
-void JobEngine::StartWorker() {
+void JobEngine::StartJob(WorkerResult (JobEngine::*job)(const JobServices&)) {
+  // Cleared before the worker starts: an Abort pressed from here on is seen by the job.
+  queue_.ClearStop();
+  queue_.StartWorker([this, job](platform::Progress& progress, platform::Messages& messages) {
+    const JobServices io{messages, progress};
+    return (this->*job)(io);
+  });
+}
+
+bool JobEngine::SendOpenLevel() {
+  bool opened = false;
+  queue_.SendAndWait([&] { opened = OpenLevel(files_, false); });
+  return opened;
+}
+
+WorkerResult JobEngine::NormalsAndSave(const JobServices& io) {
   WorkerTask task;
   task.matrix = std::move(levelMatrix_);
   task.image = std::move(levelImage_);
@@ -574,10 +592,7 @@ void JobEngine::StartWorker() {
   task.multiLevel = settings_.multiLevel;
   task.replaceMode = settings_.replaceMode;
   task.updateMode = settings_.updateMode;
-  auto shared = std::make_shared<WorkerTask>(std::move(task));
-  queue_.StartWorker([this, shared](platform::Progress& progress, platform::Messages& messages) {
-    return RunWorker(*shared, progress, messages);
-  });
+  return RunWorker(task, io.progress, io.messages);
 }
 
 WorkerResult JobEngine::RunWorker(WorkerTask& task, platform::Progress& progress, platform::Messages& messages) {

@@ -1,13 +1,15 @@
 #pragma once
 // The run as a chain of per-level jobs, driven by commands that a front end's window
-// thread pumps. Each job loads one level, changes its elevations when the run asks for it,
-// and hands the level to a worker thread that recalculates its normals and writes it back;
-// the worker's result posts the next job or the finish step.
+// thread pumps. Each job runs on a worker thread: it loads one level, changes its
+// elevations when the run asks for it, recalculates its normals and writes it back; the
+// worker's result posts the next job or the finish step.
 //
-// Threads: every command runs on the thread that calls Pump (the window thread); the
-// queue between it and the worker is job_queue.h. The worker owns the level matrix and the
-// level files from its start until its result is pumped. Abort may be called from any
-// thread.
+// Threads: every command runs on the thread that calls Pump (the window thread), which
+// only starts a job's worker and pumps what it relays, so it stays free for the window's
+// events and Abort; the queue between the two is job_queue.h. The worker owns the run's
+// level state (matrices, grid, level files, the level sizes in the settings and theater)
+// from its start until its result is pumped; it opens the level pair through a send to
+// the window thread. Abort may be called from any thread.
 
 #include <array>
 #include <atomic>
@@ -81,8 +83,7 @@ class JobEngine final : private JobSteps {
   }
   /// Abort, and a multi-level run goes on with no further level (Ctrl-C on the console).
   void Cancel();
-  /// Runs everything queued, waiting up to `wait` for the first item. False once the run
-  /// has ended.
+  /// Runs what is queued, as JobQueue::Pump. False once the run has ended.
   bool Pump(std::chrono::milliseconds wait) { return queue_.Pump(wait); }
   /// Called from any thread whenever something is queued (a front end wakes its loop).
   void SetWakeCallback(std::function<void()> wake) { queue_.SetWakeCallback(std::move(wake)); }
@@ -107,10 +108,17 @@ class JobEngine final : private JobSteps {
   void Finish() override;
 
   void PostFinish() { queue_.PostFinish(); }
-  void JobNormals();
-  void JobUpdate();
-  void JobElevation();
+  /// Starts `job` on the worker, the stop flag cleared (window thread).
+  void StartJob(WorkerResult (JobEngine::*job)(const JobServices&));
+  // The jobs (worker thread): they show through `io`, the relayed displays, and end with
+  // the worker's result; one that ends early has posted the finish step.
+  WorkerResult JobNormals(const JobServices& io);
+  WorkerResult JobUpdate(const JobServices& io);
+  WorkerResult JobElevation(const JobServices& io);
+  /// CmdOpenLevel on the current pair: on failure its box and the finish step.
   bool OpenLevel(LevelFiles& files, bool reopen);
+  /// Sends CmdOpenLevel to the window thread and waits for it (worker thread).
+  bool SendOpenLevel();
   void FailJob();
 
   void Stage(platform::Progress& progress, std::string_view titleFormat, int level, long long range);
@@ -118,8 +126,8 @@ class JobEngine final : private JobSteps {
   std::int32_t LevelBlocks(int level, const std::array<double, 6>& factors) const;
   void SetLevelSizes(int level);
   /// Reads the header into map_ and layout_; false after its box.
-  bool LoadMap();
-  bool ReadMapForLayout();
+  bool LoadMap(platform::Messages& messages);
+  bool ReadMapForLayout(platform::Messages& messages);
   /// The theater's level files the run reads or writes, in the order of its jobs.
   std::vector<std::string> LevelsOfTheRun() const;
   /// Blocks a side the run's job will take `level` to have; nothing when the header's
@@ -129,17 +137,18 @@ class JobEngine final : private JobSteps {
   /// size its job takes (and, for Replace, the user's pair against the theater's level).
   /// False after the box.
   bool CheckInputs();
-  bool ReadMapForSizes();
+  bool ReadMapForSizes(platform::Messages& messages);
   /// The levels' factors against level 2 from the header's table; nothing when it has no
   /// usable level-2 size or makes a level too large.
   std::optional<std::array<double, 6>> HeaderSizeFactors() const;
-  bool CheckLevel2Size();
-  bool LoadInto(LevelMatrix& target);
+  bool CheckLevel2Size(platform::Messages& messages);
+  bool LoadInto(LevelMatrix& target, const JobServices& io);
   /// Opens level `n`, loads it into the matrix and replaces its elevations from the grid.
   /// Nothing when the level could not be opened or loaded (the job has ended), else
   /// whether the replacement ran to its end.
-  std::optional<bool> LoadAndReplace(int n);
-  void StartWorker();
+  std::optional<bool> LoadAndReplace(int n, const JobServices& io);
+  /// Hands the job's level to RunWorker (worker thread).
+  WorkerResult NormalsAndSave(const JobServices& io);
   /// Recalculates the normals of the task's level and writes it (worker thread).
   WorkerResult RunWorker(WorkerTask& task, platform::Progress& progress, platform::Messages& messages);
   /// Saves the worker's level whole or not at all (worker thread).
@@ -155,7 +164,7 @@ class JobEngine final : private JobSteps {
   std::atomic<bool> cancelled_{false};  // no job starts any more
   RunOutcomeRecord outcome_;
 
-  // Window-thread state of the running job.
+  // State of the running job: the worker's while it runs, else the window thread's.
   LevelFiles files_;
   LevelMatrix levelMatrix_;
   LevelImage levelImage_;

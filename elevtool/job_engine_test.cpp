@@ -271,9 +271,9 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
   }
 }
 
-TEST(JobEngine, AbortStopsThePassOnTheWindowThreadWhereItIs) {
-  // Pressed as a pass of the window thread begins: that pass stops, no later stage starts
-  // and no level is written.
+TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
+  // Pressed as a pass of the job begins: that pass stops, no later stage starts and no
+  // level, nor the saved file, is written.
   struct Case {
     const char* name;
     std::function<void(TheaterRun&)> set;
@@ -299,6 +299,28 @@ TEST(JobEngine, AbortStopsThePassOnTheWindowThreadWhereItIs) {
          r.settings.mapFile = r.dir / "area.ded";
        },
        "Building DED Matrix - Cells:", {}},
+      {"elevation run, building the BMP grid",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.bmpInput = true;
+         r.settings.maxElevation = 3000;
+         r.settings.mapFile = r.dir / "map.bmp";
+       },
+       "Building BMP Matrix - Tiles:", {}},
+      {"elevation run, replacing level 0",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.mapFile = r.dir / "area.ded";
+       },
+       "Replacing L0 Elevations - Tiles:", {}},
+      {"elevation save, writing the saved file",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.saveElevations = true;
+         r.settings.mapFile = r.dir / "area.ded";
+         r.settings.userFile = r.dir / "saved.dat";
+       },
+       "Saving L0 Elevations - Tiles:", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,8 +330,12 @@ TEST(JobEngine, AbortStopsThePassOnTheWindowThreadWhereItIs) {
     ded.south = 35, ded.west = 124, ded.latitudeCells = 1, ded.longitudeCells = 2;
     std::string error;
     ASSERT_TRUE(elev_fixtures::WriteDed(ded, run.dir / "area.ded", &error)) << error;
+    elev_fixtures::BmpOptions bmp;
+    bmp.width = bmp.height = 512;  // level 0's posts
+    ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, run.dir / "map.bmp", &error)) << error;
     c.set(run);
     const std::vector<std::vector<std::uint8_t>> before = run.Levels();
+    const std::vector<std::uint8_t> savedBefore = ReadBytes(run.dir / "saved.dat");
     bool aborted = false;
     run.AbortAt(c.abortAt, aborted);
     run.Go();
@@ -320,6 +346,8 @@ TEST(JobEngine, AbortStopsThePassOnTheWindowThreadWhereItIs) {
       bool changed = std::find(c.changed.begin(), c.changed.end(), level) != c.changed.end();
       EXPECT_EQ(run.Level(level) != before[static_cast<std::size_t>(level)], changed) << "level " << level;
     }
+    EXPECT_EQ(ReadBytes(run.dir / "saved.dat"), savedBefore);
+    EXPECT_FALSE(HasTemporaries(run.dir.Path().string()));
   }
 }
 

@@ -11,6 +11,11 @@ namespace {
 
 /// How long Shutdown waits at a time for the worker's next call or its end.
 constexpr std::chrono::milliseconds kShutdownWait{20};
+/// How long one Pump runs queued items before it lets the window's events have a turn.
+constexpr std::chrono::milliseconds kPumpSlice{20};
+/// Progress items the worker may have queued before it waits for the window thread to
+/// show them: a pass that reports faster than the window shows cannot fill memory.
+constexpr std::size_t kMaxQueuedProgress = 4096;
 
 }  // namespace
 
@@ -25,8 +30,10 @@ struct JobQueue::Item {
 class JobQueue::RelayedProgress final : public platform::Progress {
  public:
   explicit RelayedProgress(JobQueue& queue) : queue_(queue) {}
+  // Sent: the stage is on the display, and an Abort pressed as it appears is seen, before
+  // the pass begins.
   void Begin(std::string_view title, int range) override {
-    Relay([title = std::string(title), range](platform::Progress& p) { p.Begin(title, range); });
+    queue_.SendAndWait([&] { queue_.progress_.Begin(title, range); });
   }
   void SetPosition(int position) override {
     Relay([position](platform::Progress& p) { p.SetPosition(position); });
@@ -49,7 +56,7 @@ class JobQueue::RelayedProgress final : public platform::Progress {
     Item item;
     item.kind = Item::Kind::Call;
     item.call = [queue = &queue_, show = std::move(show)] { show(queue->progress_); };
-    queue_.Enqueue(std::move(item));
+    queue_.Enqueue(std::move(item), true);
   }
   JobQueue& queue_;
 };
@@ -92,10 +99,11 @@ void JobQueue::SetWakeCallback(std::function<void()> wake) {
   wake_ = std::move(wake);
 }
 
-void JobQueue::Enqueue(Item item) {
+void JobQueue::Enqueue(Item item, bool progress) {
   std::function<void()> wake;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (progress) drained_.wait(lock, [&] { return queue_.size() < kMaxQueuedProgress; });
     if (item.kind == Item::Kind::Command && item.command == Command::CmdFinish) {
       // One finish step per failure or abort: a second request joins the pending one.
       if (finishQueued_) return;
@@ -138,11 +146,21 @@ void JobQueue::SendAndWait(const std::function<void()>& call) {
 bool JobQueue::Pump(std::chrono::milliseconds wait) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (queue_.empty()) queued_.wait_for(lock, wait, [&] { return !queue_.empty(); });
+  const auto sliceEnd = std::chrono::steady_clock::now() + kPumpSlice;
   while (!queue_.empty()) {
+    if (std::chrono::steady_clock::now() >= sliceEnd) {
+      // A worker that keeps relaying must not hold the window thread: the rest waits for
+      // the next pump, which the wake asks for.
+      std::function<void()> wake = wake_;
+      lock.unlock();
+      if (wake) wake();
+      return !ended_;
+    }
     Item item = std::move(queue_.front());
     queue_.pop_front();
     if (item.kind == Item::Kind::Command && item.command == Command::CmdFinish) finishQueued_ = false;
     lock.unlock();
+    drained_.notify_all();
     Execute(item);
     lock.lock();
   }

@@ -4,8 +4,8 @@
 //
 // Threads: every command and call runs on the thread that calls Pump (the window thread).
 // The worker shows progress and message boxes through the queue: progress is posted and
-// shown in the order it was given while the worker goes on, a message box is sent and the
-// worker waits for its answer. Post, Abort and the stop flag may be used from any thread.
+// shown in the order it was given while the worker goes on, a stage's beginning and a
+// message box are sent and the worker waits for them. Post, Abort and the stop flag may be used from any thread.
 
 #include <atomic>
 #include <chrono>
@@ -72,8 +72,9 @@ class JobQueue {
   /// The Abort button (any thread): sets the stop flag and posts the finish step, unless
   /// the run has ended.
   void Abort();
-  /// Runs everything queued, waiting up to `wait` for the first item. False once the run
-  /// has ended.
+  /// Runs everything queued, waiting up to `wait` for the first item; after a slice of
+  /// some milliseconds it leaves the rest to the next call and wakes the front end for it.
+  /// False once the run has ended.
   bool Pump(std::chrono::milliseconds wait);
   /// Called from any thread whenever something is queued (a front end wakes its loop).
   void SetWakeCallback(std::function<void()> wake);
@@ -90,8 +91,8 @@ class JobQueue {
   void RequestStop() { stop_ = true; }
   void ClearStop() { stop_ = false; }
   bool StopRequested() const { return stop_.load(); }
-  /// The window thread's progress for the jobs' passes: shown on the window thread's
-  /// display, cancelled by the stop flag. CancelRequested() may be called from any thread.
+  /// A progress for passes on the window thread: shown on the window thread's display at
+  /// once, cancelled by the stop flag. CancelRequested() may be called from any thread.
   platform::Progress& WindowProgress() { return windowProgress_; }
 
   /// Ends the run: Pump returns false, commands no longer run, Abort does nothing.
@@ -107,7 +108,8 @@ class JobQueue {
   class RelayedProgress;
   class RelayedMessages;
 
-  void Enqueue(Item item);
+  /// Queues `item`; the worker's progress first waits while too much of it is queued.
+  void Enqueue(Item item, bool progress = false);
   void Execute(Item& item);
   /// Runs a command, the finish step through RunFinish.
   void Dispatch(Command command);
@@ -144,6 +146,7 @@ class JobQueue {
 
   mutable std::mutex mutex_;
   std::condition_variable queued_;
+  std::condition_variable drained_;  // an item was taken from the queue
   std::deque<Item> queue_;
   bool finishQueued_ = false;    // a finish step is queued or waits for the worker
   bool finishDeferred_ = false;  // the finish step waits for the worker to end

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <string>
 #include <thread>
@@ -251,6 +253,81 @@ TEST(JobQueue, ShutdownServesAWorkerWaitingForABoxAndRunsNothingAfterIt) {
   EXPECT_TRUE(handedBack);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(steps.log, (std::vector<std::string>{"run " + std::to_string(kNormals)}));
+}
+
+/// A display that presses Abort as a stage begins, and counts the positions it shows.
+class AbortOnBegin final : public platform::Progress {
+ public:
+  void Begin(std::string_view, int) override {
+    if (queue != nullptr) queue->Abort();
+  }
+  void SetPosition(int) override { shown.fetch_add(1); }
+  void Step() override {}
+  void SetText(platform::ProgressField, std::string_view) override {}
+  bool CancelRequested() override { return false; }
+
+  JobQueue* queue = nullptr;
+  std::atomic<long long> shown{0};
+};
+
+TEST(JobQueue, AStageBeginsOnTheDisplayBeforeTheWorkerGoesOn) {
+  // An Abort pressed as the stage appears is seen by the pass that follows it.
+  Steps steps;
+  AbortOnBegin progress;
+  platform::RecordingMessages messages;
+  JobQueue queue(steps, progress, messages);
+  steps.queue = &queue;
+  progress.queue = &queue;
+  bool seenAtOnce = false;
+  steps.onRun = [&](Command) {
+    queue.StartWorker([&](platform::Progress& relayed, platform::Messages&) {
+      relayed.Begin("loading", 10);
+      seenAtOnce = relayed.CancelRequested();
+      return WorkerResult{Command::JobNormals, {}};
+    });
+  };
+  queue.Post(Command::JobNormals);
+  for (int i = 0; i < 100000 && queue.Pump(std::chrono::milliseconds(20)); ++i) {
+  }
+  EXPECT_TRUE(seenAtOnce);
+  // The worker's next job lost to the abort.
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"run " + std::to_string(kNormals), "finish"}));
+}
+
+TEST(JobQueue, AWorkerThatKeepsRelayingNeitherHoldsThePumpNorRunsFarAhead) {
+  Steps steps;
+  AbortOnBegin progress;  // counts what is shown; no stage begins here
+  platform::RecordingMessages messages;
+  JobQueue queue(steps, progress, messages);
+  steps.queue = &queue;
+  constexpr long long kBound = 1'000'000;  // ends the worker if nothing else does
+  std::atomic<long long> relayed{0};
+  long long furthestAhead = 0;
+  steps.onRun = [&](Command) {
+    queue.StartWorker([&](platform::Progress& display, platform::Messages&) {
+      for (long long i = 0; i < kBound && !display.CancelRequested(); ++i) {
+        furthestAhead = std::max(furthestAhead, relayed.load() - progress.shown.load());
+        relayed.fetch_add(1);
+        display.SetPosition(static_cast<int>(i));
+      }
+      return WorkerResult{};
+    });
+  };
+  queue.Post(Command::JobNormals);
+  queue.Pump(std::chrono::milliseconds(0));  // starts the worker
+  // Left alone a while, the worker must wait for the window thread.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A pump returns while the worker still relays, so that the window's events get a turn.
+  queue.Pump(std::chrono::milliseconds(0));
+  EXPECT_TRUE(queue.WorkerRunning());
+  queue.Abort();
+  for (int i = 0; i < 100000 && queue.Pump(std::chrono::milliseconds(20)); ++i) {
+  }
+  EXPECT_TRUE(queue.Ended());
+  EXPECT_LT(relayed.load(), kBound);
+  EXPECT_EQ(progress.shown.load(), relayed.load());  // every position shown, none lost
+  EXPECT_LE(furthestAhead, 4096 + 1);  // the queue's bound, and the one being shown
+  EXPECT_GT(furthestAhead, 0);
 }
 
 TEST(JobQueue, TheWindowProgressShowsAtOnceAndAnswersTheStopFlag) {

@@ -24,7 +24,7 @@ LevelImage& LevelImage::operator=(LevelImage&& other) noexcept {
   return *this;
 }
 
-bool LevelImage::Read(const TerrainFile& file, std::uint64_t size) {
+bool LevelImage::Read(const TerrainFile& file, std::uint64_t size, platform::Progress* stop) {
   Release();
   if (size == 0) return true;
   if (!memory_.Reserve(static_cast<std::size_t>(size))) return false;
@@ -33,6 +33,10 @@ bool LevelImage::Read(const TerrainFile& file, std::uint64_t size) {
   std::atomic<bool> failed{false};
   platform::ParallelFor((size + kPiece - 1) / kPiece, [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to && !failed; ++k) {
+      if (stop != nullptr && stop->CancelRequested()) {
+        failed = true;
+        break;
+      }
       std::uint64_t begin = k * kPiece, piece = std::min(kPiece, size - begin);
       if (!file.ReadAt(begin, data + begin, static_cast<std::size_t>(piece))) failed = true;
     }

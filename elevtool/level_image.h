@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "elevtool/level_files.h"
+#include "platform/progress.h"
 #include "platform/reserved_memory.h"
 
 namespace elevtool {
@@ -19,8 +20,9 @@ class LevelImage {
   LevelImage& operator=(const LevelImage&) = delete;
 
   /// Reads bytes [0, size) of `file` (in parallel pieces); false when the memory cannot
-  /// be had or the file ends first.
-  bool Read(const TerrainFile& file, std::uint64_t size);
+  /// be had or the file ends first, and when `stop` asks for a cancel between pieces
+  /// (its CancelRequested() then tells which).
+  bool Read(const TerrainFile& file, std::uint64_t size, platform::Progress* stop = nullptr);
   /// Writes bytes [begin, end) back to `file`; false (errno tells why) on an error or a
   /// short write.
   bool Write(const TerrainFile& file, std::uint64_t begin, std::uint64_t end) const;

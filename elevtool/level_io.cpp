@@ -75,6 +75,9 @@ bool CopyRange(const TerrainFile& from, const TerrainFile& to, std::uint64_t beg
   return true;
 }
 
+/// Bytes a save writes to a separate output at a time; the stop is asked between them.
+constexpr std::uint64_t kOutputPiece = 16u << 20;
+
 /// The most blocks along a side: 16 posts per block must keep the posts within an int.
 constexpr int kMaxShapeBlocks = 1 << 26;
 
@@ -117,7 +120,12 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   // The stored copies are read in one pass over the file (each copy once, however many
   // positions share it) and decoded from memory.
   LevelImage image;
-  if (!image.Read(files.level, end)) return failRead();
+  if (!image.Read(files.level, end, &progress)) {
+    if (!progress.CancelRequested()) return failRead();
+    target.Release();
+    files.Close();
+    return LevelIoResult::Stopped;
+  }
 
   const int across = shape.blocksAcross;
   for (const RowGroup& group : RowGroups(shape.blocksDown)) {
@@ -198,7 +206,11 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   }
   LevelImage fresh;
   LevelImage& image = base != nullptr && base->Matches(files.level, end0) ? *base : fresh;
-  if (limit > 0 && &image == &fresh && !image.Read(files.level, end0)) return failWrite();
+  if (limit > 0 && &image == &fresh && !image.Read(files.level, end0, &progress)) {
+    if (!progress.CancelRequested()) return failWrite();
+    files.Close();
+    return LevelIoResult::Stopped;
+  }
   auto writeBlock = [&](std::size_t b) {
     terrain::EncodeBlockFields(BlockAt(matrix, static_cast<int>(b % across), static_cast<int>(b / across)),
                                shape.layout, image.Data() + entries[b]);
@@ -206,13 +218,28 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
   // A write that fails names the file and the reason before the boxes of any failed save.
   // A separate output takes the whole file: the image from its start, then whatever of
   // the level file lies past the last stored copy.
+  // A stop while it is written throws the output away, so it goes in pieces with the stop
+  // asked between them.
+  bool outputStopped = false;
   auto write = [&] {
     if (output == nullptr) return limit == 0 || image.Write(files.level, begin0, end0);
     const std::uint64_t copied = limit == 0 ? 0 : end0;
-    return (limit == 0 || image.Write(*output, 0, end0)) && CopyRange(files.level, *output, copied, fileSize);
+    for (std::uint64_t at = 0; at < copied; at += kOutputPiece) {
+      if (progress.CancelRequested()) {
+        outputStopped = true;
+        return false;
+      }
+      if (!image.Write(*output, at, std::min(copied, at + kOutputPiece))) return false;
+    }
+    return CopyRange(files.level, *output, copied, fileSize);
+  };
+  auto stopped = [&] {
+    files.Close();
+    return LevelIoResult::Stopped;
   };
   auto flush = [&] {
     if (write()) return true;
+    if (outputStopped) return false;
     texts::ShowBox(messages, texts::kLevelWrite, {files.levelPath, platform::SystemErrorText(errno)});
     return false;
   };
@@ -231,7 +258,7 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
       }
     }
     if (last < end) {  // the position at `limit` failed
-      if (!flush() || !offsetMissing) return failWrite();
+      if (!flush() || !offsetMissing) return outputStopped ? stopped() : failWrite();
       texts::ShowBoxAboutFile(messages, texts::kO2EndOfFile, files.offsetPath);
       texts::ShowBoxAboutFile(messages, texts::kL2Error, files.levelPath);
       return LevelIoResult::Failed;
@@ -244,7 +271,7 @@ LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
     }
     if (group.last % 10 == 0) ReportBlock(progress, (group.last + 1) * across - 1);
   }
-  if (!flush()) return failWrite();
+  if (!flush()) return outputStopped ? stopped() : failWrite();
   matrix.Release();
   return LevelIoResult::Done;
 }

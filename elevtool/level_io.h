@@ -43,7 +43,8 @@ LevelIoResult LoadLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix&
 /// kept, spares reading the file again while the file is as it was then.
 /// With `output` (an empty file open for writing) the level file is only read: the whole
 /// new file, every byte of it, goes to `output`, the same bytes an in-place save would
-/// leave. After a stop or a failure `output` holds nothing of use.
+/// leave; a stop is seen while it is written too. After a stop or a failure `output` holds
+/// nothing of use.
 LevelIoResult SaveLevel(LevelFiles& files, const LevelShape& shape, LevelMatrix& matrix,
                         platform::Progress& progress, platform::Messages& messages,
                         LevelImage* base = nullptr,

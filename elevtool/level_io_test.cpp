@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "elevtool/testing/cancel_after_progress.h"
 #include "elevtool/testing/level_files_for_tests.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
@@ -242,6 +243,32 @@ TEST(SaveLevel, StopBetweenBlockRowsLeavesTheRowsWrittenSoFarAndTheRestUnchanged
     TerrainPost post;
     ASSERT_TRUE(reader.ReadPost(3, 16 * by + 2, post));
     EXPECT_EQ(post.colour, by <= 10 ? 77 : 0) << "block row " << by;
+  }
+}
+
+TEST(SaveLevel, AStopWhileTheLevelIsReadOrItsOutputWrittenLeavesTheLevelFile) {
+  // The stop is asked as the level's bytes are read (one piece), after each of the three
+  // groups of its 16 block rows, and as the output is written.
+  const struct {
+    long long queries;
+    LevelIoResult result;
+  } cases[] = {{0, LevelIoResult::Stopped}, {4, LevelIoResult::Stopped}, {5, LevelIoResult::Done}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queries);
+    Level level(16, PostLayout::Nine);
+    const auto before = ReadBytes(level.files.levelPath);
+    LevelMatrix m;
+    ASSERT_EQ(level.Load(m), LevelIoResult::Done);
+    m.Elevations()[m.Index(5, 5)] = 111;
+    TerrainFile output;
+    ASSERT_TRUE(output.Create(level.dir / "out.l2"));
+    ASSERT_TRUE(level.Open());
+    testing_progress::CancelAfterProgress progress(c.queries);
+    EXPECT_EQ(SaveLevel(level.files, level.shape, m, progress, level.messages, nullptr, &output), c.result);
+    output.Close();
+    EXPECT_EQ(ReadBytes(level.files.levelPath), before);
+    EXPECT_EQ(ReadBytes(level.dir / "out.l2").size() == before.size(), c.result == LevelIoResult::Done);
+    EXPECT_TRUE(level.messages.shown.empty());
   }
 }
 

@@ -83,9 +83,13 @@ void QtFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheate
   started_ = false;
   ended_ = false;
 
-  // The engine may call this from the worker: it only queues a pump on the window thread.
+  // The engine may call this from the worker: it only queues a pump on the window thread,
+  // one at a time however often the worker relays, so the window's own events keep their
+  // turns.
   QPointer<MainWindow> target(&window);
+  pumpQueued_ = false;
   engine.SetWakeCallback([this, target] {
+    if (pumpQueued_.exchange(true)) return;
     if (target) QMetaObject::invokeMethod(target.data(), [this] { PumpEngine(); }, Qt::QueuedConnection);
   });
   dialog->SetAbortHandler([this] { PressAbort(); });
@@ -125,6 +129,7 @@ void QtFrontEnd::PumpEngine() {
   bool running;
   do {
     pumpAgain_ = false;
+    pumpQueued_ = false;  // what is queued from here on asks for another pump
     running = engine_->Pump(std::chrono::milliseconds(0));
   } while (running && pumpAgain_);
   pumping_ = false;

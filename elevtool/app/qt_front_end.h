@@ -1,9 +1,11 @@
 #pragma once
 // meshmend in Qt 6 Widgets: the main window with the progress dialog, the start timer,
-// the jobs pumped on the window thread whenever the engine has something queued, Abort,
-// Close and modal message boxes.
+// the engine pumped on the window thread whenever it has something queued (the jobs run on
+// their worker, so the window keeps handling its events), Abort, Close and modal message
+// boxes.
 
 #include <QPointer>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -59,6 +61,7 @@ class QtFrontEnd final : public FrontEnd {
   bool ended_ = false;
   bool pumping_ = false;
   bool pumpAgain_ = false;
+  std::atomic<bool> pumpQueued_{false};  // a pump is on its way to the window thread
 };
 
 /// The whole program in Qt; returns the exit code. Without `displayOpens` no QApplication

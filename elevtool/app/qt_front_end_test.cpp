@@ -1,6 +1,8 @@
 // The Qt front end under Qt Test on the offscreen platform: the dialog's controls, the
 // stage texts as a run goes through its levels, Abort and Close ending the run before the
-// level in hand is written, and an Abort before the start timer.
+// level in hand is written, an Abort before the start timer, and the window's events
+// handled while the long passes of a large level run, an Abort among them ending the run
+// at once.
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
@@ -11,17 +13,23 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QtTest>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/qt_front_end.h"
 #include "elevtool/elevtool_texts.h"
+#include "elevtool/theater_discovery.h"
 #include "platform/testing/qt_label_fit.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
+#include "terrain/testing/file_states.h"
+#include "tools/elev/elev_fixture.h"
 #include "tools/theater_fixture.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +40,13 @@ namespace {
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string Stage(std::string_view format, int level) { return platform::FormatText(format, {std::to_string(level)}); }
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+
+Milliseconds Since(Clock::time_point from, Clock::time_point to = Clock::now()) {
+  return std::chrono::duration_cast<Milliseconds>(to - from);
+}
 
 struct Theater {
   testing_support::TempDir dir;
@@ -57,6 +72,7 @@ struct Theater {
 // One run of the program's start-up on a Qt front end whose stage changes are watched.
 struct QtRun {
   platform::MapRegistry registry;
+  std::string winePrefix = "/no-prefix";
   platform::RecordingMessages jobBoxes;
   meshmend::QtFrontEnd frontEnd;
   std::vector<std::string> stages;
@@ -72,7 +88,7 @@ struct QtRun {
   }
   meshmend::ProgressDialog* Dialog() const { return frontEnd.Window()->Dialog(); }
   void Run(const std::string& line) {
-    meshmend::StartupEnvironment environment{registry, platform::PathMapper("/no-prefix"), "/"};
+    meshmend::StartupEnvironment environment{registry, platform::PathMapper(winePrefix), "/"};
     exitCode = meshmend::RunMeshmend(line, frontEnd, environment);
   }
   void Run(const meshmend::CommandLine& command) {
@@ -80,6 +96,99 @@ struct QtRun {
     exitCode = meshmend::RunMeshmend(command, frontEnd, environment);
   }
 };
+
+/// The registry's current theater, whose level 0 takes a good part of a second to load on
+/// one thread, a DED whose cells cover it and a saved elevation file of level 0's posts.
+struct LargeTheater {
+  testing_support::TempDir dir;
+  std::string prefix = dir / "prefix";
+  std::string path = prefix + "/dosdevices/c:/Sim/terrdata/Fixture";
+  std::string ded = dir / "area.ded";
+  std::string saved = dir / "saved.dat";
+
+  bool Make() {
+    fixtures::MakeTheaterOptions options;
+    options.dir = path;
+    options.blocks = 64;  // level 0: 256 blocks a side
+    options.allLevels = true;
+    std::string error;
+    if (!fixtures::MakeTheater(options, &error)) return false;
+    elev_fixtures::DedOptions cells;  // 35N to 38N, 124E to 129E
+    cells.south = 35, cells.west = 124, cells.latitudeCells = 3, cells.longitudeCells = 5;
+    cells.pattern = elev_fixtures::DedPattern::Relief;
+    if (!elev_fixtures::WriteDed(cells, ded, &error)) return false;
+    std::vector<std::uint8_t> flat(2u * 4096 * 4096);  // 100 m at every post
+    for (std::size_t i = 0; i < flat.size(); i += 2) flat[i] = 100;
+    testing_support::WriteBytes(saved, flat);
+    return true;
+  }
+  /// Makes it the current theater of `run`.
+  void Register(QtRun& run) const {
+    const std::string key(elevtool::kBaseKey);
+    run.registry.Set(key + "\\4.0", "curTheater", "Fixture");
+    run.registry.Set(key + "\\Vantor", "baseDir", "C:\\Sim");
+    run.winePrefix = prefix;
+  }
+  std::string NormalsLine() const { return ""; }
+  std::string ElevationLine() const { return "~Elev=0 ~" + ded; }
+  std::string UpdateLine() const { return "~Update ~" + saved; }
+};
+
+/// Asks the passes for one thread while alive, so that each runs long on the worker.
+class OneThread {
+ public:
+  OneThread() : had_(qEnvironmentVariableIsSet(kName)), before_(qgetenv(kName)) { qputenv(kName, "1"); }
+  ~OneThread() { had_ ? qputenv(kName, before_) : qunsetenv(kName); }
+
+ private:
+  static constexpr const char* kName = "THEATER_THREADS";
+  bool had_;
+  QByteArray before_;
+};
+
+/// The window thread's event loop as a 20 ms timer sees it: the longest wait between two
+/// ticks, by each stage that was shown in that wait.
+class TickWatch {
+ public:
+  TickWatch() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const Clock::time_point now = Clock::now();
+      shown_.push_back(stage_);
+      for (const std::string& stage : shown_) {
+        Milliseconds& longest = longest_[stage];
+        longest = std::max(longest, Since(last_, now));
+      }
+      shown_.clear();
+      last_ = now;
+    });
+    last_ = Clock::now();
+    timer_.start();
+  }
+  void Stage(const std::string& stage) {
+    shown_.push_back(stage_);
+    stage_ = stage;
+  }
+  Milliseconds Longest(const std::string& stage) const {
+    auto found = longest_.find(stage);
+    return found == longest_.end() ? Milliseconds(0) : found->second;
+  }
+
+ private:
+  QTimer timer_;
+  Clock::time_point last_;
+  std::string stage_;
+  std::vector<std::string> shown_;  // the stages since the last tick
+  std::map<std::string, Milliseconds> longest_;
+};
+
+// Far above what a free event loop waits between two 20 ms ticks, also under sanitizers
+// and a parallel test run, and far below what one of the passes takes on the window thread.
+constexpr Milliseconds kLongestTickGap{400};
+// How long after a stage begins its Abort is clicked, and the most the run may then take
+// to end (a pass sees the stop within a fifth of a second; the rest is margin).
+constexpr Milliseconds kIntoTheStage{30};
+constexpr Milliseconds kAbortEndsWithin{1000};
 
 }  // namespace
 
@@ -95,6 +204,8 @@ class QtFrontEndTest : public QObject {
   void theBmpUsageIsShownAsWritten();
   void aCaseNoteFollowsTheBoxOfARunThatFailsOnItsPath();
   void subcommandExitCodesTellHowTheRunEnded();
+  void theWindowHandlesItsEventsThroughEveryStage();
+  void abortInTheMiddleOfALongPassEndsTheRunAtOnce();
 };
 
 void QtFrontEndTest::dialogHoldsItsControls() {
@@ -380,6 +491,68 @@ void QtFrontEndTest::subcommandExitCodesTellHowTheRunEnded() {
     QVERIFY2(run.exitCode == c.exitCode, c.what);
     for (int level = 0; level <= 5; ++level)
       if (level != 3 || !c.removeLevel3) QVERIFY2(theater.Unchanged(level) == (level >= c.levelsWritten), c.what);
+  }
+}
+
+void QtFrontEndTest::theWindowHandlesItsEventsThroughEveryStage() {
+  LargeTheater theater;
+  QVERIFY(theater.Make());
+  const std::vector<std::uint8_t> level0 = testing_support::ReadBytes(theater.path + "/terrain/theater.l0");
+  OneThread oneThread;
+  TickWatch ticks;
+  QtRun run([&ticks](QtRun&, const std::string& stage) { ticks.Stage(stage); });
+  theater.Register(run);
+  run.Run(theater.ElevationLine());
+  QCOMPARE(run.exitCode, 1);
+  const std::vector<std::string> expected{std::string(texts::kDedStage), Stage(texts::kStageBuildMatrix, 0),
+                                          Stage(texts::kStageReplace, 0), Stage(texts::kStageNormals, 0),
+                                          Stage(texts::kStageSaveLevel, 0)};
+  QCOMPARE(run.stages, expected);
+  for (const std::string& stage : expected) {
+    const Milliseconds longest = ticks.Longest(stage);
+    if (longest >= kLongestTickGap)
+      QFAIL(qPrintable(QString("the window waited %1 ms in %2").arg(longest.count()).arg(Q(stage))));
+  }
+  QVERIFY(testing_support::ReadBytes(theater.path + "/terrain/theater.l0") != level0);
+}
+
+void QtFrontEndTest::abortInTheMiddleOfALongPassEndsTheRunAtOnce() {
+  LargeTheater theater;
+  QVERIFY(theater.Make());
+  const struct {
+    const char* name;
+    std::string line;
+    std::string stage;
+  } cases[] = {
+      {"loading a level", theater.NormalsLine(), Stage(texts::kStageBuildMatrix, 0)},
+      {"building the DED grid", theater.ElevationLine(), std::string(texts::kDedStage)},
+      {"building the saved grid", theater.UpdateLine(), Stage(texts::kStageBuildSaved, 0)},
+      {"replacing the elevations", theater.ElevationLine(), Stage(texts::kStageReplace, 0)},
+  };
+  OneThread oneThread;
+  for (const auto& c : cases) {
+    const testing_support::FileStates before = testing_support::FilesBelow(theater.dir.Path().string());
+    Clock::time_point clickDue{};
+    std::string clickedIn;
+    QtRun run([&](QtRun& r, const std::string& stage) {
+      if (stage != c.stage) return;
+      clickDue = Clock::now() + kIntoTheStage;
+      QTimer::singleShot(kIntoTheStage, [&r, &clickedIn] {
+        clickedIn = r.stages.back();
+        if (r.Dialog() != nullptr) QTest::mouseClick(r.Dialog()->AbortButton(), Qt::LeftButton);
+      });
+    });
+    theater.Register(run);
+    run.Run(c.line);
+    const Milliseconds ending = Since(clickDue);
+    QCOMPARE(run.exitCode, 1);
+    // The click came while the pass ran, and the run ended soon after it was due.
+    QVERIFY2(clickedIn == c.stage, c.name);
+    QVERIFY2(run.stages.back() == c.stage, c.name);
+    if (ending >= kAbortEndsWithin)
+      QFAIL(qPrintable(QString("%1: the run ended %2 ms after the Abort").arg(c.name).arg(ending.count())));
+    QVERIFY2(run.jobBoxes.shown.empty(), c.name);
+    QCOMPARE(testing_support::Differences(before, testing_support::FilesBelow(theater.dir.Path().string())), std::string());
   }
 }
 
