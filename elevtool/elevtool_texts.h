@@ -122,11 +122,11 @@ inline constexpr std::string_view kSubReplaceHelp =
 inline constexpr std::string_view kSubUpdateHelp =
     "Levels 0 to 5 take their elevations from FILE, a saved elevation data file.\n";
 inline constexpr std::string_view kSubElevHelp =
-    "Level N (or levels 0 to N) takes its elevations from MAPFILE, a DED file or a 24-bit\n"
-    "BMP (ending in .bmp); the normals are recalculated.\n";
+    "Level N (or levels 0 to N) takes its elevations from MAPFILE, a DED file or a\n"
+    "24-bit BMP (ending in .bmp); the normals are recalculated.\n";
 inline constexpr std::string_view kSubElevSaveHelp =
-    "As elev, but at level 0 the new elevations are saved to SAVEFILE and no level is\n"
-    "written; at another level it is elev.\n";
+    "As elev, but at level 0 the new elevations are saved to SAVEFILE and no level\n"
+    "is written; at another level it is elev.\n";
 inline constexpr std::string_view kSubValuesHelp =
     "  --level N          the level, 0 to 5\n"
     "  --levels 0-N       levels 0 to N, one after the other\n"
@@ -136,11 +136,13 @@ inline constexpr std::string_view kSubValuesHelp =
 inline constexpr std::string_view kSubLevelHelp = "  --level N          the level, 0 to 5\n";
 inline constexpr std::string_view kSubCommonHelp =
     "COMMON:\n"
-    "  --theater DIR      the theater directory (default: the registry's current theater)\n"
+    "  --theater DIR      the theater directory (default: the registry's current\n"
+    "                     theater)\n"
     "  --name NAME        the theater's name (default: the last component of DIR)\n"
     "  --later-edition    the later edition's registry key and its 256-step tilt\n"
     "  -h, --help         this text;  --  ends the options\n"
-    "Options and operands may come in any order; --opt=value and --opt value both work.\n"
+    "Options and operands may come in any order; --opt=value and --opt value\n"
+    "both work.\n"
     "Paths are this system's, relative to the current directory.\n";
 
 // Progress dialog.

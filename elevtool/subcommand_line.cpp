@@ -110,6 +110,57 @@ SubcommandParse& Fault(SubcommandParse& out, SubcommandFault fault, string_view 
   return out;
 }
 
+/// The widest line a usage may have: an 80-column terminal wraps a line that fills its
+/// last column.
+constexpr std::size_t kUsageColumns = 79;
+
+/// The groups of a usage's words that stay on one line: a bracketed or parenthesised
+/// group whole, and an option with the value that follows it ("--level N").
+std::vector<std::string> UsageGroups(string_view words) {
+  std::vector<std::string> tokens;
+  int depth = 0;
+  std::string token;
+  for (const char c : words) {
+    if (c == ' ' && depth == 0) {
+      if (!token.empty()) tokens.push_back(std::move(token));
+      token.clear();
+      continue;
+    }
+    if (c == '[' || c == '(') ++depth;
+    if ((c == ']' || c == ')') && depth > 0) --depth;
+    token += c;
+  }
+  if (!token.empty()) tokens.push_back(std::move(token));
+
+  std::vector<std::string> groups;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::string group = tokens[i];
+    const bool valueFollows = i + 1 < tokens.size() && !tokens[i + 1].starts_with('-') &&
+                              !tokens[i + 1].starts_with('[') && !tokens[i + 1].starts_with('(');
+    if (group.starts_with('-') && valueFollows) group += " " + tokens[++i];
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+/// `lead` and the `groups` as lines of at most kUsageColumns (a group longer than a line
+/// has one of its own), each continuation indented under the first group.
+std::string WrapUsage(const std::string& lead, const std::vector<std::string>& groups) {
+  std::string usage = lead;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (i > 0 && usage.size() - lineStart + 1 + groups[i].size() > kUsageColumns) {
+      usage += '\n';
+      lineStart = usage.size();
+      usage.append(lead.size(), ' ');
+    } else if (i > 0) {
+      usage += ' ';
+    }
+    usage += groups[i];
+  }
+  return usage;
+}
+
 }  // namespace
 
 bool IsSubcommandWord(string_view word) { return SpecOf(word) != nullptr; }
@@ -263,7 +314,9 @@ std::string SubcommandFaultLine(const SubcommandParse& parse) {
 std::string SubcommandUsage(string_view subcommand) {
   const SubcommandSpec* spec = SpecOf(subcommand);
   if (spec == nullptr) return {};
-  return platform::FormatText(texts::kSubUsageFormat, {platform::FormatText(spec->usage, {texts::kSubCommon})});
+  const std::string lead = platform::FormatText(texts::kSubUsageFormat, {spec->word}) + " ";
+  const std::string words = platform::FormatText(spec->usage, {texts::kSubCommon}).substr(spec->word.size() + 1);
+  return WrapUsage(lead, UsageGroups(words));
 }
 
 std::string SubcommandHelp(string_view subcommand) {

@@ -51,7 +51,9 @@ SubcommandParse ParseSubcommandLine(std::span<const std::string> args);
 /// The one line naming what `parse` cannot use (without a line end).
 std::string SubcommandFaultLine(const SubcommandParse& parse);
 
-/// "usage: meshmend WORD ..." for `subcommand` (without a line end).
+/// "usage: meshmend WORD ..." for `subcommand` (without a final line end), broken between
+/// its option groups so that no line fills an 80-column terminal, each continuation
+/// indented under the first option.
 std::string SubcommandUsage(std::string_view subcommand);
 
 /// The usage line and what the options mean: the text of `meshmend WORD --help`.

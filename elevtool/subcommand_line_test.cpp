@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,13 +160,51 @@ TEST(SubcommandLine, HelpAsksForTheUsageWhateverFollows) {
 TEST(SubcommandLine, UsageLinesSpellOutTheCommonOptions) {
   EXPECT_EQ(SubcommandUsage("normals"), "usage: meshmend normals [--theater DIR [--name NAME]] [--later-edition]");
   EXPECT_EQ(SubcommandUsage("elevsave"),
-            "usage: meshmend elevsave (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] "
-            "[--theater DIR [--name NAME]] [--later-edition] MAPFILE SAVEFILE");
+            "usage: meshmend elevsave (--level N | --levels 0-N) [--min M] [--max METRES]\n"
+            "                         [--lat DEG] [--lon DEG] [--theater DIR [--name NAME]]\n"
+            "                         [--later-edition] MAPFILE SAVEFILE");
   const std::string help = SubcommandHelp("replace");
   EXPECT_EQ(help.rfind(SubcommandUsage("replace") + "\n", 0), 0u) << help;
   EXPECT_NE(help.find("--level N"), std::string::npos);
   EXPECT_EQ(help.find("--levels"), std::string::npos) << help;  // not an option of replace
   EXPECT_EQ(help.back(), '\n');
+}
+
+// A usage too long for an 80-column terminal breaks between its groups: each line at most
+// 79 columns, each continuation under the first option, no bracket or "--level N" split,
+// and the words those of the one line it was.
+TEST(SubcommandLine, LongUsagesBreakBetweenTheirGroups) {
+  const struct {
+    const char* subcommand;
+    std::vector<std::string> lines;  // each line's words after the indentation
+  } cases[] = {
+      {"normals", {"usage: meshmend normals [--theater DIR [--name NAME]] [--later-edition]"}},
+      {"replace",
+       {"usage: meshmend replace --level N [--theater DIR [--name NAME]]", "[--later-edition] BASE"}},
+      {"update", {"usage: meshmend update [--theater DIR [--name NAME]] [--later-edition] FILE"}},
+      {"elev",
+       {"usage: meshmend elev (--level N | --levels 0-N) [--min M] [--max METRES]",
+        "[--lat DEG] [--lon DEG] [--theater DIR [--name NAME]]", "[--later-edition] MAPFILE"}},
+      {"elevsave",
+       {"usage: meshmend elevsave (--level N | --levels 0-N) [--min M] [--max METRES]",
+        "[--lat DEG] [--lon DEG] [--theater DIR [--name NAME]]", "[--later-edition] MAPFILE SAVEFILE"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subcommand);
+    const std::string usage = SubcommandUsage(c.subcommand);
+    const std::string indent(std::string("usage: meshmend ").size() + std::string(c.subcommand).size() + 1, ' ');
+    std::string want = c.lines.front();
+    for (std::size_t i = 1; i < c.lines.size(); ++i) want += "\n" + indent + c.lines[i];
+    EXPECT_EQ(usage, want);
+    std::size_t start = 0;
+    while (start <= usage.size()) {
+      const std::size_t end = std::min(usage.find('\n', start), usage.size());
+      EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+      start = end + 1;
+    }
+    // Its help starts with it whole.
+    EXPECT_EQ(SubcommandHelp(c.subcommand).rfind(usage + "\n", 0), 0u);
+  }
 }
 
 }  // namespace

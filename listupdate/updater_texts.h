@@ -53,14 +53,16 @@ inline constexpr std::string_view kUsageText =
     "       rosterfix --help | --version\n"
     "Adds a line to the simulator's theater.lst or removes it.\n"
     "  EDITION       TS (the later edition) or V4 (version 4.0), in any letter case\n"
-    "  SIGN          + adds the line unless the list has it, - removes every copy of it\n"
+    "  SIGN          + adds the line unless the list has it,\n"
+    "                - removes every copy of it\n"
     "  THEATER-LINE  the whole list line; letter case does not matter when comparing\n"
     "The arguments are read as one command line, joined by single blanks.\n"
-    "The installation directory is read from the registry (on Linux the Wine prefix's\n"
-    "system.reg, $WINEPREFIX or ~/.wine). Lines shorter than 3 characters are dropped\n"
-    "from the list on every run. The theater line \"version\" also shows the version.\n"
-    "Help also answers to -help, /help, -h, /h, -? and /?; the version to -version and\n"
-    "/version. Exit code 0 when the list was updated, 1 after an error.\n"
+    "The installation directory is read from the registry (on Linux the Wine\n"
+    "prefix's system.reg, $WINEPREFIX or ~/.wine). Lines shorter than 3 characters\n"
+    "are dropped from the list on every run. The theater line \"version\" also shows\n"
+    "the version.\n"
+    "Help also answers to -help, /help, -h, /h, -? and /?; the version to -version\n"
+    "and /version. Exit code 0 when the list was updated, 1 after an error.\n"
     "Example: rosterfix TS + My Theater\n";
 
 }  // namespace listupdate

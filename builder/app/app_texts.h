@@ -59,8 +59,8 @@ inline constexpr std::string_view kUsage =
     "  /help        this text (also /h, /?);  /version  the program's version\n"
     "Options may start with / or - and are compared without regard to case;\n"
     "--help and --version work too. Any other option, or a second directory, is\n"
-    "refused (exit code 2) and nothing is done. On the console (THEATER_UI=console, or\n"
-    "no display) give /auto: without it lodforge prints this text and exits 2.\n";
+    "refused (exit code 2) and nothing is done. On the console (THEATER_UI=console,\n"
+    "or no display) give /auto: without it lodforge prints this text and exits 2.\n";
 
 // The console front end's own lines.
 inline constexpr std::string_view kConsoleDirectoryLine = "Create theater: %s";

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "listupdate/updater_texts.h"
 #include "platform/testing/dead_display.h"
+#include "platform/testing/line_width.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/testing/file_states.h"
@@ -313,6 +315,20 @@ TEST_F(Rosterfix, HelpAndVersionSpellingsPrintAndTouchNothing) {
   EXPECT_EQ(line.exitCode, 0);
   EXPECT_EQ(line.err, "1.0.2.1: Version 1.0.2.1    \n");
   EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\nversion\r\n");
+}
+
+// The usage, in every spelling of help, fits an 80-column terminal: a line of 80 columns
+// or more would wrap mid-word.
+TEST_F(Rosterfix, TheUsageFitsEightyColumns) {
+  const std::string usage(listupdate::kUsageText);
+  for (const char* word : {"--help", "-help", "/help", "-h", "/h", "-?", "/?"}) {
+    SCOPED_TRACE(word);
+    RunResult run = RunRosterfix(dir, prefix, {word});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, usage);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(testing_support::LinesWiderThan(run.out, 79), std::vector<std::string>{}) << run.out;
+  }
 }
 
 }  // namespace
