@@ -46,21 +46,8 @@ using Files = std::map<std::string, FileState>;
 /// The generator's --layout value for a post layout.
 int LayoutOption(PostLayout layout) { return layout == PostLayout::Nine ? 9 : 7; }
 
-// The ThreadSanitizer runtime writes a file of its own before main, so a program started
-// under a file-size limit dies at once; the write-failure cases run in the other builds.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitized = true;
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-
-std::string LevelName(int level) { return "terrain/theater.l" + std::to_string(level); }
+using meshmend_testing::kThreadSanitized;
+using meshmend_testing::LevelName;
 
 /// A Wine prefix whose registry's current theater is "Fixture" in C:\Sim\terrdata.
 struct Installation {

@@ -36,21 +36,8 @@ using testing_support::TempDir;
 
 using Files = std::map<std::string, FileState>;
 
-// The ThreadSanitizer runtime writes a file of its own before main, so a program started
-// under a file-size limit dies at once; the write-failure case runs in the other builds.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitized = true;
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-
-std::string LevelName(int level) { return "terrain/theater.l" + std::to_string(level); }
+using meshmend_testing::kThreadSanitized;
+using meshmend_testing::LevelName;
 
 /// The last line a run wrote to stderr.
 std::string LastLine(const std::string& err) {

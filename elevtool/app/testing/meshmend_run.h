@@ -28,6 +28,23 @@ namespace meshmend_testing {
 
 inline constexpr const char* kProgram = THEATER_BINARY_DIR "/elevtool/app/meshmend";
 
+// The ThreadSanitizer runtime writes a file of its own before main, so a program started
+// under a file-size limit dies at once; the write-failure cases run in the other builds.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kThreadSanitized = true;
+#else
+inline constexpr bool kThreadSanitized = false;
+#endif
+#else
+inline constexpr bool kThreadSanitized = false;
+#endif
+
+/// A theater's level-file name, as FilesBelow names it.
+inline std::string LevelName(int level) { return "terrain/theater.l" + std::to_string(level); }
+
 using RunResult = testing_support::ProgramRun;
 
 struct RunOptions {
