@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
 #include "elevtool/testing/level_files_for_tests.h"
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "scope/app/scope_command_run.h"
+#include "scope/gdal_output.h"
+#include "scope/render_level.h"
 #include "terrain/level_paths.h"
 #include "terrain/testing/file_states.h"
 #include "tools/theater_fixture.h"
@@ -108,6 +112,45 @@ TEST(RenderCommand, HillshadeIsLitFromTheNorthWest) {
     EXPECT_EQ(sunny, 214) << c.name;
     EXPECT_EQ(shaded, 122) << c.name;
   }
+}
+
+// The same shading as GIS tools give: gdaldem's hillshade of the level's elevations on a
+// grid of the post spacing in feet, within the one grey step their rounding may differ by.
+TEST(RenderCommand, HillshadeMatchesGdaldemOnTheSameGrid) {
+  TempDir dir;
+  fixtures::MakeTheaterOptions options;
+  options.dir = dir / "theater";
+  options.blocks = 8;
+  options.seed = 7;
+  std::string error;
+  ASSERT_TRUE(fixtures::MakeTheater(options, &error)) << error;
+  RenderLevel level;
+  ASSERT_TRUE(level.Open(options.dir, 2, error)) << error;
+  const int posts = level.Posts();
+  std::vector<std::int16_t> feet = level.Elevations();
+  {
+    MemDataset mem(posts, posts, 1, GDT_Int16);
+    ASSERT_NE(mem.Get(), nullptr);
+    std::array<double, 6> transform = {0, level.PostSpacingFeet(), 0, 0, 0, -level.PostSpacingFeet()};
+    GDALSetGeoTransform(mem.Get(), transform.data());
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(mem.Get(), 1), GF_Write, 0, 0, posts, posts, feet.data(), posts, posts,
+                           GDT_Int16, 0, 0),
+              CE_None);
+    ASSERT_TRUE(WriteRaster(mem.Get(), "GTiff", nullptr, dir / "feet.tif", error)) << error;
+  }
+  const auto gdal = testing_support::RunCommand("gdaldem hillshade -q -compute_edges -az 315 -alt 45 " +
+                                                (dir / "feet.tif") + " " + (dir / "gdal.tif"));
+  ASSERT_EQ(gdal.exitCode, 0) << gdal.output;
+  const auto run = RunCommand(RunRenderCommand, {options.dir, "--level", "2", "--view", "hillshade", dir / "ours.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto ours = ReadRaster(dir / "ours.png");
+  const auto theirs = ReadRaster(dir / "gdal.tif");
+  ASSERT_EQ(ours.width, theirs.width);
+  int worst = 0;
+  for (int y = 1; y + 1 < posts; ++y)
+    for (int x = 1; x + 1 < posts; ++x) worst = std::max(worst, std::abs(ours.At(0, x, y) - theirs.At(0, x, y)));
+  EXPECT_LE(worst, 1);
+  EXPECT_GT(ours.Distinct(0).size(), 20u);
 }
 
 TEST(RenderCommand, FarTilesMakeAnAtlasInThePalette) {
