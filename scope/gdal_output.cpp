@@ -37,7 +37,7 @@ bool WriteRaster(GDALDatasetH source, const char* driver, char** options, const 
   platform::FileReplacements replacements;
   const std::string temporary = replacements.Add(target);
   if (temporary.empty()) {
-    error = platform::FormatText(texts::kCannotWrite, {target, std::strerror(errno)});
+    error = platform::FormatText(render_texts::kCannotWrite, {target, std::strerror(errno)});
     return false;
   }
   GDALDriverH output = GDALGetDriverByName(driver);
@@ -49,11 +49,11 @@ bool WriteRaster(GDALDatasetH source, const char* driver, char** options, const 
   const bool written = copy != nullptr && CPLGetLastErrorType() < CE_Failure;
   if (!written) {
     const std::string_view why = CPLGetLastErrorMsg();
-    error = platform::FormatText(texts::kCannotWrite, {target, why.empty() ? texts::kGdalFailed : why});
+    error = platform::FormatText(render_texts::kCannotWrite, {target, why.empty() ? render_texts::kGdalFailed : why});
     return false;
   }
   if (!replacements.Commit()) {
-    error = platform::FormatText(texts::kCannotWrite, {target, std::strerror(errno)});
+    error = platform::FormatText(render_texts::kCannotWrite, {target, std::strerror(errno)});
     return false;
   }
   return true;

@@ -23,6 +23,7 @@ class MemDataset {
   MemDataset(const MemDataset&) = delete;
   MemDataset& operator=(const MemDataset&) = delete;
 
+  /// The dataset, or null.
   GDALDatasetH Get() const { return dataset_; }
 
  private:

@@ -31,13 +31,13 @@ bool ExportGeoTiff(const RenderLevel& level, ExportUnit unit, const std::string&
   const bool metres = unit == ExportUnit::Metres;
   MemDataset mem(posts, posts, 1, metres ? GDT_Float32 : GDT_Int16);
   if (mem.Get() == nullptr) {
-    error = platform::FormatText(texts::kCannotWrite, {target, texts::kNoMemoryForRaster});
+    error = platform::FormatText(render_texts::kCannotWrite, {target, render_texts::kNoMemoryForRaster});
     return false;
   }
   std::array<double, 6> transform = elevtool::PostGeoTransform(level.Geometry());
   GDALSetGeoTransform(mem.Get(), transform.data());
   if (!SetLongitudeLatitude(mem.Get())) {
-    error = platform::FormatText(texts::kCannotWrite, {target, texts::kGdalFailed});
+    error = platform::FormatText(render_texts::kCannotWrite, {target, render_texts::kGdalFailed});
     return false;
   }
   GDALRasterBandH band = GDALGetRasterBand(mem.Get(), 1);
@@ -52,7 +52,7 @@ bool ExportGeoTiff(const RenderLevel& level, ExportUnit unit, const std::string&
   }
   GDALSetRasterUnitType(band, metres ? "metre" : "ft");
   if (written != CE_None) {
-    error = platform::FormatText(texts::kCannotWrite, {target, texts::kNoMemoryForRaster});
+    error = platform::FormatText(render_texts::kCannotWrite, {target, render_texts::kNoMemoryForRaster});
     return false;
   }
   // Float32 metres of the largest levels pass the 4 GiB a plain TIFF can address.

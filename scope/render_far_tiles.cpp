@@ -17,7 +17,7 @@ bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
   std::ifstream in(path, std::ios::binary);
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {
-    error = platform::FormatText(texts::kCannotRead, {path, std::strerror(errno != 0 ? errno : EIO)});
+    error = platform::FormatText(render_texts::kCannotRead, {path, std::strerror(errno != 0 ? errno : EIO)});
     return false;
   }
   return true;
@@ -37,15 +37,15 @@ bool RenderFarTiles(const std::string& theaterDir, RenderImage& image, std::stri
   std::vector<std::uint8_t> raw, pal;
   if (!ReadWhole(rawPath, raw, error) || !ReadWhole(palPath, pal, error)) return false;
   if (raw.size() % kFarTileBytes != 0) {
-    error = platform::FormatText(texts::kFarTilesNotWhole, {rawPath, std::to_string(raw.size())});
+    error = platform::FormatText(render_texts::kFarTilesNotWhole, {rawPath, std::to_string(raw.size())});
     return false;
   }
   if (raw.empty()) {
-    error = platform::FormatText(texts::kNoFarTiles, {rawPath});
+    error = platform::FormatText(render_texts::kNoFarTiles, {rawPath});
     return false;
   }
   if (pal.size() < kPaletteBytes) {
-    error = platform::FormatText(texts::kPaletteShort, {palPath, std::to_string(pal.size())});
+    error = platform::FormatText(render_texts::kPaletteShort, {palPath, std::to_string(pal.size())});
     return false;
   }
   const int tiles = static_cast<int>(raw.size() / kFarTileBytes);

@@ -18,9 +18,11 @@ struct RenderImage {
 
   /// Sets the size and fills every sample with 0.
   void Reset(int w, int h, int b);
+  /// The sample of `band` at column x, row y.
   std::uint8_t& At(int band, int x, int y) {
     return pixels[(static_cast<std::size_t>(band) * height + y) * width + x];
   }
+  /// The sample of `band` at column x, row y.
   std::uint8_t At(int band, int x, int y) const {
     return pixels[(static_cast<std::size_t>(band) * height + y) * width + x];
   }
@@ -31,7 +33,8 @@ template <typename T>
 struct Grid {
   int width = 0;
   int height = 0;
-  std::vector<T> values;
+  std::vector<T> values;  ///< row after row
+  /// The value at column x, row y.
   T At(int x, int y) const { return values[static_cast<std::size_t>(y) * width + x]; }
 };
 

@@ -18,7 +18,7 @@ bool RenderLevel::Open(const std::string& theaterDir, int level, std::string& er
   if (!map.header) {
     const std::string why = map.error == terrain::MapError::CannotOpen ? std::strerror(map.systemError)
                                                                        : terrain::DescribeMapError(map);
-    error = platform::FormatText(texts::kCannotRead, {mapPath, why});
+    error = platform::FormatText(render_texts::kCannotRead, {mapPath, why});
     return false;
   }
   header_ = *map.header;
@@ -30,12 +30,12 @@ bool RenderLevel::Open(const std::string& theaterDir, int level, std::string& er
     return false;
   }
   if (geometry.blocksPerSide == 0) {
-    error = platform::FormatText(texts::kEmptyLevel, {levelPath});
+    error = platform::FormatText(render_texts::kEmptyLevel, {levelPath});
     return false;
   }
   reader_.SetLayout(layout);
   if (!reader_.Open(levelPath, platform::MapMode::ReadOnly)) {
-    error = platform::FormatText(texts::kCannotRead, {levelPath, std::strerror(errno)});
+    error = platform::FormatText(render_texts::kCannotRead, {levelPath, std::strerror(errno)});
     return false;
   }
   return true;

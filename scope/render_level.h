@@ -23,6 +23,7 @@ class RenderLevel {
 
   /// Posts along a side.
   int Posts() const { return reader_.PostsPerSide(); }
+  /// The theater's header as read.
   const terrain::TheaterMapHeader& Header() const { return header_; }
   /// Where the posts stand, from the header's `feet` and origin.
   elevtool::PostGeometry Geometry() const;

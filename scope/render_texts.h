@@ -4,10 +4,11 @@
 
 #include <string_view>
 
-namespace scope::texts {
+namespace scope::render_texts {
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: theaterscope render DIR --level N --view hillshade|elevation|texture|normals\n"
+    "usage: theaterscope render DIR --level N\n"
+    "                           --view hillshade|elevation|texture|normals\n"
     "                           [--scale K] OUT.png\n"
     "       theaterscope render DIR --far-tiles OUT.png";
 inline constexpr std::string_view kExportUsage = "usage: theaterscope export DIR --level N [--metres] OUT.tif";
@@ -17,8 +18,7 @@ inline constexpr std::string_view kUnknownOption = "theaterscope %s: unknown opt
 inline constexpr std::string_view kMissingValue = "theaterscope %s: %s needs a value";
 inline constexpr std::string_view kBadLevel = "theaterscope %s: --level \"%s\" is not a level from 0 to 5";
 inline constexpr std::string_view kBadScale = "theaterscope %s: --scale \"%s\" is not a whole number from 1 up";
-inline constexpr std::string_view kBadView =
-    "theaterscope %s: --view \"%s\" is not hillshade, elevation, texture or normals";
+inline constexpr std::string_view kBadView = "theaterscope %s: --view \"%s\" names no view";
 inline constexpr std::string_view kNoLevel = "theaterscope %s: --level is needed";
 inline constexpr std::string_view kNoView = "theaterscope %s: --view is needed";
 inline constexpr std::string_view kFarTilesWithLevel =
@@ -38,4 +38,4 @@ inline constexpr std::string_view kCannotWrite = "cannot write %s: %s";
 inline constexpr std::string_view kNoMemoryForRaster = "no memory for the raster";
 inline constexpr std::string_view kGdalFailed = "GDAL failed";
 
-}  // namespace scope::texts
+}  // namespace scope::render_texts

@@ -25,15 +25,15 @@ std::string Understand(const std::vector<std::string>& args, ExportRequest& requ
   const std::string name(kCommand);
   CommandWords words = ParseCommandWords(kCommand, args, {"--level"}, {"--metres"});
   if (!words.fault.empty()) return words.fault;
-  if (words.operands.empty()) return platform::FormatText(texts::kMissingOperand, {name, "DIR"});
-  if (words.operands.size() < 2) return platform::FormatText(texts::kMissingOperand, {name, "OUT.tif"});
-  if (words.operands.size() > 2) return platform::FormatText(texts::kExtraOperand, {name, words.operands[2]});
+  if (words.operands.empty()) return platform::FormatText(render_texts::kMissingOperand, {name, "DIR"});
+  if (words.operands.size() < 2) return platform::FormatText(render_texts::kMissingOperand, {name, "OUT.tif"});
+  if (words.operands.size() > 2) return platform::FormatText(render_texts::kExtraOperand, {name, words.operands[2]});
   request.theaterDir = words.operands[0];
   request.outPath = words.operands[1];
   const std::string* level = words.Value("--level");
-  if (level == nullptr) return platform::FormatText(texts::kNoLevel, {name});
+  if (level == nullptr) return platform::FormatText(render_texts::kNoLevel, {name});
   const std::optional<int> levelNumber = LevelOf(*level);
-  if (!levelNumber) return platform::FormatText(texts::kBadLevel, {name, *level});
+  if (!levelNumber) return platform::FormatText(render_texts::kBadLevel, {name, *level});
   request.level = *levelNumber;
   if (words.Has("--metres")) request.unit = ExportUnit::Metres;
   return {};
@@ -45,14 +45,14 @@ int RunExportCommand(const std::vector<std::string>& args, std::FILE* /*out*/, s
   ExportRequest request;
   const std::string fault = Understand(args, request);
   if (!fault.empty()) {
-    std::fprintf(err, "%s\n%s\n", fault.c_str(), std::string(texts::kExportUsage).c_str());
+    std::fprintf(err, "%s\n%s\n", fault.c_str(), std::string(render_texts::kExportUsage).c_str());
     return 2;
   }
   RenderLevel level;
   std::string error;
   if (!level.Open(request.theaterDir, request.level, error) ||
       !ExportGeoTiff(level, request.unit, request.outPath, error)) {
-    std::fprintf(err, "%s\n", platform::FormatText(texts::kFailed, {kCommand, error}).c_str());
+    std::fprintf(err, "%s\n", platform::FormatText(render_texts::kFailed, {kCommand, error}).c_str());
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/line_width.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "scope/app/scope_command_run.h"
@@ -125,6 +126,7 @@ TEST(ExportCommand, RefusesALineItDoesNotWhollyUnderstand) {
     EXPECT_EQ(run.exitCode, 2) << c.says;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("usage: theaterscope export"), std::string::npos) << run.err;
+    EXPECT_EQ(testing_support::LinesWiderThan(run.err, 79), std::vector<std::string>{}) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
 }

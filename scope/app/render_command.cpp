@@ -49,9 +49,9 @@ std::string Understand(const std::vector<std::string>& args, RenderRequest& requ
   const std::string name(kCommand);
   CommandWords words = ParseCommandWords(kCommand, args, {"--level", "--view", "--scale"}, {"--far-tiles"});
   if (!words.fault.empty()) return words.fault;
-  if (words.operands.empty()) return platform::FormatText(texts::kMissingOperand, {name, "DIR"});
-  if (words.operands.size() < 2) return platform::FormatText(texts::kMissingOperand, {name, "OUT.png"});
-  if (words.operands.size() > 2) return platform::FormatText(texts::kExtraOperand, {name, words.operands[2]});
+  if (words.operands.empty()) return platform::FormatText(render_texts::kMissingOperand, {name, "DIR"});
+  if (words.operands.size() < 2) return platform::FormatText(render_texts::kMissingOperand, {name, "OUT.png"});
+  if (words.operands.size() > 2) return platform::FormatText(render_texts::kExtraOperand, {name, words.operands[2]});
   request.theaterDir = words.operands[0];
   request.outPath = words.operands[1];
   request.farTiles = words.Has("--far-tiles");
@@ -60,20 +60,20 @@ std::string Understand(const std::vector<std::string>& args, RenderRequest& requ
   const std::string* scale = words.Value("--scale");
   if (request.farTiles) {
     if (level != nullptr || view != nullptr || scale != nullptr)
-      return platform::FormatText(texts::kFarTilesWithLevel, {name});
+      return platform::FormatText(render_texts::kFarTilesWithLevel, {name});
     return {};
   }
-  if (level == nullptr) return platform::FormatText(texts::kNoLevel, {name});
+  if (level == nullptr) return platform::FormatText(render_texts::kNoLevel, {name});
   const std::optional<int> levelNumber = LevelOf(*level);
-  if (!levelNumber) return platform::FormatText(texts::kBadLevel, {name, *level});
+  if (!levelNumber) return platform::FormatText(render_texts::kBadLevel, {name, *level});
   request.level = *levelNumber;
-  if (view == nullptr) return platform::FormatText(texts::kNoView, {name});
+  if (view == nullptr) return platform::FormatText(render_texts::kNoView, {name});
   const std::optional<View> viewKind = ViewOf(*view);
-  if (!viewKind) return platform::FormatText(texts::kBadView, {name, *view});
+  if (!viewKind) return platform::FormatText(render_texts::kBadView, {name, *view});
   request.view = *viewKind;
   if (scale != nullptr) {
     const std::optional<int> k = ScaleOf(*scale);
-    if (!k) return platform::FormatText(texts::kBadScale, {name, *scale});
+    if (!k) return platform::FormatText(render_texts::kBadScale, {name, *scale});
     request.scale = *k;
   }
   return {};
@@ -110,7 +110,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::FILE* /*out*/, s
   RenderRequest request;
   const std::string fault = Understand(args, request);
   if (!fault.empty()) {
-    std::fprintf(err, "%s\n%s\n", fault.c_str(), std::string(texts::kRenderUsage).c_str());
+    std::fprintf(err, "%s\n%s\n", fault.c_str(), std::string(render_texts::kRenderUsage).c_str());
     return 2;
   }
   RenderImage image;
@@ -118,7 +118,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::FILE* /*out*/, s
   const bool rendered =
       request.farTiles ? RenderFarTiles(request.theaterDir, image, error) : RenderLevelView(request, image, error);
   if (!rendered || !WritePng(image, request.outPath, error)) {
-    std::fprintf(err, "%s\n", platform::FormatText(texts::kFailed, {kCommand, error}).c_str());
+    std::fprintf(err, "%s\n", platform::FormatText(render_texts::kFailed, {kCommand, error}).c_str());
     return 1;
   }
   return 0;

@@ -38,11 +38,11 @@ CommandWords ParseCommandWords(std::string_view command, const std::vector<std::
     const bool takesValue = std::find(valued.begin(), valued.end(), option) != valued.end();
     const bool isFlag = std::find(flags.begin(), flags.end(), option) != flags.end();
     if ((!takesValue && !isFlag) || (isFlag && equals != std::string::npos)) {
-      words.fault = platform::FormatText(texts::kUnknownOption, {name, arg});
+      words.fault = platform::FormatText(render_texts::kUnknownOption, {name, arg});
       return words;
     }
     if (words.Has(option) || words.Value(option) != nullptr) {
-      words.fault = platform::FormatText(texts::kTwice, {name, option});
+      words.fault = platform::FormatText(render_texts::kTwice, {name, option});
       return words;
     }
     if (isFlag) {
@@ -54,7 +54,7 @@ CommandWords ParseCommandWords(std::string_view command, const std::vector<std::
     } else if (i + 1 < args.size()) {
       words.values[option] = args[++i];
     } else {
-      words.fault = platform::FormatText(texts::kMissingValue, {name, option});
+      words.fault = platform::FormatText(render_texts::kMissingValue, {name, option});
       return words;
     }
   }

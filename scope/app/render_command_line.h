@@ -17,7 +17,9 @@ struct CommandWords {
   std::vector<std::string> operands;
   std::string fault;  ///< empty when the line was understood
 
+  /// Whether the line gave `flag`.
   bool Has(std::string_view flag) const;
+  /// The value the line gave `option`, or null.
   const std::string* Value(std::string_view option) const;
 };
 

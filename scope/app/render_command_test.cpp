@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "elevtool/testing/level_files_for_tests.h"
+#include "platform/testing/line_width.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "scope/app/scope_command_run.h"
@@ -207,6 +208,7 @@ TEST(RenderCommand, RefusesALineItDoesNotWhollyUnderstand) {
     EXPECT_EQ(run.exitCode, 2) << c.says;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(kUsageStart), std::string::npos) << run.err;
+    EXPECT_EQ(testing_support::LinesWiderThan(run.err, 79), std::vector<std::string>{}) << run.err;
   }
   EXPECT_EQ(testing_support::Differences(before, testing_support::FilesBelow(dir.Path().string())), "");
 }
