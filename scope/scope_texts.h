@@ -14,6 +14,7 @@ inline constexpr std::string_view kHalfPair = "missing, while %s is there";
 inline constexpr std::string_view kNoLevelSize = "levelSizes has no entry for level %s (levelCount %s)";
 inline constexpr std::string_view kWrongLevelSize =
     "levelSizes gives level %s %s posts a side, its files hold %s (%s blocks of 16)";
+inline constexpr std::string_view kLayoutAlsoLevels = "; so do the files of levels %s";
 inline constexpr std::string_view kFarTilesNotWhole = "%s bytes is not a whole number of 1024-byte far tiles";
 inline constexpr std::string_view kFarTileCountMissing = "missing, so the count of the %s far tiles of %s is nowhere";
 inline constexpr std::string_view kFarTileCountShort = "%s bytes ends before the far-tile count at byte 1024";
@@ -28,6 +29,7 @@ inline constexpr std::string_view kNormalsNeither =
     "lodforge's gives %s %s, meshmend's %s %s (64-step) or %s %s (256-step)";
 
 // The line of a check that says whose normals a level holds, after the level file's path.
+inline constexpr std::string_view kNormalsOr = " and ";
 inline constexpr std::string_view kNormalsAre = "normals are %s";
 inline constexpr std::string_view kNormalsAuthors = "normals are the author's own, no recalculation";
 inline constexpr std::string_view kNormalsNone = "normals are no recalculation";

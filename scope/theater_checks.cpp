@@ -32,6 +32,7 @@ class Checker {
       return std::move(result_);
     }
     for (const TheaterLevel& level : files_.levels) CheckLevel(level);
+    AddLayoutMismatch();
     CheckFarTiles();
     CheckThumbnails();
     return std::move(result_);
@@ -54,7 +55,12 @@ class Checker {
       return;
     }
     if (!level.reader) {
-      result_.findings.push_back({level.levelPath, level.problem});
+      // Levels stored in the other layout are one fault of theater.map's flags or of every
+      // level: said once, naming the rest.
+      if (level.geometry.error == terrain::GeometryError::LayoutMismatch)
+        layoutMismatches_.push_back(&level);
+      else
+        result_.findings.push_back({level.levelPath, level.problem});
       result_.normals.push_back({level.level, level.levelPath + ": " + std::string(texts::kNormalsUnchecked)});
       return;
     }
@@ -72,11 +78,29 @@ class Checker {
     CollectTextures(level);
   }
 
+  void AddLayoutMismatch() {
+    if (layoutMismatches_.empty()) return;
+    std::string line = layoutMismatches_.front()->problem;
+    if (layoutMismatches_.size() > 1) {
+      std::string others;
+      for (std::size_t i = 1; i < layoutMismatches_.size(); ++i)
+        others += (i > 1 ? ", " : "") + std::to_string(layoutMismatches_[i]->level);
+      line += platform::FormatText(texts::kLayoutAlsoLevels, {others});
+    }
+    result_.findings.push_back({files_.mapPath, line});
+  }
+
   void CheckNormals(const TheaterLevel& level) {
     const NormalMatch match = MatchStoredNormals(*level.reader);
-    if (const Recalculation* found = match.Matching()) {
-      result_.normals.push_back(
-          {level.level, level.levelPath + ": " + platform::FormatText(texts::kNormalsAre, {RecalculationName(*found)})});
+    if (match.Matching() != nullptr) {
+      // The two 256-step recalculations agree on most ground, so every one that matches is named.
+      std::string names;
+      for (std::size_t i = 0; i < match.matches.size(); ++i) {
+        if (!match.matches[i]) continue;
+        if (!names.empty()) names += texts::kNormalsOr;
+        names += RecalculationName(kRecalculations[i]);
+      }
+      result_.normals.push_back({level.level, level.levelPath + ": " + platform::FormatText(texts::kNormalsAre, {names})});
       return;
     }
     // Level 2 is the author's: lodforge never recalculates it.
@@ -187,6 +211,7 @@ class Checker {
   };
 
   TheaterFiles files_;
+  std::vector<const TheaterLevel*> layoutMismatches_;
   TexturePaths textures_;
   TheaterCheck result_;
   std::map<std::uint32_t, std::string> textureUsers_;  ///< folded id, the first level file using it
