@@ -155,7 +155,11 @@ class Checker {
       Add(textures_.farTilesRaw, platform::FormatText(texts::kTexturesUnreadable, {error.message()}));
       return;
     }
-    if (rawBytes % 1024 != 0) Add(textures_.farTilesRaw, platform::FormatText(texts::kFarTilesNotWhole, {Num(rawBytes)}));
+    // A cut tile makes any count wrong; that is the one fault to tell.
+    if (rawBytes % 1024 != 0) {
+      Add(textures_.farTilesRaw, platform::FormatText(texts::kFarTilesNotWhole, {Num(rawBytes)}));
+      return;
+    }
     const std::uint64_t tiles = rawBytes / 1024;
     const std::optional<std::vector<std::uint8_t>> pal = ReadWholeFile(textures_.farTilesPal);
     if (!pal) {

@@ -62,6 +62,16 @@ void PatchU32(const std::string& path, std::size_t offset, const std::function<s
   WriteBytes(path, bytes);
 }
 
+void SetTextureId(const std::string& levelPath, int x, int y, std::uint32_t id) {
+  terrain::LevelReader writable;
+  ASSERT_TRUE(writable.Open(levelPath, platform::MapMode::ReadWrite));
+  writable.SetLayout(terrain::PostLayout::Nine);
+  terrain::TerrainPost post;
+  ASSERT_TRUE(writable.ReadPost(x, y, post));
+  post.textureId = id;
+  ASSERT_TRUE(writable.WritePost(x, y, post));
+}
+
 class Theaterscope : public testing::Test {
  protected:
   /// A make-theater theater of `blocks` level-2 blocks per side at `dir`.
@@ -237,6 +247,16 @@ TEST_F(Theaterscope, CheckFindsEachKindOfDamageOnce) {
          post.normalTilt = static_cast<std::uint8_t>(post.normalTilt ^ 1);
          ASSERT_TRUE(writable.WritePost(100, 90, post));
        }},
+      {"a level file without its offset file", "terrain/theater.o4", "missing, while",
+       [&](const std::string& dir) { fs::remove(terrainFile(dir, "theater.o4")); }},
+      {"farTiles.raw cut inside a tile", "texture/farTiles.raw", "is not a whole number of 1024-byte far tiles",
+       [&](const std::string& dir) {
+         fs::resize_file(dir + "/texture/farTiles.raw", fs::file_size(dir + "/texture/farTiles.raw") - 10);
+       }},
+      {"a far tile beyond farTiles.raw", "terrain/theater.l5", "names far tile 100000",
+       [&](const std::string& dir) { SetTextureId(terrainFile(dir, "theater.l5"), 3, 3, 100000); }},
+      {"a texture id texture.bin has no tile of", "texture/texture.bin", "no tile has texture id 4000",
+       [&](const std::string& dir) { SetTextureId(terrainFile(dir, "theater.l2"), 5, 7, 4000); }},
       {"layouts that disagree", "terrain/theater.map", "gives the 7-byte post layout",
        [&](const std::string& dir) { PatchU32(terrainFile(dir, "theater.map"), 1052 + 8 * 6, [](std::uint32_t v) { return v & ~1u; }); }},
   };
