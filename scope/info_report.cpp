@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "builder/texture_set.h"
@@ -72,6 +73,9 @@ std::string FloatText(float value) {
   }
   return buffer;
 }
+
+/// JSON has no spelling of an infinity or a NaN, which a damaged tail can hold.
+std::string JsonFloat(float value) { return std::isfinite(value) ? FloatText(value) : "null"; }
 
 std::string MeanText(double mean) {
   char buffer[64];
@@ -162,7 +166,7 @@ std::string FormatInfoJson(const TheaterInfo& info) {
     out += ",\"header\":null,\"headerProblem\":" + JsonString(info.headerProblem);
   } else {
     const terrain::TheaterMapHeader& h = *info.header;
-    out += ",\"header\":{\"feet\":" + FloatText(h.feet) + ",\"extra1\":" + std::to_string(h.extra1) +
+    out += ",\"header\":{\"feet\":" + JsonFloat(h.feet) + ",\"extra1\":" + std::to_string(h.extra1) +
            ",\"extra2\":" + std::to_string(h.extra2) + ",\"meaSize\":" + std::to_string(h.meaSize) +
            ",\"levelCount\":" + std::to_string(h.levelCount) + ",\"nearTexturedLod\":" +
            std::to_string(h.nearTexturedLod) + ",\"farTexturedLod\":" + std::to_string(h.farTexturedLod) +
@@ -170,8 +174,8 @@ std::string FormatInfoJson(const TheaterInfo& info) {
     for (std::size_t i = 0; i < h.levelSizes.size(); ++i)
       out += (i ? ",[" : "[") + std::to_string(h.levelSizes[i].side) + "," + std::to_string(h.levelSizes[i].second) + "]";
     out += "],\"tailBytes\":" + std::to_string(h.tailBytes) + ",\"flags\":" + std::to_string(h.flags) +
-           ",\"originLongitude\":" + FloatText(h.originLongitude) + ",\"originLatitude\":" +
-           FloatText(h.originLatitude) + "}";
+           ",\"originLongitude\":" + JsonFloat(h.originLongitude) + ",\"originLatitude\":" +
+           JsonFloat(h.originLatitude) + "}";
     out += ",\"postLayout\":" + LayoutText(h);
   }
   out += ",\"levels\":[";
