@@ -31,7 +31,9 @@ TheaterInfo GatherTheaterInfo(const std::string& dir) {
     out.level = level.level;
     out.present = level.Present();
     if (!out.present || !info.header) continue;
-    if (level.reader)
+    if (level.empty)
+      out.survey = LevelSurvey{};
+    else if (level.reader)
       out.survey = SurveyLevel(*level.reader);
     else if (!level.problem.empty())
       out.problem = level.problem;

@@ -33,6 +33,7 @@ inline constexpr std::string_view kNormalsOr = " and ";
 inline constexpr std::string_view kNormalsAre = "normals are %s";
 inline constexpr std::string_view kNormalsAuthors = "normals are the author's own, no recalculation";
 inline constexpr std::string_view kNormalsNone = "normals are no recalculation";
+inline constexpr std::string_view kNormalsNoPosts = "no blocks, so no normals";
 inline constexpr std::string_view kNormalsUnchecked = "normals not compared, the level cannot be read";
 
 }  // namespace scope::texts

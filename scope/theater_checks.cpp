@@ -54,6 +54,10 @@ class Checker {
       Add(level.offsetPath, platform::FormatText(texts::kHalfPair, {level.levelPath}));
       return;
     }
+    if (level.empty) {
+      result_.normals.push_back({level.level, level.levelPath + ": " + std::string(texts::kNormalsNoPosts)});
+      return;
+    }
     if (!level.reader) {
       // Levels stored in the other layout are one fault of theater.map's flags or of every
       // level: said once, naming the rest.

@@ -26,6 +26,10 @@ TheaterFiles OpenTheater(const std::string& dir) {
       level.problem = terrain::DescribeGeometryError(level.geometry, level.levelPath, layout, files.mapPath);
       continue;
     }
+    if (level.geometry.blocksPerSide == 0) {
+      level.empty = true;
+      continue;
+    }
     auto reader = std::make_unique<terrain::LevelReader>();
     if (!reader->Open(level.levelPath, platform::MapMode::ReadOnly)) {
       level.problem = level.levelPath + ": cannot be mapped";

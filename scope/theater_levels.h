@@ -26,7 +26,10 @@ struct TheaterLevel {
   terrain::LevelGeometry geometry;
   /// The message of a failed geometry check, naming the file; empty when the pair fits.
   std::string problem;
-  /// Open read-only when both files exist and fit the layout; else null.
+  /// Both files fit the layout and hold no block: a coarse level of a theater too small
+  /// for it. Nothing can map an empty file, so no reader is open.
+  bool empty = false;
+  /// Open read-only when both files exist, fit the layout and hold blocks; else null.
   std::unique_ptr<terrain::LevelReader> reader;
 
   bool Present() const { return levelExists || offsetExists; }

@@ -85,8 +85,8 @@ class Theaterscope : public testing::Test {
     ASSERT_TRUE(fixtures::MakeTheater(options, &error)) << error;
   }
   /// The same, with every level built by lodforge.
-  void MakeBuiltTheater(const std::string& dir) {
-    MakeTheater(dir);
+  void MakeBuiltTheater(const std::string& dir, int blocks = 8, int layout = 9) {
+    MakeTheater(dir, blocks, layout);
     const ProgramRun built = RunProgram(kLodforge, {"/auto", dir}, prefix);
     ASSERT_EQ(built.exitCode, 0) << built.err;
   }
@@ -190,6 +190,24 @@ TEST_F(Theaterscope, CheckIsCleanOnLodforgesAndMeshmendsTheatersAndSaysWhoseNorm
     if (line.starts_with("level ")) {
       EXPECT_TRUE(line.ends_with("; tilt 64 steps")) << line;
     }
+}
+
+// Four level-2 blocks leave level 5 none: lodforge writes it as two empty files, which
+// nothing can map but which are a sound level all the same.
+TEST_F(Theaterscope, ALevelOfNoBlocksIsSoundInEitherLayout) {
+  for (int layout : {7, 9}) {
+    SCOPED_TRACE("layout " + std::to_string(layout));
+    const std::string dir = temp / ("small" + std::to_string(layout));
+    MakeBuiltTheater(dir, 4, layout);
+    const ProgramRun check = Scope({"check", dir}, dir);
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_TRUE(HasLine(check.out, dir + "/terrain/theater.l5: no blocks, so no normals")) << check.out;
+    const ProgramRun info = Scope({"info", dir}, dir);
+    EXPECT_EQ(info.exitCode, 0) << info.out << info.err;
+    EXPECT_TRUE(HasLine(info.out, "level 5: 0 blocks a side, 0 blocks, 0 distinct, 0 shared; elevation 0 to 0 ft, "
+                                  "mean 0.00; tilt unknown"))
+        << info.out;
+  }
 }
 
 TEST_F(Theaterscope, CheckFindsEachKindOfDamageOnce) {
