@@ -184,6 +184,17 @@ TEST_F(Theaterscope, CheckIsCleanOnLodforgesAndMeshmendsTheatersAndSaysWhoseNorm
     EXPECT_TRUE(HasLine(run.out, mended + "/terrain/theater.l" + std::to_string(level) +
                                      ": normals are meshmend's recalculation (64-step tilt)"))
         << run.out;
+  // In the later edition's mode meshmend's tilt is 256-step, as lodforge's, and on this
+  // ground the two agree, so both are named.
+  const std::string later = temp / "later";
+  fs::copy(built, later, fs::copy_options::recursive);
+  const ProgramRun laterRun = RunProgram(kMeshmend, {"normals", "--later-edition", "--theater", later}, prefix);
+  ASSERT_EQ(laterRun.exitCode, 0) << laterRun.err;
+  const ProgramRun laterCheck = Scope({"check", later}, later);
+  EXPECT_EQ(laterCheck.exitCode, 0) << laterCheck.out << laterCheck.err;
+  EXPECT_TRUE(HasLine(laterCheck.out, later + "/terrain/theater.l2: normals are lodforge's recalculation and "
+                                              "meshmend's recalculation in the later edition's mode (256-step tilt)"))
+      << laterCheck.out;
   // meshmend's 64-step normals: level ground is 0, so info can tell.
   const ProgramRun info = Scope({"info", mended}, mended);
   for (const std::string& line : Lines(info.out))
