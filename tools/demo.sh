@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes a 64-block demo theater and, when lodforge is built, builds its levels unattended.
+# Makes a 64-block demo theater and, when lodforge is built, builds its levels unattended;
+# then, when theaterscope is built, prints what it finds in the theater.
 #   tools/demo.sh BUILD_DIR        (theater in ./demo-theater, or in $DEMO_DIR)
 set -euo pipefail
 
@@ -59,3 +60,10 @@ else
 fi
 echo "far tiles: $count (farTiles.raw $(size "$DIR/texture/farTiles.raw") bytes)"
 echo "lodforge took ${elapsed} s"
+
+THEATERSCOPE=$BUILD/scope/app/theaterscope
+if [ -x "$THEATERSCOPE" ]; then
+  echo
+  echo "== $THEATERSCOPE info $DIR"
+  "$THEATERSCOPE" info "$DIR"
+fi
