@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes a 64-block demo theater and, when lodforge is built, builds its levels unattended;
-# then, when theaterscope is built, prints what it finds in the theater.
+# then, when theaterscope is built, prints what it finds in the theater and draws levels 0
+# and 2 as hillshade images beside it.
 #   tools/demo.sh BUILD_DIR        (theater in ./demo-theater, or in $DEMO_DIR)
 set -euo pipefail
 
@@ -66,4 +67,10 @@ if [ -x "$THEATERSCOPE" ]; then
   echo
   echo "== $THEATERSCOPE info $DIR"
   "$THEATERSCOPE" info "$DIR"
+  # Pictures of the relief beside the theater (never inside it): levels 0 and 2, shaded.
+  for n in 0 2; do
+    image="$DIR-level$n-hillshade.png"
+    echo "== $THEATERSCOPE render $DIR --level $n --view hillshade $image"
+    "$THEATERSCOPE" render "$DIR" --level "$n" --view hillshade "$image"
+  done
 fi
