@@ -157,8 +157,13 @@ DemWarp WarpDem(const std::string& mapFile, const TheaterExtent& extent, std::in
 
   const PostGeometry geometry = PostGeometryOf(extent, posts);
   const std::optional<std::array<double, 4>> bounds = LonLatBounds(source.get());
-  if (bounds) out.bounds = *bounds;
-  const bool meets = bounds && (*bounds)[0] < extent.eastLongitude && (*bounds)[2] > extent.originLongitude &&
+  if (!bounds) {
+    out.status = DemWarpStatus::Failed;
+    out.error = std::string(texts::kDemNotPlaced);
+    return out;
+  }
+  out.bounds = *bounds;
+  const bool meets = (*bounds)[0] < extent.eastLongitude && (*bounds)[2] > extent.originLongitude &&
                      (*bounds)[1] < extent.northLatitude && (*bounds)[3] > extent.originLatitude;
   if (!meets) {
     out.status = DemWarpStatus::Outside;
@@ -193,18 +198,24 @@ DemWarp WarpDem(const std::string& mapFile, const TheaterExtent& extent, std::in
     out.status = DemWarpStatus::Stopped;
     return out;
   }
-  const std::size_t count = static_cast<std::size_t>(posts) * static_cast<std::size_t>(posts);
-  std::vector<double> northFirst(count);
-  if (!warped || (posts > 0 && GDALRasterIO(GDALGetRasterBand(warped.get(), 1), GF_Read, 0, 0, posts, posts,
-                                            northFirst.data(), posts, posts, GDT_Float64, 0, 0) != CE_None)) {
+  if (!warped) {
     out.status = DemWarpStatus::Failed;
     out.error = CPLGetLastErrorMsg();
     return out;
   }
-  out.values.resize(count);
+  // Row by row into place, south first: no second copy of a grid that may be large.
   const auto p = static_cast<std::size_t>(posts);
-  for (std::size_t r = 0; r < p; ++r)
-    std::copy_n(&northFirst[r * p], p, &out.values[(p - 1 - r) * p]);
+  out.values.resize(p * p);
+  GDALRasterBandH warpedBand = GDALGetRasterBand(warped.get(), 1);
+  for (std::size_t r = 0; r < p; ++r) {
+    if (GDALRasterIO(warpedBand, GF_Read, 0, static_cast<int>(r), posts, 1, &out.values[(p - 1 - r) * p], posts, 1,
+                     GDT_Float64, 0, 0) != CE_None) {
+      out.values.clear();
+      out.status = DemWarpStatus::Failed;
+      out.error = CPLGetLastErrorMsg();
+      return out;
+    }
+  }
   out.status = DemWarpStatus::Warped;
   return out;
 }

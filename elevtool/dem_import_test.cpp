@@ -153,6 +153,9 @@ TEST(DemImport, RefusalsNameTheFile) {
   DemSpec utmElsewhere = UtmDem();
   utmElsewhere.epsg = 32632;  // the same numbers in zone 32: central Europe
   ASSERT_TRUE(WriteDem(utmElsewhere, dir / "zone32.tif"));
+  DemSpec nowhere = FeetDem();
+  nowhere.placed = false;
+  ASSERT_TRUE(WriteDem(nowhere, dir / "nowhere.tif"));
   WriteBytes(dir / "notes.txt", std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'D', 'E', 'M', '\n'});
   struct Case {
     std::string file;
@@ -164,6 +167,8 @@ TEST(DemImport, RefusalsNameTheFile) {
         "the theater latitude 33.843750"}},
       {dir / "zone32.tif", "Overlay Map Mismatch", {"covers none of this theater's map", "the theater latitude"}},
       {dir / "notes.txt", "Not DED file", {"is not a MG DED file."}},
+      {dir / "nowhere.tif", "Error warping the map file",
+       {"could not be warped onto the theater: ", std::string(texts::kDemNotPlaced)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -231,6 +231,9 @@ inline constexpr Box kDemOutside{"Overlay Map Mismatch",
 /// South, north, west and east, in degrees.
 inline constexpr std::string_view kDemExtentFormat = "latitude %s to %s, longitude %s to %s";
 /// "%s" the file, then GDAL's reason.
+/// GDAL's reason for kDemWarpFailed when the DEM has no place on the globe it can work out.
+inline constexpr std::string_view kDemNotPlaced =
+    "it has no geotransform, or a reference system that cannot be converted to longitude/latitude";
 inline constexpr Box kDemWarpFailed{"Error warping the map file", "%s could not be warped onto the theater: %s",
                                     platform::MessageIcon::Error};
 

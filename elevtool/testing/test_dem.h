@@ -32,6 +32,7 @@ struct DemSpec {
   GDALDataType type = GDT_Float32;
   std::optional<double> nodata;
   std::string unit;  ///< the band's unit type, empty for none
+  bool placed = true;  ///< false: no geotransform and no reference system
   /// The value of pixel (column, row), row 0 the northern.
   std::function<double(int column, int row)> value;
 };
@@ -43,12 +44,14 @@ inline bool WriteDem(const DemSpec& spec, const std::string& path) {
   GDALDatasetH dataset = GDALCreate(driver, path.c_str(), spec.width, spec.height, 1, spec.type, nullptr);
   EXPECT_NE(dataset, nullptr) << path;
   if (dataset == nullptr) return false;
-  double transform[6] = {spec.left, spec.pixelWidth, 0, spec.top, 0, -spec.pixelHeight};
-  GDALSetGeoTransform(dataset, transform);
-  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-  OSRImportFromEPSG(srs, spec.epsg);
-  GDALSetSpatialRef(dataset, srs);
-  OSRRelease(srs);
+  if (spec.placed) {
+    double transform[6] = {spec.left, spec.pixelWidth, 0, spec.top, 0, -spec.pixelHeight};
+    GDALSetGeoTransform(dataset, transform);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, spec.epsg);
+    GDALSetSpatialRef(dataset, srs);
+    OSRRelease(srs);
+  }
   GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
   if (spec.nodata) GDALSetRasterNoDataValue(band, *spec.nodata);
   if (!spec.unit.empty()) GDALSetRasterUnitType(band, spec.unit.c_str());
