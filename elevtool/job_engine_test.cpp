@@ -315,6 +315,20 @@ TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
          r.settings.mapFile = r.dir / "area.ded";
        },
        "Replacing L0 Elevations - Tiles:", {}},
+      {"elevation run, warping the raster DEM",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.mapFile = r.dir / "dem.tif";
+       },
+       "Warping DEM Matrix - Posts:", {}},
+      {"elevation save from a raster DEM, writing the saved file",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.saveElevations = true;
+         r.settings.mapFile = r.dir / "dem.tif";
+         r.settings.userFile = r.dir / "saved.dat";
+       },
+       "Saving L0 Elevations - Tiles:", {}},
       {"elevation save, writing the saved file",
        [](TheaterRun& r) {
          r.settings.elevationMode = true;
@@ -335,6 +349,10 @@ TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
     elev_fixtures::BmpOptions bmp;
     bmp.width = bmp.height = 512;  // level 0's posts
     ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, run.dir / "map.bmp", &error)) << error;
+    testing_dem::DemSpec dem;  // over the theater at 35.25 N, 124.5 E
+    dem.left = 124.4, dem.top = 35.8, dem.pixelWidth = dem.pixelHeight = 0.002, dem.width = 400, dem.height = 400;
+    dem.value = [](int x, int y) { return 100.0 + x + y; };
+    ASSERT_TRUE(testing_dem::WriteDem(dem, run.dir / "dem.tif"));
     c.set(run);
     const std::vector<std::vector<std::uint8_t>> before = run.Levels();
     const std::vector<std::uint8_t> savedBefore = ReadBytes(run.dir / "saved.dat");
