@@ -91,7 +91,7 @@ done
 
 # meshmend's page shows both forms: each subcommand, and each directive of the simulator's.
 text=$(LC_ALL=C MANWIDTH=80 man -l "$prefix/share/man/man1/meshmend.1" 2> /dev/null | col -b)
-for word in normals replace update elev elevsave --level --levels --min --max --lat --lon --theater \
+for word in normals replace update elev elevsave --level --levels --min --max --lat --lon --resampling --theater \
   --name --later-edition; do
   has_word "$(section "$text" SYNOPSIS)$(section "$text" COMMANDS)$(section "$text" OPTIONS)" "$word" ||
     fail "meshmend.1 does not document the subcommand form's $word"

@@ -57,6 +57,17 @@ bool CellStart(const DedParse& parse, std::int32_t h, std::uint64_t& start) {
   return true;
 }
 
+/// The magic at offset 4 of the first 8 bytes, in any case.
+bool HasDedMagic(const std::uint8_t* head) {
+  static constexpr char kMagic[] = "ssys";
+  for (int i = 0; i < 4; ++i) {
+    char c = static_cast<char>(head[4 + i]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kMagic[i]) return false;
+  }
+  return true;
+}
+
 DedParse Fail(DedParse parse, DedError error, std::int32_t cell = -1) {
   parse.error = error;
   parse.badCell = cell;
@@ -71,6 +82,13 @@ void Report(std::int64_t count, platform::Progress& progress) {
 
 }  // namespace
 
+bool OpensAsOtherThanDed(const std::string& mapFile) {
+  FileSource file;
+  if (!file.Open(mapFile)) return false;
+  std::uint8_t head[8];
+  return !file.ReadExact(0, head, sizeof head) || !HasDedMagic(head);
+}
+
 std::int32_t ReadSummaryOffset(const std::uint8_t* first4) {
   std::int32_t offset = terrain::ReadI32LE(first4);
   if (offset <= 0) offset = static_cast<std::int32_t>(terrain::ReadU32BE(first4));
@@ -83,12 +101,7 @@ DedParse ParseDed(ByteSource& file) {
   std::uint8_t head[8];
   if (!file.ReadExact(0, head, sizeof head)) return Fail(std::move(out), DedError::NotDed);
   out.summaryOffset = ReadSummaryOffset(head);
-  static constexpr char kMagic[] = "ssys";
-  for (int i = 0; i < 4; ++i) {
-    char c = static_cast<char>(head[4 + i]);
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kMagic[i]) return Fail(std::move(out), DedError::NotDed);
-  }
+  if (!HasDedMagic(head)) return Fail(std::move(out), DedError::NotDed);
 
   std::uint8_t summary[8];
   if (out.summaryOffset <= 0 || static_cast<std::uint64_t>(out.summaryOffset) + sizeof summary > size ||

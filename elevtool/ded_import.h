@@ -57,6 +57,11 @@ struct DedParse {
 /// little-endian value is not positive.
 std::int32_t ReadSummaryOffset(const std::uint8_t* first4);
 
+/// True when `mapFile` (native path) opens and does not begin as a DED file does (8 bytes
+/// at least, the magic "SSYS" in any case at offset 4): a raster DEM, say. A file that
+/// does not open is left to the DED import, which says so.
+bool OpensAsOtherThanDed(const std::string& mapFile);
+
 /// Reads the summary and the cell table, sorts the records, fills the cell grid and works
 /// out the layout; checks that everything the build will read lies inside the file.
 DedParse ParseDed(ByteSource& file);

@@ -225,6 +225,30 @@ void PutU32BE(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v)
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
+// Only a file that opens and lacks the magic goes to another importer: a DED with any
+// fault past its magic, and a file that cannot be opened, stay the DED import's to refuse.
+TEST(DedImport, OnlyTheMagicTellsADedFromAnotherFile) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // empty name: no file at all
+    bool other;
+  } cases[] = {
+      {"upper-case magic", {200, 0, 0, 0, 'S', 'S', 'Y', 'S'}, false},
+      {"mixed-case magic, nothing after it", {1, 0, 0, 0, 's', 'S', 'y', 'S'}, false},
+      {"another magic", {'I', 'I', '*', 0, 8, 0, 0, 0, 0, 0}, true},
+      {"seven bytes", {0, 0, 0, 0, 'S', 'S', 'Y'}, true},
+      {"empty", {}, true},
+      {"", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / (*c.name != '\0' ? std::string(c.name) : "none");
+    if (*c.name != '\0') WriteBytes(path, c.bytes);
+    EXPECT_EQ(OpensAsOtherThanDed(path), c.other);
+  }
+}
+
 TEST(DedImport, RefusesFilesThatDoNotDescribeWhatTheyHold) {
   DedOptions one;
   const std::vector<std::uint8_t> valid = elev_fixtures::MakeDedBytes(one);

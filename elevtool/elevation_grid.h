@@ -110,13 +110,19 @@ struct ZeroedAllocator {
   friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
 };
 
-/// Metres when built from DED or BMP, feet when read from a saved elevation file.
+/// Metres when built from DED or BMP, feet when read from a saved elevation file or
+/// warped from a raster DEM.
 /// `rows` and `columns` are the grid's real size, which users address it by: for a DED of a
 /// single one-degree cell they are 1200 while the record's rows value is 1201.
 struct ElevationGrid {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   std::vector<std::int16_t, ZeroedAllocator<std::int16_t>> values;  ///< rows x columns, zero where nothing was filled
+  /// The values are feet whatever the run (a raster DEM's grid).
+  bool feet = false;
+  /// Empty, or one per value: nonzero where the source has no value, and the post
+  /// sampled there keeps its elevation (a raster DEM's nodata and what it does not cover).
+  std::vector<std::uint8_t> absent;
 
   /// A zero-filled grid of `rowCount` x `columnCount`.
   static ElevationGrid Zeroed(std::int32_t rowCount, std::int32_t columnCount) {
@@ -136,7 +142,9 @@ struct ElevationGrid {
   /// Frees the values (the job releases the grid after the replacement).
   void Release() {
     rows = columns = 0;
+    feet = false;
     decltype(values)().swap(values);
+    std::vector<std::uint8_t>().swap(absent);
   }
 };
 

@@ -107,7 +107,11 @@ bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platfor
       if (n <= 1) {
         for (int x = 0; x < across; ++x) {
           long long gc = o + columnOf[static_cast<std::size_t>(x)];
-          long long v = gc < W && gr < H ? grid.At(static_cast<std::int32_t>(gr), static_cast<std::int32_t>(gc)) : 0;
+          const bool inside = gc < W && gr < H;
+          if (inside && !grid.absent.empty() &&
+              grid.absent[static_cast<std::size_t>(gr) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(gc)])
+            continue;
+          long long v = inside ? grid.At(static_cast<std::int32_t>(gr), static_cast<std::int32_t>(gc)) : 0;
           store(row + static_cast<std::size_t>(x), v);
         }
         continue;

@@ -49,7 +49,8 @@ std::int16_t MetresToFeet(int metres);
 
 /// Sets the elevation of every post that is neither skipped by texture nor below the
 /// minimum to the value sampled at its place of the grid (a window average when the step
-/// is 2 cells or more). Reports (y + 1) x postsAcross after post rows 0, 100, 200, ...
+/// is 2 cells or more); a post sampled one for one from a cell the grid marks absent keeps
+/// its elevation. Reports (y + 1) x postsAcross after post rows 0, 100, 200, ...
 /// Returns false when stopped (the matrix is then partly changed): progress.CancelRequested()
 /// is asked once a post row on the pass's threads, and after every group of rows.
 bool ReplaceElevations(LevelMatrix& matrix, const ReplaceInputs& inputs, platform::Progress& progress);

@@ -77,6 +77,22 @@ TEST(ReplaceElevations, MinimumElevationAndSkippedTextureKeepTheirPosts) {
   }
 }
 
+// A raster DEM's grid: feet, one cell a post, with cells it has no value for.
+TEST(ReplaceElevations, CellsMarkedAbsentLeaveTheirPostsAlone) {
+  TheaterExtent e = Extent(36, 127, 1, 1);
+  ElevationGrid g = Grid(16, 16, [](int r, int c) { return static_cast<std::int16_t>(100 * r + c); });
+  g.absent.assign(g.values.size(), 0);
+  for (int c = 0; c < 16; ++c) g.absent[static_cast<std::size_t>(3 * 16 + c)] = 1;  // row 3
+  for (int r = 0; r < 16; ++r) g.absent[static_cast<std::size_t>(r * 16 + 5)] = 1;  // column 5
+  LevelMatrix m = Flat(16, -7);
+  ASSERT_TRUE(Replace(m, g, SingleCoverage(e, 16), e, 0, -32768, true));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool absent = y == 3 || x == 5;
+      ASSERT_EQ(m.Elevations()[m.Index(x, y)], absent ? -7 : 100 * y + x) << x << ", " << y;
+    }
+}
+
 TEST(ReplaceElevations, SingleOneDegreeCellIsAddressedByItsRealWidth) {
   // A DED of one cell: a 1200 x 1200 grid whose record says 1201 rows.
   TheaterExtent e = Extent(36, 127, 1, 1);

@@ -99,6 +99,8 @@ inline constexpr std::string_view kSubNotWholeNumber = "meshmend %s: %s \"%s\" i
 inline constexpr std::string_view kSubNotDecimal = "meshmend %s: %s \"%s\" is not a decimal number";
 inline constexpr std::string_view kSubLevelOutOfRange = "meshmend %s: %s \"%s\" is outside the levels 0 to 5";
 inline constexpr std::string_view kSubBadLevelRange = "meshmend %s: %s \"%s\" is not 0-N with N from 0 to 5";
+inline constexpr std::string_view kSubNotResampling =
+    "meshmend %s: %s \"%s\" is not near, bilinear, cubic or average";
 inline constexpr std::string_view kSubLevelAndLevels = "meshmend %s: --level and --levels together";
 inline constexpr std::string_view kSubNoLevel = "meshmend %s: %s is needed";
 inline constexpr std::string_view kSubNameWithoutTheater = "meshmend %s: %s without --theater";
@@ -111,9 +113,11 @@ inline constexpr std::string_view kSubNormalsUsage = "normals %s";
 inline constexpr std::string_view kSubReplaceUsage = "replace --level N %s BASE";
 inline constexpr std::string_view kSubUpdateUsage = "update %s FILE";
 inline constexpr std::string_view kSubElevUsage =
-    "elev (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] %s MAPFILE";
+    "elev (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] "
+    "[--resampling METHOD] %s MAPFILE";
 inline constexpr std::string_view kSubElevSaveUsage =
-    "elevsave (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] %s MAPFILE SAVEFILE";
+    "elevsave (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] "
+    "[--resampling METHOD] %s MAPFILE SAVEFILE";
 /// What each subcommand does, under its usage line in its --help.
 inline constexpr std::string_view kSubNormalsHelp = "Recalculates the normals of levels 0 to 5 of the theater.\n";
 inline constexpr std::string_view kSubReplaceHelp =
@@ -122,8 +126,11 @@ inline constexpr std::string_view kSubReplaceHelp =
 inline constexpr std::string_view kSubUpdateHelp =
     "Levels 0 to 5 take their elevations from FILE, a saved elevation data file.\n";
 inline constexpr std::string_view kSubElevHelp =
-    "Level N (or levels 0 to N) takes its elevations from MAPFILE, a DED file or a\n"
-    "24-bit BMP (ending in .bmp); the normals are recalculated.\n";
+    "Level N (or levels 0 to N) takes its elevations from MAPFILE, a DED file, a\n"
+    "24-bit BMP (ending in .bmp) or any raster DEM GDAL reads (GeoTIFF, .hgt, DTED,\n"
+    "VRT, ...; metres unless its unit says feet), warped onto the level's posts:\n"
+    "post (x, y) stands for (west + x dLon, south + y dLat), dLon and dLat the\n"
+    "theater's extents over the level's posts a side; the normals are recalculated.\n";
 inline constexpr std::string_view kSubElevSaveHelp =
     "As elev, but at level 0 the new elevations are saved to SAVEFILE and no level\n"
     "is written; at another level it is elev.\n";
@@ -132,7 +139,10 @@ inline constexpr std::string_view kSubValuesHelp =
     "  --levels 0-N       levels 0 to N, one after the other\n"
     "  --min M            posts below M metres keep their elevation (default 0)\n"
     "  --max METRES       the height of a white BMP pixel (default 3000)\n"
-    "  --lat DEG, --lon DEG  the south-west corner when theater.map has none\n";
+    "  --lat DEG, --lon DEG  the south-west corner when theater.map has none\n"
+    "  --resampling METHOD  near, bilinear, cubic or average for a raster DEM\n"
+    "                     (default: average for pixels finer than the posts,\n"
+    "                     else bilinear)\n";
 inline constexpr std::string_view kSubLevelHelp = "  --level N          the level, 0 to 5\n";
 inline constexpr std::string_view kSubCommonHelp =
     "COMMON:\n"
@@ -210,6 +220,22 @@ inline constexpr std::string_view kBmpSizeLine =
 inline constexpr std::string_view kBmpStage = "Building BMP Matrix - Tiles:";
 /// The preview of every BMP build, written into the current directory.
 inline constexpr std::string_view kPreviewFile = "TestMap.dat";
+
+// ---- Raster DEM import -----------------------------------------------------------------
+
+inline constexpr std::string_view kDemStage = "Warping DEM Matrix - Posts:";
+/// "%s" the file, then the DEM's extent and the theater's (kDemExtentFormat each).
+inline constexpr Box kDemOutside{"Overlay Map Mismatch",
+                                 "%s covers none of this theater's map: the DEM spans %s, the theater %s.",
+                                 platform::MessageIcon::Error};
+/// South, north, west and east, in degrees.
+inline constexpr std::string_view kDemExtentFormat = "latitude %s to %s, longitude %s to %s";
+/// "%s" the file, then GDAL's reason.
+/// GDAL's reason for kDemWarpFailed when the DEM has no place on the globe it can work out.
+inline constexpr std::string_view kDemNotPlaced =
+    "it has no geotransform, or a reference system that cannot be converted to longitude/latitude";
+inline constexpr Box kDemWarpFailed{"Error warping the map file", "%s could not be warped onto the theater: %s",
+                                    platform::MessageIcon::Error};
 
 // ---- Jobs, terrain access, replacement, data files -------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "elevtool/bmp_import.h"
 #include "elevtool/ded_import.h"
+#include "elevtool/dem_import.h"
 #include "elevtool/elevation_file.h"
 #include "elevtool/elevation_replace.h"
 #include "elevtool/elevtool_texts.h"
@@ -462,7 +463,8 @@ std::optional<bool> JobEngine::LoadAndReplace(int n, const JobServices& io) {
   Stage(io.progress, texts::kStageBuildMatrix, n, blocks * blocks);
   if (!LoadInto(levelMatrix_, io)) return std::nullopt;
   Stage(io.progress, texts::kStageReplace, n, posts * posts);
-  ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation, settings_.updateMode};
+  ReplaceInputs inputs{&grid_, &coverage_, extent_, skipTextureId_, settings_.minElevation,
+                       settings_.updateMode || grid_.feet};
   const bool replaced = ReplaceElevations(levelMatrix_, inputs, io.progress);
   if (replaced) io.progress.Complete();
   return replaced;
@@ -492,6 +494,10 @@ WorkerResult JobEngine::JobElevation(const JobServices& io) {
   if (settings_.bmpInput) {
     built = ImportBmp(settings_.mapFile, settings_.maxElevation, extent_.Box(), n, theater_.geometry.levelPosts,
                       options_.previewPath, imports, coverage_, grid_);
+  } else if (OpensAsOtherThanDed(settings_.mapFile)) {
+    dedCache_.reset();
+    built = ImportDem(settings_.mapFile, extent_, static_cast<std::int32_t>(posts), settings_.resampling, imports,
+                      coverage_, grid_);
   } else {
     dedStamp = StampOfPath(settings_.mapFile);
     if (dedCache_ && dedStamp && dedCache_->path == settings_.mapFile && dedCache_->stamp == *dedStamp) {

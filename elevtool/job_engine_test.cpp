@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "elevtool/elevation_file.h"
+#include "elevtool/dem_import.h"
 #include "elevtool/elevation_replace.h"
 #include "elevtool/normals.h"
 #include "elevtool/testing/level_files_for_tests.h"
+#include "elevtool/testing/test_dem.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
@@ -313,6 +315,20 @@ TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
          r.settings.mapFile = r.dir / "area.ded";
        },
        "Replacing L0 Elevations - Tiles:", {}},
+      {"elevation run, warping the raster DEM",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.mapFile = r.dir / "dem.tif";
+       },
+       "Warping DEM Matrix - Posts:", {}},
+      {"elevation save from a raster DEM, writing the saved file",
+       [](TheaterRun& r) {
+         r.settings.elevationMode = true;
+         r.settings.saveElevations = true;
+         r.settings.mapFile = r.dir / "dem.tif";
+         r.settings.userFile = r.dir / "saved.dat";
+       },
+       "Saving L0 Elevations - Tiles:", {}},
       {"elevation save, writing the saved file",
        [](TheaterRun& r) {
          r.settings.elevationMode = true;
@@ -333,6 +349,10 @@ TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
     elev_fixtures::BmpOptions bmp;
     bmp.width = bmp.height = 512;  // level 0's posts
     ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, run.dir / "map.bmp", &error)) << error;
+    testing_dem::DemSpec dem;  // over the theater at 35.25 N, 124.5 E
+    dem.left = 124.4, dem.top = 35.8, dem.pixelWidth = dem.pixelHeight = 0.002, dem.width = 400, dem.height = 400;
+    dem.value = [](int x, int y) { return 100.0 + x + y; };
+    ASSERT_TRUE(testing_dem::WriteDem(dem, run.dir / "dem.tif"));
     c.set(run);
     const std::vector<std::vector<std::uint8_t>> before = run.Levels();
     const std::vector<std::uint8_t> savedBefore = ReadBytes(run.dir / "saved.dat");
@@ -491,6 +511,79 @@ TEST(JobEngine, ElevationRunsFromDedAndBmp) {
     // A DED grid does not depend on the level: it is built once per run.
     EXPECT_EQ(builds, c.bmp ? static_cast<std::size_t>(last - first + 1) : 1u);
     EXPECT_EQ(std::filesystem::exists(run.dir / "TestMap.dat"), c.bmp);
+  }
+}
+
+// A raster DEM over a part of the theater, with a nodata hole: each level of the run takes
+// gdalwarp's values of its own posts in feet; posts outside it or in the hole keep theirs,
+// as do those the skip texture or the minimum keeps.
+TEST(JobEngine, ElevationRunsFromARasterDem) {
+  struct Case {
+    const char* name;
+    int level;  // negative: levels 0 to -level
+    std::int32_t minElevation;
+  } cases[] = {
+      {"level 2", 2, 0},
+      {"levels 0 to 1, a minimum", -1, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheaterRun run;
+    TheaterMapInfo map;
+    platform::RecordingMessages mapMessages;
+    ASSERT_TRUE(ReadTheaterMap(terrain::MapPath(run.theaterDir), map, mapMessages));
+    const TheaterExtent extent = ComputeTheaterExtent(map.feet, map.originLatitude, map.originLongitude);
+    testing_dem::DemSpec dem;
+    dem.left = extent.originLongitude - 0.05, dem.top = extent.northLatitude - 0.1;
+    dem.pixelWidth = dem.pixelHeight = 0.001;
+    dem.width = static_cast<int>((extent.longitudeExtent * 0.7 + 0.05) / 0.001);
+    dem.height = static_cast<int>((extent.latitudeExtent + 0.2) / 0.001);
+    dem.nodata = -32768;
+    dem.value = [](int x, int y) {
+      return (x - 150) * (x - 150) + (y - 200) * (y - 200) < 50 * 50 ? -32768.0 : 20 + 0.9 * x + 0.3 * y;
+    };
+    const std::string demPath = run.dir / "dem.tif";
+    ASSERT_TRUE(testing_dem::WriteDem(dem, demPath));
+
+    run.settings.mapFile = demPath;
+    run.settings.elevationMode = true;
+    run.settings.minElevation = c.minElevation;
+    run.settings.multiLevel = c.level < 0;
+    run.settings.lastLevel = c.level < 0 ? -c.level : 0;
+    run.settings.currentLevel = c.level < 0 ? 0 : c.level;
+    std::vector<std::vector<TerrainPost>> before;
+    for (int level = 0; level <= 5; ++level) before.push_back(ReadLevel(run.LevelFile(level), PostLayout::Nine));
+    run.Go();
+    EXPECT_TRUE(run.messages.shown.empty()) << run.messages.shown.front().text;
+    const int first = c.level < 0 ? 0 : c.level, last = c.level < 0 ? -c.level : c.level;
+    for (int level = 0; level <= 5; ++level) {
+      SCOPED_TRACE(level);
+      int p = 0;
+      const auto after = ReadLevel(run.LevelFile(level), PostLayout::Nine, &p);
+      const auto& was = before[static_cast<std::size_t>(level)];
+      if (level < first || level > last) {
+        EXPECT_EQ(after, was);
+        continue;
+      }
+      // Level 0's posts are closer than the DEM's pixels, level 1's and 2's farther apart.
+      const PostGeometry geometry = PostGeometryOf(extent, p);
+      EXPECT_EQ(geometry.dLon > 0.001, level > 0);
+      const std::vector<double> warped = testing_dem::GdalwarpOntoPosts(
+          demPath, geometry, level > 0 ? "average" : "bilinear", run.dir / ("w" + std::to_string(level) + ".tif"));
+      ASSERT_EQ(warped.size(), after.size());
+      const std::uint32_t skip = kSkipTextureIds[static_cast<std::size_t>(level)];
+      std::size_t replaced = 0, absent = 0;
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        absent += std::isnan(warped[i]);
+        const bool kept = std::isnan(warped[i]) || was[i].textureId == skip || was[i].elevation < c.minElevation;
+        replaced += !kept;
+        ASSERT_EQ(after[i].elevation, kept ? was[i].elevation : DemValueToFeet(warped[i], false)) << "post " << i;
+      }
+      EXPECT_GT(replaced, after.size() / 10);
+      EXPECT_GT(absent, after.size() / 4);
+    }
+    EXPECT_EQ(std::count(run.progress.stages.begin(), run.progress.stages.end(), "Warping DEM Matrix - Posts:"),
+              last - first + 1);
   }
 }
 

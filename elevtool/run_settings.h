@@ -23,6 +23,9 @@ inline constexpr std::int32_t kDefaultMaxElevation = 3000;
 inline constexpr int kFirstLevel = 0;
 inline constexpr int kLastLevel = 5;
 
+/// How a raster DEM is resampled onto the posts: Automatic picks by the DEM's pixel size.
+enum class Resampling { Automatic, Near, Bilinear, Cubic, Average };
+
 /// Settings of one run. Paths are as the command line gave them until discovery makes
 /// them ready to open (see theater_discovery.h).
 struct RunSettings {
@@ -43,7 +46,8 @@ struct RunSettings {
   /// South-west corner, degrees; theater.map overrides.
   float originLatitude = terrain::kDefaultOriginLatitude;
   float originLongitude = terrain::kDefaultOriginLongitude;
-  std::string mapFile;   ///< DED or BMP of an elevation directive
+  std::string mapFile;   ///< DED, BMP or raster DEM of an elevation directive
+  Resampling resampling = Resampling::Automatic;  ///< a raster DEM's warp (--resampling)
   std::string userFile;  ///< Replace: base of the user's level pair; Update: saved file; ElevSave: save file
   /// The subcommand form: every path is this system's as given, none mapped through the
   /// Wine prefix (the registry's still are).

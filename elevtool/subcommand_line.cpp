@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "elevtool/dem_import.h"
 #include "elevtool/elevtool_texts.h"
 #include "platform/text_util.h"
 
@@ -42,7 +43,7 @@ const SubcommandSpec* SpecOf(string_view word) {
   return nullptr;
 }
 
-enum class Option { Level, Levels, Min, Max, Lat, Lon, Theater, Name, LaterEdition, Help };
+enum class Option { Level, Levels, Min, Max, Lat, Lon, Resampling, Theater, Name, LaterEdition, Help };
 
 struct OptionSpec {
   string_view name;
@@ -54,6 +55,7 @@ constexpr OptionSpec kOptions[] = {
     {"--level", Option::Level, true},         {"--levels", Option::Levels, true},
     {"--min", Option::Min, true},             {"--max", Option::Max, true},
     {"--lat", Option::Lat, true},             {"--lon", Option::Lon, true},
+    {"--resampling", Option::Resampling, true},
     {"--theater", Option::Theater, true},     {"--name", Option::Name, true},
     {"--later-edition", Option::LaterEdition, false}, {"--help", Option::Help, false},
 };
@@ -65,7 +67,8 @@ bool Takes(const SubcommandSpec& spec, Option option) {
     case Option::Min:
     case Option::Max:
     case Option::Lat:
-    case Option::Lon: return spec.elevOptions;
+    case Option::Lon:
+    case Option::Resampling: return spec.elevOptions;
     default: return true;
   }
 }
@@ -84,6 +87,12 @@ std::optional<float> Decimal(string_view text) {
   auto [ptr, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
   if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::optional<Resampling> ResamplingNamed(string_view text) {
+  for (Resampling method : {Resampling::Near, Resampling::Bilinear, Resampling::Cubic, Resampling::Average})
+    if (text == ResamplingName(method)) return method;
+  return std::nullopt;
 }
 
 bool LevelInRange(std::int32_t level) { return level >= kFirstLevel && level <= kLastLevel; }
@@ -246,6 +255,12 @@ SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
         (found->option == Option::Min ? s.minElevation : s.maxElevation) = *n;
         break;
       }
+      case Option::Resampling: {
+        const std::optional<Resampling> method = ResamplingNamed(value);
+        if (!method) return Fault(out, SubcommandFault::NotResampling, value, optionName);
+        s.resampling = *method;
+        break;
+      }
       case Option::Lat:
       case Option::Lon: {
         const std::optional<float> degrees = Decimal(value);
@@ -302,6 +317,7 @@ std::string SubcommandFaultLine(const SubcommandParse& parse) {
     case SubcommandFault::NotDecimal: return platform::FormatText(texts::kSubNotDecimal, {sub, option, word});
     case SubcommandFault::LevelOutOfRange: return platform::FormatText(texts::kSubLevelOutOfRange, {sub, option, word});
     case SubcommandFault::BadLevelRange: return platform::FormatText(texts::kSubBadLevelRange, {sub, option, word});
+    case SubcommandFault::NotResampling: return platform::FormatText(texts::kSubNotResampling, {sub, option, word});
     case SubcommandFault::LevelAndLevels: return platform::FormatText(texts::kSubLevelAndLevels, {sub});
     case SubcommandFault::NoLevel: return platform::FormatText(texts::kSubNoLevel, {sub, word});
     case SubcommandFault::NameWithoutTheater: return platform::FormatText(texts::kSubNameWithoutTheater, {sub, word});

@@ -28,6 +28,7 @@ enum class SubcommandFault {
   NotDecimal,          ///< --lat, --lon
   LevelOutOfRange,     ///< a level outside 0..5
   BadLevelRange,       ///< --levels not of the form 0-N
+  NotResampling,       ///< --resampling not near, bilinear, cubic or average
   LevelAndLevels,      ///< --level and --levels together
   NoLevel,             ///< neither --level nor --levels where one is needed
   NameWithoutTheater,  ///< --name without --theater
@@ -41,7 +42,7 @@ struct SubcommandParse {
   RunSettings settings;    ///< nativePaths set
   bool help = false;       ///< -h or --help: the subcommand's usage, nothing run
   SubcommandFault fault = SubcommandFault::None;
-  std::string option;  ///< the option a value belongs to (NotWholeNumber .. BadLevelRange)
+  std::string option;  ///< the option a value belongs to (NotWholeNumber .. NotResampling)
   std::string word;    ///< the word at fault (the operand's name for MissingOperand)
 };
 

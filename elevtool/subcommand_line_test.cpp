@@ -63,6 +63,28 @@ TEST(SubcommandLine, LinesGiveTheSettingsOfTheSimulatorsLine) {
   EXPECT_EQ(tildes.settings.userFile, "~/s.dat");
 }
 
+// The simulator's line has no word for it: a raster DEM's warp method is the subcommand
+// form's alone.
+TEST(SubcommandLine, ResamplingNamesTheWarpMethod) {
+  const struct {
+    Args args;
+    Resampling method;
+  } cases[] = {
+      {{"elev", "--level", "2", "/a.tif"}, Resampling::Automatic},
+      {{"elev", "--level", "2", "--resampling", "near", "/a.tif"}, Resampling::Near},
+      {{"elev", "--resampling=bilinear", "--level", "2", "/a.tif"}, Resampling::Bilinear},
+      {{"elev", "--levels", "0-2", "/a.tif", "--resampling", "cubic"}, Resampling::Cubic},
+      {{"elevsave", "--level", "0", "--resampling", "average", "/a.tif", "/s.dat"}, Resampling::Average},
+      {{"elev", "--level", "2", "--resampling", "near", "--resampling", "average", "/a.tif"}, Resampling::Average},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const SubcommandParse parse = ParseSubcommandLine(c.args);
+    ASSERT_EQ(parse.fault, SubcommandFault::None) << SubcommandFaultLine(parse);
+    EXPECT_EQ(parse.settings.resampling, c.method);
+  }
+}
+
 TEST(SubcommandLine, RefusalsNameTheWordAtFault) {
   const struct {
     Args args;
@@ -97,6 +119,14 @@ TEST(SubcommandLine, RefusalsNameTheWordAtFault) {
        "meshmend elev: --levels \"2-4\" is not 0-N with N from 0 to 5"},
       {{"elev", "--levels", "0-6", "/a.ded"}, SubcommandFault::BadLevelRange,
        "meshmend elev: --levels \"0-6\" is not 0-N with N from 0 to 5"},
+      {{"elev", "--level", "2", "--resampling", "lanczos", "/a.tif"}, SubcommandFault::NotResampling,
+       "meshmend elev: --resampling \"lanczos\" is not near, bilinear, cubic or average"},
+      {{"elevsave", "--level", "0", "--resampling=Near", "/a.tif", "/s"}, SubcommandFault::NotResampling,
+       "meshmend elevsave: --resampling \"Near\" is not near, bilinear, cubic or average"},
+      {{"replace", "--level", "2", "--resampling", "near", "/b"}, SubcommandFault::UnknownOption,
+       "meshmend replace: unknown option --resampling"},
+      {{"elev", "--level", "2", "/a.tif", "--resampling"}, SubcommandFault::MissingValue,
+       "meshmend elev: --resampling needs a value"},
       {{"elev", "--level", "2", "--levels", "0-3", "/a.ded"}, SubcommandFault::LevelAndLevels,
        "meshmend elev: --level and --levels together"},
       {{"elevsave", "--levels", "0-3", "--level", "0", "/a.ded", "/s"}, SubcommandFault::LevelAndLevels,
@@ -142,8 +172,9 @@ TEST(SubcommandLine, UsageLinesSpellOutTheCommonOptions) {
   EXPECT_EQ(SubcommandUsage("normals"), "usage: meshmend normals [--theater DIR [--name NAME]] [--later-edition]");
   EXPECT_EQ(SubcommandUsage("elevsave"),
             "usage: meshmend elevsave (--level N | --levels 0-N) [--min M] [--max METRES]\n"
-            "                         [--lat DEG] [--lon DEG] [--theater DIR [--name NAME]]\n"
-            "                         [--later-edition] MAPFILE SAVEFILE");
+            "                         [--lat DEG] [--lon DEG] [--resampling METHOD]\n"
+            "                         [--theater DIR [--name NAME]] [--later-edition]\n"
+            "                         MAPFILE SAVEFILE");
   const std::string help = SubcommandHelp("replace");
   EXPECT_EQ(help.rfind(SubcommandUsage("replace") + "\n", 0), 0u) << help;
   EXPECT_NE(help.find("--level N"), std::string::npos);
@@ -165,10 +196,12 @@ TEST(SubcommandLine, LongUsagesBreakBetweenTheirGroups) {
       {"update", {"usage: meshmend update [--theater DIR [--name NAME]] [--later-edition] FILE"}},
       {"elev",
        {"usage: meshmend elev (--level N | --levels 0-N) [--min M] [--max METRES]",
-        "[--lat DEG] [--lon DEG] [--theater DIR [--name NAME]]", "[--later-edition] MAPFILE"}},
+        "[--lat DEG] [--lon DEG] [--resampling METHOD]",
+        "[--theater DIR [--name NAME]] [--later-edition] MAPFILE"}},
       {"elevsave",
        {"usage: meshmend elevsave (--level N | --levels 0-N) [--min M] [--max METRES]",
-        "[--lat DEG] [--lon DEG] [--theater DIR [--name NAME]]", "[--later-edition] MAPFILE SAVEFILE"}},
+        "[--lat DEG] [--lon DEG] [--resampling METHOD]", "[--theater DIR [--name NAME]] [--later-edition]",
+        "MAPFILE SAVEFILE"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subcommand);

@@ -11,7 +11,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
 mkdir -p maps terrain korea/terrain
-touch maps/area.ded maps/hires.BMP maps/notes.txt saved.dat theater.l2 theater.o2
+touch maps/area.ded maps/hires.BMP maps/notes.txt maps/srtm.tif maps/n35e124.hgt saved.dat theater.l2 theater.o2
 
 for program in lodforge meshmend rosterfix theaterscope; do
   # shellcheck source=/dev/null
@@ -60,9 +60,10 @@ check "meshmend normals --theater k" "korea"
 check "meshmend normals --theater = k" "korea"
 check "meshmend normals --theater=k" "--theater=korea"
 check "meshmend elev --level 2 " "korea maps terrain"
-check "meshmend elev --level 2 maps/" "maps/area.ded maps/hires.BMP"
+check "meshmend elev --level 2 maps/" "maps/area.ded maps/hires.BMP maps/n35e124.hgt maps/srtm.tif"
 check "meshmend elev --level = 2 --min 10 maps/a" "maps/area.ded"
-check "meshmend elev --level 2 maps/n" "maps/notes.txt"
+check "meshmend elev --level 2 maps/n" "maps/n35e124.hgt"
+check "meshmend elev --level 2 maps/no" "maps/notes.txt"
 check "meshmend elev --level 2 maps/area.ded " ""
 check "meshmend elevsave --level 0 maps/hires.BMP s" "saved.dat"
 check "meshmend elevsave --level 0 maps/hires.BMP saved.dat " ""
@@ -71,7 +72,10 @@ check "meshmend update --theater korea s" "saved.dat"
 check "meshmend update saved.dat " ""
 check "meshmend replace --level 2 th" "theater.l2 theater.o2"
 check "meshmend update -- -" ""
-check "meshmend elev --name korea --level 2 --" "-- --help --lat --later-edition --level --levels --lon --max --min --name --theater"
+check "meshmend elev --name korea --level 2 --" "-- --help --lat --later-edition --level --levels --lon --max --min --name --resampling --theater"
+check "meshmend elev --resampling " "average bilinear cubic near"
+check "meshmend elevsave --resampling=c" "--resampling=cubic"
+check "meshmend elev --level 2 --resampling near maps/s" "maps/srtm.tif"
 
 # lodforge: options after "/" or "-", and one theater directory.
 check "lodforge /au" "/auto"

@@ -26,6 +26,7 @@ inline void ExpectSameSettings(const RunSettings& got, const RunSettings& want) 
   EXPECT_EQ(got.originLatitude, want.originLatitude);
   EXPECT_EQ(got.originLongitude, want.originLongitude);
   EXPECT_EQ(got.mapFile, want.mapFile);
+  EXPECT_EQ(got.resampling, want.resampling);
   EXPECT_EQ(got.userFile, want.userFile);
 }
 
