@@ -352,4 +352,25 @@ TEST_F(Theaterscope, HelpAndVersion) {
   EXPECT_EQ(version.out, std::string(scope::texts::kVersionText) + "\n");
 }
 
+// A level whose normals are meshmend's own comes back byte for byte from its export: the
+// GeoTIFF holds each post's feet in the cell centred on it, and meshmend's import of it by
+// the nearest pixel puts every post back and recalculates the same normals.
+TEST_F(Theaterscope, AnExportedLevelImportedByTheNearestPixelIsTheSameFile) {
+  const std::string dir = temp / "theater";
+  MakeBuiltTheater(dir);
+  const ProgramRun normals = RunProgram(kMeshmend, {"normals", "--theater", dir}, prefix);
+  ASSERT_EQ(normals.exitCode, 0) << normals.err;
+  for (int level : {0, 2, 5}) {
+    SCOPED_TRACE(level);
+    const std::string tif = temp / ("level" + std::to_string(level) + ".tif");
+    const testing_support::FileStates before = FilesBelow(dir);
+    const ProgramRun exported = Scope({"export", dir, "--level", std::to_string(level), tif}, dir);
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const ProgramRun imported = RunProgram(
+        kMeshmend, {"elev", "--level", std::to_string(level), "--resampling", "near", "--theater", dir, tif}, prefix);
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(testing_support::Differences(before, FilesBelow(dir)), "");
+  }
+}
+
 }  // namespace
