@@ -61,7 +61,7 @@ std::vector<QString> Descriptions() {
 
 // Every stage title, at every level.
 std::vector<QString> StageTitles() {
-  std::vector<QString> all{Q(texts::kDedStage), Q(texts::kBmpStage)};
+  std::vector<QString> all{Q(texts::kDedStage), Q(texts::kBmpStage), Q(texts::kDemStage)};
   for (std::string_view format : {texts::kStageBuildMatrix, texts::kStageNormals, texts::kStageBuildSaved,
                                   texts::kStageReplace, texts::kStageSaveElevations, texts::kStageSaveLevel})
     for (int level = 0; level <= kLastLevel; ++level)
