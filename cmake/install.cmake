@@ -1,10 +1,10 @@
-# What `cmake --install` lays out, in the places a Linux system looks: the three programs
+# What `cmake --install` lays out, in the places a Linux system looks: the four programs
 # in bin/, a man page each in share/man/man1/, bash completion in
 # share/bash-completion/completions/ and lodforge's dialog in the desktop menu. The test
 # tools, make-theater and the benchmarks stay in the build tree.
 include(GNUInstallDirs)
 
-set(THEATER_PROGRAMS lodforge meshmend rosterfix)
+set(THEATER_PROGRAMS lodforge meshmend rosterfix theaterscope)
 set(THEATER_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 install(TARGETS ${THEATER_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -23,7 +23,8 @@ if(Qt6_FOUND)
 else()
   set(THEATER_WITH_DESKTOP_ENTRY 0)
 endif()
-set(THEATER_BUILT_PROGRAMS $<TARGET_FILE:lodforge> $<TARGET_FILE:meshmend> $<TARGET_FILE:rosterfix>)
+set(THEATER_BUILT_PROGRAMS $<TARGET_FILE:lodforge> $<TARGET_FILE:meshmend> $<TARGET_FILE:rosterfix>
+  $<TARGET_FILE:theaterscope>)
 add_test(NAME Install.Layout
   COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/install_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
           ${THEATER_WITH_DESKTOP_ENTRY} ${THEATER_BUILT_PROGRAMS})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix lays out the installed tree (installed_tree_check.sh).
-#   install_test.sh CMAKE BUILD_DIR WITH_DESKTOP LODFORGE MESHMEND ROSTERFIX
+#   install_test.sh CMAKE BUILD_DIR WITH_DESKTOP LODFORGE MESHMEND ROSTERFIX THEATERSCOPE
 set -uo pipefail
 cmake=$1 build=$2; shift 2
 scratch=$(mktemp -d)

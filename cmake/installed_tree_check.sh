@@ -3,14 +3,14 @@
 # --help from there (exit 0, the same text as the build's program), man pages that render
 # without warnings and document every option the program's --help names, bash completion
 # that registers itself, and lodforge's menu entry.
-#   installed_tree_check.sh PREFIX WITH_DESKTOP LODFORGE MESHMEND ROSTERFIX
+#   installed_tree_check.sh PREFIX WITH_DESKTOP LODFORGE MESHMEND ROSTERFIX THEATERSCOPE
 # PREFIX is the installation prefix (the root of `cmake --install --prefix`, or usr/ of a
-# package's tree); WITH_DESKTOP 1 when the build has the Qt dialog; the last three are
+# package's tree); WITH_DESKTOP 1 when the build has the Qt dialog; the last four are
 # the build's own programs, whose --help the installed ones must print.
 set -uo pipefail
 prefix=$1 with_desktop=$2
-declare -A built=([lodforge]=$3 [meshmend]=$4 [rosterfix]=$5)
-programs=(lodforge meshmend rosterfix)
+declare -A built=([lodforge]=$3 [meshmend]=$4 [rosterfix]=$5 [theaterscope]=$6)
+programs=(lodforge meshmend rosterfix theaterscope)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 need() { command -v "$1" > /dev/null || { echo "FAIL: $1 is missing (./run deps installs $2)"; exit 1; }; }
@@ -37,9 +37,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # Words each page must show in one of its sections, beyond the options of --help.
-declare -A exit_codes=([lodforge]="0 1 2 130 143" [meshmend]="0 1 2 130 143" [rosterfix]="0 1")
+declare -A exit_codes=([lodforge]="0 1 2 130 143" [meshmend]="0 1 2 130 143" [rosterfix]="0 1"
+  [theaterscope]="0 1 2")
 declare -A environment=([lodforge]="THEATER_UI THEATER_THREADS WINEPREFIX DISPLAY WAYLAND_DISPLAY COLUMNS"
-  [meshmend]="THEATER_UI THEATER_THREADS WINEPREFIX DISPLAY WAYLAND_DISPLAY COLUMNS" [rosterfix]="WINEPREFIX")
+  [meshmend]="THEATER_UI THEATER_THREADS WINEPREFIX DISPLAY WAYLAND_DISPLAY COLUMNS" [rosterfix]="WINEPREFIX"
+  [theaterscope]="")
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT "EXIT STATUS" FILES EXAMPLES)
 
 section() {  # section PAGE_TEXT NAME: the lines of one section of a rendered page

@@ -13,6 +13,7 @@ and its far-tile textures, from the level 2 an author supplies.
 meshmend patches an installed theater's elevations from DED files, 24-bit BMPs,
 saved elevation files or other levels, and recalculates normals.
 rosterfix adds or removes a theater's line in the simulator's theater.lst.
+theaterscope looks inside a theater and checks it, without changing it.
 The simulator's registry is read from the Wine prefix's system.reg.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

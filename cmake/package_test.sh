@@ -2,7 +2,7 @@
 # The Debian package of a build: its control fields (dependencies from dpkg-shlibdeps),
 # then its files unpacked with dpkg -x into a scratch root and checked as an installed
 # tree under usr/ (installed_tree_check.sh).
-#   package_test.sh CPACK BUILD_DIR WITH_DESKTOP LODFORGE MESHMEND ROSTERFIX
+#   package_test.sh CPACK BUILD_DIR WITH_DESKTOP LODFORGE MESHMEND ROSTERFIX THEATERSCOPE
 set -uo pipefail
 cpack=$1 build=$2; shift 2
 for tool in dpkg-deb dpkg-shlibdeps file; do

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Makes a 64-block demo theater and, when lodforge is built, builds its levels unattended.
+# Makes a 64-block demo theater and, when lodforge is built, builds its levels unattended;
+# then, when theaterscope is built, prints what it finds in the theater and draws levels 0
+# and 2 as hillshade images beside it.
 #   tools/demo.sh BUILD_DIR        (theater in ./demo-theater, or in $DEMO_DIR)
 set -euo pipefail
 
@@ -59,3 +61,16 @@ else
 fi
 echo "far tiles: $count (farTiles.raw $(size "$DIR/texture/farTiles.raw") bytes)"
 echo "lodforge took ${elapsed} s"
+
+THEATERSCOPE=$BUILD/scope/app/theaterscope
+if [ -x "$THEATERSCOPE" ]; then
+  echo
+  echo "== $THEATERSCOPE info $DIR"
+  "$THEATERSCOPE" info "$DIR"
+  # Pictures of the relief beside the theater (never inside it): levels 0 and 2, shaded.
+  for n in 0 2; do
+    image="$DIR-level$n-hillshade.png"
+    echo "== $THEATERSCOPE render $DIR --level $n --view hillshade $image"
+    "$THEATERSCOPE" render "$DIR" --level "$n" --view hillshade "$image"
+  done
+fi

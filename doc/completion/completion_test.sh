@@ -13,7 +13,7 @@ cd "$scratch" || exit 1
 mkdir -p maps terrain korea/terrain
 touch maps/area.ded maps/hires.BMP maps/notes.txt maps/srtm.tif maps/n35e124.hgt saved.dat theater.l2 theater.o2
 
-for program in lodforge meshmend rosterfix; do
+for program in lodforge meshmend rosterfix theaterscope; do
   # shellcheck source=/dev/null
   source "$dir/$program" || { echo "FAIL: $dir/$program does not load"; exit 1; }
   complete -p "$program" > /dev/null 2>&1 || { echo "FAIL: $dir/$program registers no completion"; exit 1; }
@@ -98,6 +98,21 @@ check "rosterfix ts " "+ -"
 check "rosterfix V4 -" "-"
 check "rosterfix XX " ""
 check "rosterfix TS + My" ""
+
+# theaterscope: the command, then its options and one theater directory.
+check "theaterscope " "check export info render"
+check "theaterscope i" "info"
+check "theaterscope --" "--help --version"
+check "theaterscope info --" "--help --json"
+check "theaterscope check --" "--help"
+check "theaterscope info k" "korea"
+check "theaterscope info --json k" "korea"
+check "theaterscope check korea " ""
+check "theaterscope render --" "--far-tiles --level --scale --view"
+check "theaterscope render korea --view " "elevation hillshade normals texture"
+check "theaterscope export korea --level " "0 1 2 3 4 5"
+check "theaterscope export --" "--level --metres"
+check "theaterscope frob " ""
 
 if ((failures > 0)); then
   echo "$failures completion case(s) failed"
