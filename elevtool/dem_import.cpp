@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -205,7 +206,12 @@ DemWarp WarpDem(const std::string& mapFile, const TheaterExtent& extent, std::in
   }
   // Row by row into place, south first: no second copy of a grid that may be large.
   const auto p = static_cast<std::size_t>(posts);
-  out.values.resize(p * p);
+  try {
+    out.values.resize(p * p);
+  } catch (const std::bad_alloc&) {
+    out.status = DemWarpStatus::OutOfMemory;
+    return out;
+  }
   GDALRasterBandH warpedBand = GDALGetRasterBand(warped.get(), 1);
   for (std::size_t r = 0; r < p; ++r) {
     if (GDALRasterIO(warpedBand, GF_Read, 0, static_cast<int>(r), posts, 1, &out.values[(p - 1 - r) * p], posts, 1,
@@ -243,10 +249,17 @@ ImportResult ImportDem(const std::string& mapFile, const TheaterExtent& extent, 
       texts::ShowBox(messages, texts::kDemWarpFailed, {mapFile, warp.error});
       return ImportResult::Refused;
     case DemWarpStatus::Stopped: return ImportResult::Stopped;
+    case DemWarpStatus::OutOfMemory: texts::ShowBox(messages, texts::kOutOfMemory, {mapFile}); return ImportResult::Refused;
   }
-  grid = ElevationGrid::Zeroed(levelPosts, levelPosts);
+  try {
+    grid = ElevationGrid::Zeroed(levelPosts, levelPosts);
+    grid.absent.assign(warp.values.size(), 0);
+  } catch (const std::bad_alloc&) {
+    grid.Release();
+    texts::ShowBox(messages, texts::kOutOfMemory, {mapFile});
+    return ImportResult::Refused;
+  }
   grid.feet = true;
-  grid.absent.assign(warp.values.size(), 0);
   for (std::size_t i = 0; i < warp.values.size(); ++i) {
     if (std::isnan(warp.values[i]))
       grid.absent[i] = 1;

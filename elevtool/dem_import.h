@@ -41,6 +41,7 @@ enum class DemWarpStatus {
   Outside,     ///< the DEM covers none of the theater; `bounds` says where it lies
   Failed,      ///< GDAL's warper gave up; `error` says why
   Stopped,     ///< the progress was cancelled
+  OutOfMemory, ///< the warped values could not be allocated
 };
 
 /// A DEM on a level's posts.
