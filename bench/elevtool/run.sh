@@ -12,7 +12,8 @@
 #     as a console run, with its peak RSS; against the sum of gdalwarp onto level 0's posts
 #     with the same parameters (-r average, Float64, to a file) and the same run from a DED
 #     of the same cells at one arc-second (3601 x 3601 posts a cell): target ratio <= 1.5.
-#     Level 0 is put back as make-theater wrote it before each run, outside the timing.
+#     Level 0 is put back as make-theater wrote it before each run, outside the timing, and
+#     the three runs take turns, each keeping its best.
 # Each time is the best of RUNS runs (default 3).
 #   bench/elevtool/run.sh BUILD_DIR
 set -euo pipefail
@@ -93,19 +94,18 @@ timed() {
   echo "$line"
 }
 
-# best_restored COMMAND... -> the driver line of the fastest of RUNS runs, each started
-# from the level-0 pair make-theater wrote (the copies in $WORK/l0).
-best_restored() {
-  local best="" line
-  for _ in $(seq "$RUNS"); do
-    cp "$WORK/l0/theater.l0" "$WORK/l0/theater.o0" "$T128/terrain/"
-    line=$("$@")
-    if [ -z "$best" ] || awk "BEGIN { exit !($(echo "$line" | awk '{print $2}') < $(echo "$best" | awk '{print $2}')) }"; then
-      best=$line
-    fi
-  done
-  echo "$best"
+# faster LINE BEST -> whichever of two driver lines ("seconds S ...") has the smaller S
+faster() {
+  if [ -z "$2" ] || awk "BEGIN { exit !($(echo "$1" | awk '{print $2}') < $(echo "$2" | awk '{print $2}')) }"; then
+    echo "$1"
+  else
+    echo "$2"
+  fi
 }
+
+# Level 0 back as make-theater wrote it (the copies in $WORK/l0), so every Elev run starts
+# from the same theater.
+restore_level0() { cp "$WORK/l0/theater.l0" "$WORK/l0/theater.o0" "$T128/terrain/"; }
 
 mkdir -p "$WORK/l0"
 cp "$T128/terrain/theater.l0" "$T128/terrain/theater.o0" "$WORK/l0/"
@@ -157,26 +157,40 @@ rm -f "$WORK/area.ded" "$WORK/grid0.bil" "$WORK/grid0.bil.hdr"
 "$DRIVER" write-dem "$WORK/dem.tif" "$south" "$west" "$latCells" "$lonCells"
 "$MAKE_DED" "$WORK/dem.ded" --south "$south" --west "$west" --lat-cells "$latCells" --lon-cells "$lonCells" \
   --rows 3601 --columns 3601 --relief >/dev/null
-import=$(best_restored timed "$WORK/import.log" env -u THEATER_THREADS THEATER_UI=console \
-  "$MESHMEND" elev --level 0 --theater "$T128" "$WORK/dem.tif")
-ded=$(best_restored timed "$WORK/ded.log" env -u THEATER_THREADS THEATER_UI=console \
-  "$MESHMEND" elev --level 0 --theater "$T128" "$WORK/dem.ded")
+# The three runs take turns, round after round, so that a slow spell of a shared machine
+# falls on all of them alike; each keeps its best.
+haveWarp=0
+command -v gdalwarp >/dev/null && haveWarp=1
+import="" ded="" warp=""
+for _ in $(seq "$RUNS"); do
+  restore_level0
+  line=$(timed "$WORK/import.log" env -u THEATER_THREADS THEATER_UI=console \
+    "$MESHMEND" elev --level 0 --theater "$T128" "$WORK/dem.tif")
+  import=$(faster "$line" "$import")
+  restore_level0
+  line=$(timed "$WORK/ded.log" env -u THEATER_THREADS THEATER_UI=console \
+    "$MESHMEND" elev --level 0 --theater "$T128" "$WORK/dem.ded")
+  ded=$(faster "$line" "$ded")
+  if [ "$haveWarp" = 1 ]; then
+    line=$(timed "$WORK/warp.log" gdalwarp -q -overwrite -t_srs EPSG:4326 -te "$teW" "$teS" "$teE" "$teN" \
+      -ts "$posts" "$posts" -r average -ot Float64 "$WORK/dem.tif" "$WORK/warped.tif")
+    warp=$(faster "$line" "$warp")
+    rm -f "$WORK/warped.tif"
+  fi
+done
 imp=$(field "$import" seconds)
 dedS=$(field "$ded" seconds)
 area="$((lonCells * 3600)) x $((latCells * 3600)) px"
-if command -v gdalwarp >/dev/null; then
-  warp=$(best timed "$WORK/warp.log" gdalwarp -q -overwrite -t_srs EPSG:4326 -te "$teW" "$teS" "$teE" "$teN" \
-    -ts "$posts" "$posts" -r average -ot Float64 "$WORK/dem.tif" "$WORK/warped.tif")
-  rm -f "$WORK/warped.tif"
+label="Elev L0 from a 1\" GeoTIFF ($area), 128 blocks (peak RSS $(field "$import" peak_rss_mib) MiB)"
+if [ "$haveWarp" = 1 ]; then
   warpS=$(field "$warp" seconds)
   peer=$(calc "$warpS + $dedS")
   ratioDem=$(calc "$imp / $peer")
-  printf '%-58s %9ss %9ss %8s %s\n' "Elev L0 from a 1\" GeoTIFF ($area), 128 blocks (peak RSS $(field "$import" peak_rss_mib) MiB)" \
-    "$imp" "$peer" "$ratioDem" "<= 1.5 against gdalwarp + DED run: $(verdict "$ratioDem <= 1.5")"
+  printf '%-58s %9ss %9ss %8s %s\n' "$label" "$imp" "$peer" "$ratioDem" \
+    "<= 1.5 against gdalwarp + DED run: $(verdict "$ratioDem <= 1.5")"
   printf '%-58s %9ss %10s %8s %s\n' "  gdalwarp -r average onto level 0's $posts x $posts posts" "$warpS" "" "" ""
 else
-  printf '%-58s %9ss %10s %8s %s\n' "Elev L0 from a 1\" GeoTIFF ($area), 128 blocks (peak RSS $(field "$import" peak_rss_mib) MiB)" \
-    "$imp" "" "" ""
+  printf '%-58s %9ss %10s %8s %s\n' "$label" "$imp" "" "" ""
   echo "  gdalwarp not found: the comparison is skipped"
 fi
 printf '%-58s %9ss %10s %8s %s\n' "  Elev L0 from a 1\" DED of the same cells (peak RSS $(field "$ded" peak_rss_mib) MiB)" "$dedS" "" "" ""
