@@ -15,7 +15,7 @@
 namespace elevtool {
 namespace {
 
-using testing_dem::DemSpec;
+using testing_dem::DemDescription;
 using testing_dem::GdalwarpOntoPosts;
 using testing_dem::WriteDem;
 using testing_support::TempDir;
@@ -26,8 +26,8 @@ const TheaterExtent kExtent = ComputeTheaterExtent(30.0f, 33.84375f, 123.0f);
 constexpr std::int32_t kPosts = 64;
 
 /// 100 m pixels in UTM zone 51 over the whole theater, metres with a fraction.
-DemSpec UtmDem() {
-  DemSpec d;
+DemDescription UtmDem() {
+  DemDescription d;
   d.epsg = 32651;
   d.left = 470000, d.top = 3810000, d.pixelWidth = d.pixelHeight = 100, d.width = 700, d.height = 1000;
   d.value = [](int x, int y) { return 50 + 0.7 * x + 0.4 * y + 3.3 * std::sin(x * 0.1); };
@@ -35,8 +35,8 @@ DemSpec UtmDem() {
 }
 
 /// 0.01-degree pixels over the theater's western part only, coarser than the posts.
-DemSpec WestPartDem() {
-  DemSpec d;
+DemDescription WestPartDem() {
+  DemDescription d;
   d.left = 122.9, d.top = 34.3, d.pixelWidth = d.pixelHeight = 0.01, d.width = 30, d.height = 60;
   d.nodata = -9999;
   d.value = [](int x, int y) { return 300.25 + 5 * x - 2 * y; };
@@ -44,8 +44,8 @@ DemSpec WestPartDem() {
 }
 
 /// Int16 metres over the whole theater with a round nodata hole in it.
-DemSpec HoleDem() {
-  DemSpec d;
+DemDescription HoleDem() {
+  DemDescription d;
   d.left = 122.95, d.top = 34.25, d.pixelWidth = d.pixelHeight = 0.002, d.width = 250, d.height = 250;
   d.type = GDT_Int16;
   d.nodata = -32768;
@@ -56,8 +56,8 @@ DemSpec HoleDem() {
 }
 
 /// Feet, as its unit type says.
-DemSpec FeetDem() {
-  DemSpec d;
+DemDescription FeetDem() {
+  DemDescription d;
   d.left = 122.9, d.top = 34.3, d.pixelWidth = d.pixelHeight = 0.008, d.width = 70, d.height = 70;
   d.unit = "ft";
   d.value = [](int x, int y) { return 2000.6 + 3 * x - 0.5 * y; };
@@ -80,7 +80,7 @@ struct Import {
 TEST(DemImport, PostsAreGdalwarpsValuesInFeetAndAbsentWhereItHasNone) {
   struct Case {
     const char* name;
-    DemSpec dem;
+    DemDescription dem;
     Resampling requested;
     const char* method;  // the warp's method, as gdalwarp is given it
     bool feet;
@@ -134,7 +134,7 @@ TEST(DemImport, RowsRunSouthToNorthAndColumnsWestToEast) {
   // A ramp rising northwards and, more slowly, eastwards: the grid's first row is the
   // lowest and each row rises from west to east.
   TempDir dir;
-  DemSpec d;
+  DemDescription d;
   d.left = 122.9, d.top = 34.3, d.pixelWidth = d.pixelHeight = 0.001, d.width = 600, d.height = 600;
   d.value = [](int x, int y) { return 10.0 * (600 - y) + x; };
   ASSERT_TRUE(WriteDem(d, dir / "ramp.tif"));
@@ -147,13 +147,13 @@ TEST(DemImport, RowsRunSouthToNorthAndColumnsWestToEast) {
 
 TEST(DemImport, RefusalsNameTheFile) {
   TempDir dir;
-  DemSpec elsewhere = FeetDem();
+  DemDescription elsewhere = FeetDem();
   elsewhere.left = 10.0, elsewhere.top = 50.0;
   ASSERT_TRUE(WriteDem(elsewhere, dir / "elsewhere.tif"));
-  DemSpec utmElsewhere = UtmDem();
+  DemDescription utmElsewhere = UtmDem();
   utmElsewhere.epsg = 32632;  // the same numbers in zone 32: central Europe
   ASSERT_TRUE(WriteDem(utmElsewhere, dir / "zone32.tif"));
-  DemSpec nowhere = FeetDem();
+  DemDescription nowhere = FeetDem();
   nowhere.placed = false;
   ASSERT_TRUE(WriteDem(nowhere, dir / "nowhere.tif"));
   WriteBytes(dir / "notes.txt", std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'D', 'E', 'M', '\n'});

@@ -349,7 +349,7 @@ TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
     elev_fixtures::BmpOptions bmp;
     bmp.width = bmp.height = 512;  // level 0's posts
     ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, run.dir / "map.bmp", &error)) << error;
-    testing_dem::DemSpec dem;  // over the theater at 35.25 N, 124.5 E
+    testing_dem::DemDescription dem;  // over the theater at 35.25 N, 124.5 E
     dem.left = 124.4, dem.top = 35.8, dem.pixelWidth = dem.pixelHeight = 0.002, dem.width = 400, dem.height = 400;
     dem.value = [](int x, int y) { return 100.0 + x + y; };
     ASSERT_TRUE(testing_dem::WriteDem(dem, run.dir / "dem.tif"));
@@ -533,7 +533,7 @@ TEST(JobEngine, ElevationRunsFromARasterDem) {
     platform::RecordingMessages mapMessages;
     ASSERT_TRUE(ReadTheaterMap(terrain::MapPath(run.theaterDir), map, mapMessages));
     const TheaterExtent extent = ComputeTheaterExtent(map.feet, map.originLatitude, map.originLongitude);
-    testing_dem::DemSpec dem;
+    testing_dem::DemDescription dem;
     dem.left = extent.originLongitude - 0.05, dem.top = extent.northLatitude - 0.1;
     dem.pixelWidth = dem.pixelHeight = 0.001;
     dem.width = static_cast<int>((extent.longitudeExtent * 0.7 + 0.05) / 0.001);

@@ -16,7 +16,7 @@ namespace {
 using std::string_view;
 
 /// What a subcommand takes besides COMMON.
-struct SubcommandSpec {
+struct SubcommandRules {
   string_view word;
   bool levelOption;   ///< --level
   bool elevOptions;   ///< --levels, --min, --max, --lat, --lon
@@ -26,32 +26,32 @@ struct SubcommandSpec {
   string_view help;
 };
 
-const std::vector<SubcommandSpec>& Specs() {
-  static const std::vector<SubcommandSpec> specs = {
+const std::vector<SubcommandRules>& AllSubcommands() {
+  static const std::vector<SubcommandRules> all = {
       {"normals", false, false, false, {}, texts::kSubNormalsUsage, texts::kSubNormalsHelp},
       {"replace", true, false, true, {"BASE"}, texts::kSubReplaceUsage, texts::kSubReplaceHelp},
       {"update", false, false, false, {"FILE"}, texts::kSubUpdateUsage, texts::kSubUpdateHelp},
       {"elev", true, true, true, {"MAPFILE"}, texts::kSubElevUsage, texts::kSubElevHelp},
       {"elevsave", true, true, true, {"MAPFILE", "SAVEFILE"}, texts::kSubElevSaveUsage, texts::kSubElevSaveHelp},
   };
-  return specs;
+  return all;
 }
 
-const SubcommandSpec* SpecOf(string_view word) {
-  for (const SubcommandSpec& spec : Specs())
-    if (spec.word == word) return &spec;
+const SubcommandRules* RulesOf(string_view word) {
+  for (const SubcommandRules& rules : AllSubcommands())
+    if (rules.word == word) return &rules;
   return nullptr;
 }
 
 enum class Option { Level, Levels, Min, Max, Lat, Lon, Resampling, Theater, Name, LaterEdition, Help };
 
-struct OptionSpec {
+struct OptionRule {
   string_view name;
   Option option;
   bool takesValue;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRule kOptions[] = {
     {"--level", Option::Level, true},         {"--levels", Option::Levels, true},
     {"--min", Option::Min, true},             {"--max", Option::Max, true},
     {"--lat", Option::Lat, true},             {"--lon", Option::Lon, true},
@@ -60,15 +60,15 @@ constexpr OptionSpec kOptions[] = {
     {"--later-edition", Option::LaterEdition, false}, {"--help", Option::Help, false},
 };
 
-bool Takes(const SubcommandSpec& spec, Option option) {
+bool Takes(const SubcommandRules& rules, Option option) {
   switch (option) {
-    case Option::Level: return spec.levelOption;
+    case Option::Level: return rules.levelOption;
     case Option::Levels:
     case Option::Min:
     case Option::Max:
     case Option::Lat:
     case Option::Lon:
-    case Option::Resampling: return spec.elevOptions;
+    case Option::Resampling: return rules.elevOptions;
     default: return true;
   }
 }
@@ -172,13 +172,13 @@ std::string WrapUsage(const std::string& lead, const std::vector<std::string>& g
 
 }  // namespace
 
-bool IsSubcommandWord(string_view word) { return SpecOf(word) != nullptr; }
+bool IsSubcommandWord(string_view word) { return RulesOf(word) != nullptr; }
 
 SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
   SubcommandParse out;
   if (!args.empty()) out.subcommand = args[0];
-  const SubcommandSpec* spec = SpecOf(out.subcommand);
-  if (spec == nullptr) return Fault(out, SubcommandFault::UnknownOption, out.subcommand);
+  const SubcommandRules* rules = RulesOf(out.subcommand);
+  if (rules == nullptr) return Fault(out, SubcommandFault::UnknownOption, out.subcommand);
   RunSettings& s = out.settings;
   s.nativePaths = true;
 
@@ -204,9 +204,9 @@ SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
     }
     const std::size_t eq = arg.find('=');
     const string_view optionName = arg.substr(0, eq);
-    const OptionSpec* found = nullptr;
-    for (const OptionSpec& option : kOptions)
-      if (option.name == optionName && Takes(*spec, option.option)) found = &option;
+    const OptionRule* found = nullptr;
+    for (const OptionRule& option : kOptions)
+      if (option.name == optionName && Takes(*rules, option.option)) found = &option;
     if (found == nullptr) return Fault(out, SubcommandFault::UnknownOption, optionName);
     string_view value;
     if (!found->takesValue) {
@@ -272,12 +272,12 @@ SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
   }
 
   if (name && !theater) return Fault(out, SubcommandFault::NameWithoutTheater, nameWord);
-  if (spec->levelNeeded && !level && !lastLevel)
-    return Fault(out, SubcommandFault::NoLevel, spec->elevOptions ? "--level N or --levels 0-N" : "--level N");
-  if (operands.size() < spec->operands.size())
-    return Fault(out, SubcommandFault::MissingOperand, spec->operands[operands.size()]);
-  if (operands.size() > spec->operands.size())
-    return Fault(out, SubcommandFault::ExtraOperand, operands[spec->operands.size()]);
+  if (rules->levelNeeded && !level && !lastLevel)
+    return Fault(out, SubcommandFault::NoLevel, rules->elevOptions ? "--level N or --levels 0-N" : "--level N");
+  if (operands.size() < rules->operands.size())
+    return Fault(out, SubcommandFault::MissingOperand, rules->operands[operands.size()]);
+  if (operands.size() > rules->operands.size())
+    return Fault(out, SubcommandFault::ExtraOperand, operands[rules->operands.size()]);
 
   if (theater) {
     s.theaterOverride = true;
@@ -289,14 +289,14 @@ SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
     s.lastLevel = *lastLevel;
   }
   s.currentLevel = level.value_or(0);
-  const string_view word = spec->word;
+  const string_view word = rules->word;
   if (word == "replace") {
     s.replaceMode = true;
     s.userFile = std::string(operands[0]);
   } else if (word == "update") {
     s.updateMode = true;
     s.userFile = std::string(operands[0]);
-  } else if (spec->elevOptions) {
+  } else if (rules->elevOptions) {
     s.elevationMode = true;
     s.saveElevations = word == "elevsave";
     s.mapFile = std::string(operands[0]);
@@ -328,20 +328,20 @@ std::string SubcommandFaultLine(const SubcommandParse& parse) {
 }
 
 std::string SubcommandUsage(string_view subcommand) {
-  const SubcommandSpec* spec = SpecOf(subcommand);
-  if (spec == nullptr) return {};
-  const std::string lead = platform::FormatText(texts::kSubUsageFormat, {spec->word}) + " ";
-  const std::string words = platform::FormatText(spec->usage, {texts::kSubCommon}).substr(spec->word.size() + 1);
+  const SubcommandRules* rules = RulesOf(subcommand);
+  if (rules == nullptr) return {};
+  const std::string lead = platform::FormatText(texts::kSubUsageFormat, {rules->word}) + " ";
+  const std::string words = platform::FormatText(rules->usage, {texts::kSubCommon}).substr(rules->word.size() + 1);
   return WrapUsage(lead, UsageGroups(words));
 }
 
 std::string SubcommandHelp(string_view subcommand) {
-  const SubcommandSpec* spec = SpecOf(subcommand);
-  if (spec == nullptr) return {};
-  std::string help = SubcommandUsage(subcommand) + "\n" + std::string(spec->help);
-  if (spec->elevOptions)
+  const SubcommandRules* rules = RulesOf(subcommand);
+  if (rules == nullptr) return {};
+  std::string help = SubcommandUsage(subcommand) + "\n" + std::string(rules->help);
+  if (rules->elevOptions)
     help += texts::kSubValuesHelp;
-  else if (spec->levelOption)
+  else if (rules->levelOption)
     help += texts::kSubLevelHelp;
   help += texts::kSubCommonHelp;
   return help;

@@ -56,8 +56,8 @@ class MeshmendDem : public ::testing::Test {
     ASSERT_TRUE(fixtures::MakeTheater(options, &error)) << error;
   }
   /// Metres over 0.7 x 0.6 degrees from the corner (left, top), in 0.0005-degree pixels.
-  static elevtool::testing_dem::DemSpec DemAt(double left, double top) {
-    elevtool::testing_dem::DemSpec d;
+  static elevtool::testing_dem::DemDescription DemAt(double left, double top) {
+    elevtool::testing_dem::DemDescription d;
     d.left = left, d.top = top, d.pixelWidth = d.pixelHeight = 0.0005, d.width = 1400, d.height = 1200;
     d.value = [](int x, int y) { return 150 + 0.25 * x + 0.125 * y; };
     return d;

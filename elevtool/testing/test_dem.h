@@ -21,7 +21,7 @@
 namespace elevtool::testing_dem {
 
 /// A north-up GeoTIFF: its top-left corner and pixel size in the units of `epsg`.
-struct DemSpec {
+struct DemDescription {
   int epsg = 4326;
   double left = 0;
   double top = 0;
@@ -37,29 +37,29 @@ struct DemSpec {
   std::function<double(int column, int row)> value;
 };
 
-/// Writes `spec` to `path`; false after a test failure naming what went wrong.
-inline bool WriteDem(const DemSpec& spec, const std::string& path) {
+/// Writes `dem` to `path`; false after a test failure naming what went wrong.
+inline bool WriteDem(const DemDescription& dem, const std::string& path) {
   GDALAllRegister();
   GDALDriverH driver = GDALGetDriverByName("GTiff");
-  GDALDatasetH dataset = GDALCreate(driver, path.c_str(), spec.width, spec.height, 1, spec.type, nullptr);
+  GDALDatasetH dataset = GDALCreate(driver, path.c_str(), dem.width, dem.height, 1, dem.type, nullptr);
   EXPECT_NE(dataset, nullptr) << path;
   if (dataset == nullptr) return false;
-  if (spec.placed) {
-    double transform[6] = {spec.left, spec.pixelWidth, 0, spec.top, 0, -spec.pixelHeight};
+  if (dem.placed) {
+    double transform[6] = {dem.left, dem.pixelWidth, 0, dem.top, 0, -dem.pixelHeight};
     GDALSetGeoTransform(dataset, transform);
     OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(srs, spec.epsg);
+    OSRImportFromEPSG(srs, dem.epsg);
     GDALSetSpatialRef(dataset, srs);
     OSRRelease(srs);
   }
   GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
-  if (spec.nodata) GDALSetRasterNoDataValue(band, *spec.nodata);
-  if (!spec.unit.empty()) GDALSetRasterUnitType(band, spec.unit.c_str());
-  std::vector<double> row(static_cast<std::size_t>(spec.width));
+  if (dem.nodata) GDALSetRasterNoDataValue(band, *dem.nodata);
+  if (!dem.unit.empty()) GDALSetRasterUnitType(band, dem.unit.c_str());
+  std::vector<double> row(static_cast<std::size_t>(dem.width));
   bool written = true;
-  for (int y = 0; y < spec.height && written; ++y) {
-    for (int x = 0; x < spec.width; ++x) row[static_cast<std::size_t>(x)] = spec.value(x, y);
-    written = GDALRasterIO(band, GF_Write, 0, y, spec.width, 1, row.data(), spec.width, 1, GDT_Float64, 0, 0) == CE_None;
+  for (int y = 0; y < dem.height && written; ++y) {
+    for (int x = 0; x < dem.width; ++x) row[static_cast<std::size_t>(x)] = dem.value(x, y);
+    written = GDALRasterIO(band, GF_Write, 0, y, dem.width, 1, row.data(), dem.width, 1, GDT_Float64, 0, 0) == CE_None;
   }
   GDALClose(dataset);
   EXPECT_TRUE(written) << path;
