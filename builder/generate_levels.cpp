@@ -22,6 +22,7 @@
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/parallel.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "platform/thread_request.h"
 #include "terrain/block_digest.h"
@@ -52,7 +53,7 @@ std::string LevelFile(const std::string& theaterDir, int level) {
   return terrain::LevelPath(theaterDir, level, terrain::DirJoin::AlwaysSlash);
 }
 std::string TextureFile(const std::string& theaterDir, std::string_view name) {
-  return theaterDir + "/texture/" + std::string(name);
+  return platform::JoinPathAlways(theaterDir, "texture/" + std::string(name));
 }
 
 // Block rows per band: as many as fit `perBlock` bytes each in `bandBytes`, at least one.

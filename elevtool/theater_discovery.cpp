@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "terrain/level_geometry.h"
 #include "terrain/level_paths.h"
@@ -71,7 +72,7 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   if (!settings.nativePaths) {
     // A bare file name lies in the current directory.
     if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)
-      settings.userFile = environment.currentDirectory + "/" + settings.userFile;
+      settings.userFile = platform::JoinPathAlways(environment.currentDirectory, settings.userFile);
     settings.userFile = paths.NativeFromRoot(settings.userFile, &found.caseNotes);
     settings.mapFile = paths.NativeFromRoot(settings.mapFile, &found.caseNotes);
   }
