@@ -18,6 +18,7 @@
 #include "builder/normal_patches.h"
 #include "builder/refine_block.h"
 #include "builder/thumbnail.h"
+#include "platform/fs_path.h"
 #include "platform/last_error_report.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
@@ -220,7 +221,7 @@ bool Generator::RegisterOutputs() {
   // Only an existing palette is patched; the builder never makes one. It goes last, so
   // that its far-tile count never names tiles that are not in place.
   std::error_code error;
-  patchPalette_ = !settings_.levels01Only && std::filesystem::exists(palette, error);
+  patchPalette_ = !settings_.levels01Only && std::filesystem::exists(platform::FsPath(palette), error);
   if (patchPalette_) targets.push_back(palette);
   // What runs killed outright left behind goes, also beside outputs this run leaves alone.
   for (const std::string& file : everyOutput) {

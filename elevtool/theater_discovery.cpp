@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/fs_path.h"
 #include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "terrain/level_geometry.h"
@@ -42,7 +43,7 @@ std::string TheaterNameFrom(std::string value) {
 
 std::uint64_t FileSize(const std::string& path) {
   std::error_code error;
-  std::uintmax_t size = std::filesystem::file_size(path, error);
+  std::uintmax_t size = std::filesystem::file_size(platform::FsPath(path), error);
   return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
