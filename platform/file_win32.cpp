@@ -18,8 +18,7 @@
 // the owner's write bit; Create takes no bits at all. Owners are no numbers on Windows:
 // user and group read as 0 and SetOwner changes nothing. Files are opened shared for
 // reading, writing and deleting, so another handle on a file no more stops a rename or
-// remove of it than on POSIX. A positioned read or write on Windows also moves the file
-// position: no caller mixes them with ReadSome or Write on one file.
+// remove of it than on POSIX.
 
 namespace platform {
 
@@ -48,8 +47,49 @@ OVERLAPPED At(std::uint64_t offset) {
 
 DWORD PieceOf(std::size_t left) { return static_cast<DWORD>(std::min<std::size_t>(left, kMaxPiece)); }
 
+bool IsDirectory(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info = {};
+  return ::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+/// A failed read: EISDIR for a directory, as POSIX says it.
+bool FailReading(HANDLE handle) {
+  const DWORD error = ::GetLastError();
+  if (IsDirectory(handle)) return FailWithErrno(EISDIR);
+  return FailWithWin32Error(error);
+}
+
+/// A failed write: EBADF for a handle not open for writing, as POSIX says it.
+bool FailWriting() {
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ACCESS_DENIED) return FailWithErrno(EBADF);
+  return FailWithWin32Error(error);
+}
+
+/// A positioned read or write on Windows moves the file position too: this puts it back
+/// when it goes, as pread and pwrite leave it.
+class KeptPosition {
+ public:
+  explicit KeptPosition(HANDLE handle) : handle_(handle) {
+    kept_ = ::SetFilePointerEx(handle_, LARGE_INTEGER{}, &position_, FILE_CURRENT) != 0;
+  }
+  ~KeptPosition() {
+    if (!kept_) return;
+    const DWORD error = ::GetLastError();
+    (void)::SetFilePointerEx(handle_, position_, nullptr, FILE_BEGIN);
+    ::SetLastError(error);
+  }
+  KeptPosition(const KeptPosition&) = delete;
+  KeptPosition& operator=(const KeptPosition&) = delete;
+
+ private:
+  HANDLE handle_;
+  LARGE_INTEGER position_ = {};
+  bool kept_ = false;
+};
+
 /// Opens `path`; on a failure errno is set, EISDIR for a directory that cannot be opened
-/// so (Windows says only "access denied").
+/// so (Windows says "access denied" or "exists").
 std::intptr_t Open(const std::string& path, DWORD access, DWORD disposition) {
   const std::wstring wide = WideFromUtf8(path);
   const HANDLE handle = ::CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition,
@@ -57,7 +97,8 @@ std::intptr_t Open(const std::string& path, DWORD access, DWORD disposition) {
   if (handle != INVALID_HANDLE_VALUE) return FdOf(handle);
   const DWORD error = ::GetLastError();
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+  // A directory is there: only CREATE_NEW is right to say it exists.
+  if (disposition != CREATE_NEW && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     FailWithErrno(EISDIR);
   else
     FailWithWin32Error(error);
@@ -68,8 +109,7 @@ std::intptr_t Open(const std::string& path, DWORD access, DWORD disposition) {
 std::intptr_t OpenForWriting(const std::string& path, DWORD access, DWORD disposition) {
   const std::intptr_t fd = Open(path, access, disposition);
   if (fd < 0) return fd;
-  BY_HANDLE_FILE_INFORMATION info = {};
-  if (::GetFileInformationByHandle(HandleOf(fd), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (IsDirectory(HandleOf(fd))) {
     CloseHandleOf(fd);
     FailWithErrno(EISDIR);
     return -1;
@@ -214,12 +254,13 @@ std::optional<std::uint64_t> File::Size() const {
 
 std::size_t File::ReadAt(std::uint64_t offset, void* data, std::size_t size) const {
   auto* out = static_cast<char*>(data);
+  const KeptPosition position(HandleOf(fd_));
   std::size_t done = 0;
   while (done < size) {
     OVERLAPPED at = At(offset + done);
     DWORD n = 0;
     if (!::ReadFile(HandleOf(fd_), out + done, PieceOf(size - done), &n, &at)) {
-      FailWithLastError();  // ERROR_HANDLE_EOF past the end: EIO, as a short read on POSIX
+      FailReading(HandleOf(fd_));  // ERROR_HANDLE_EOF past the end: EIO, as a short read on POSIX
       break;
     }
     if (n == 0) {
@@ -236,7 +277,7 @@ std::optional<std::size_t> File::ReadSome(void* data, std::size_t size) const {
   if (::ReadFile(HandleOf(fd_), data, PieceOf(size), &n, nullptr)) return n;
   // A pipe whose writer has gone has ended.
   if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
-  FailWithLastError();
+  FailReading(HandleOf(fd_));
   return std::nullopt;
 }
 
@@ -254,7 +295,7 @@ bool File::Write(const void* data, std::size_t size) const {
   const auto* in = static_cast<const char*>(data);
   for (std::size_t done = 0; done < size;) {
     DWORD n = 0;
-    if (!::WriteFile(HandleOf(fd_), in + done, PieceOf(size - done), &n, nullptr)) return FailWithLastError();
+    if (!::WriteFile(HandleOf(fd_), in + done, PieceOf(size - done), &n, nullptr)) return FailWriting();
     if (n == 0) return FailWithErrno(EIO);
     done += n;
   }
@@ -263,10 +304,11 @@ bool File::Write(const void* data, std::size_t size) const {
 
 bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size) const {
   const auto* in = static_cast<const char*>(data);
+  const KeptPosition position(HandleOf(fd_));
   for (std::size_t done = 0; done < size;) {
     OVERLAPPED at = At(offset + done);
     DWORD n = 0;
-    if (!::WriteFile(HandleOf(fd_), in + done, PieceOf(size - done), &n, &at)) return FailWithLastError();
+    if (!::WriteFile(HandleOf(fd_), in + done, PieceOf(size - done), &n, &at)) return FailWriting();
     if (n == 0) return FailWithErrno(EIO);
     done += n;
   }
