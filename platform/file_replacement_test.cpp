@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#ifdef _WIN32
+#include "platform/file.h"
+#endif
 #include "platform/testing/temp_dir.h"
 
 namespace platform {
@@ -162,7 +165,35 @@ TEST(FileReplacements, CommitReplacesAnExistingFileOnWindows) {
   EXPECT_EQ(temporary.substr(0, temporary.rfind('\\')), backslashed.substr(0, backslashed.rfind('\\')));
 }
 
-/// A process that is alive until Kill, and the pid of one that has ended.
+// A target another handle holds open: Windows (and Wine) refuse MoveFileEx over it, and
+// only NTFS from Windows 10 1809 on renames over it with POSIX semantics. Either the new
+// file is in place, or the commit fails naming the target with EACCES and the old file
+// and its name stay whole, the temporary gone with the set.
+TEST(FileReplacements, ATargetHeldOpenIsReplacedOrLeftWhole) {
+  TempDir dir;
+  const std::string level = dir / "theater.l2";
+  WriteBytes(level, Bytes("old level"));
+  File held;
+  ASSERT_TRUE(held.OpenRead(level));
+  bool committed = false;
+  {
+    FileReplacements set;
+    WriteBytes(set.Add(level), Bytes("new level"));
+    errno = 0;
+    committed = set.Commit();
+    if (!committed) {
+      EXPECT_EQ(errno, EACCES);
+      EXPECT_EQ(set.FailedPath(), level);
+    }
+  }
+  EXPECT_EQ(ReadBytes(level), Bytes(committed ? "new level" : "old level"));
+  EXPECT_TRUE(Temporaries(dir.Path()).empty());
+  char bytes[3] = {};
+  EXPECT_EQ(held.ReadAt(0, bytes, 3), 3u) << "the open file is still the old one";
+  EXPECT_EQ(std::string(bytes, 3), "old");
+}
+
+/// A child process: one that exits at once, or one kept suspended (alive) until the end.
 struct ChildProcess {
   PROCESS_INFORMATION info = {};
   bool Start(bool suspended) {

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/system_error_win32.h"
 #include "platform/wide_text_win32.h"
@@ -17,8 +20,10 @@
 // 0644, 0555 or 0755 for a directory), and setting them sets or clears that attribute from
 // the owner's write bit; Create takes no bits at all. Owners are no numbers on Windows:
 // user and group read as 0 and SetOwner changes nothing. Files are opened shared for
-// reading, writing and deleting, so another handle on a file no more stops a rename or
-// remove of it than on POSIX.
+// reading, writing and deleting, so that another handle on a file stops a rename or
+// remove of it no more than on POSIX: where MoveFileEx refuses to replace a file some
+// handle holds open, the rename is made again with POSIX semantics, which NTFS offers from
+// Windows 10 1809 on.
 
 namespace platform {
 
@@ -179,6 +184,36 @@ bool WriteAllTo(HANDLE handle, std::string_view text) {
     done += n;
   }
   return true;
+}
+
+/// FileRenameInfoEx, which the headers name only for Windows 10 1607 and later.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+/// Renames `from` over `to` as POSIX does, replacing a target that handles shared for
+/// deleting hold open. False where the system or its file system offers no such rename.
+bool RenameWithPosixSemantics(const std::wstring& from, const std::wstring& to) {
+  const DWORD length = ::GetFullPathNameW(to.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return false;
+  std::wstring target(length, L'\0');
+  const DWORD written = ::GetFullPathNameW(to.c_str(), length, target.data(), nullptr);
+  if (written == 0 || written >= length) return false;
+  target.resize(written);
+  const HANDLE file = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  // The flags share the first field with ReplaceIfExists, whatever Windows the headers name.
+  const DWORD flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  std::memcpy(buffer.data(), &flags, sizeof flags);
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, target.data(), nameBytes);
+  const bool renamed =
+      ::SetFileInformationByHandle(file, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0;
+  ::CloseHandle(file);
+  return renamed;
 }
 
 }  // namespace
@@ -362,9 +397,13 @@ std::optional<FileStatus> StatusOfPath(const std::string& path) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
-  return ::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
-         FailWithLastError();
+  const std::wstring wideFrom = WideFromUtf8(from), wideTo = WideFromUtf8(to);
+  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = ::GetLastError();
+  // The target held open elsewhere (a level a job still reads while its new one goes in).
+  if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && RenameWithPosixSemantics(wideFrom, wideTo))
+    return true;
+  return FailWithWin32Error(error);
 }
 
 bool RemoveFile(const std::string& path) {
