@@ -13,7 +13,9 @@
 #include "platform/wide_text_win32.h"
 
 // A console is a terminal. Its keys are read as key events, one character as typed (Enter
-// as '\n'), not echoed; a character beyond ASCII comes as its UTF-8 bytes, one per call.
+// as '\n') and echoed to the console as a terminal echoes them, so that what follows a
+// prompt starts on a line of its own; a character beyond ASCII comes as its UTF-8 bytes,
+// one per call.
 
 namespace platform {
 
@@ -38,6 +40,20 @@ InputByte TakePending() {
   return {InputByte::Status::Read, byte};
 }
 
+/// Shows a typed character on the console's screen, a line end for Enter.
+void Echo(wchar_t typed) {
+  const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) return;
+  const wchar_t lineEnd[] = L"\r\n";
+  DWORD written = 0;
+  if (typed == L'\r')
+    ::WriteConsoleW(screen, lineEnd, 2, &written, nullptr);
+  else if (typed >= L' ')
+    ::WriteConsoleW(screen, &typed, 1, &written, nullptr);
+  ::CloseHandle(screen);
+}
+
 InputByte ReadConsoleByte(HANDLE input, std::chrono::milliseconds wait) {
   const auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
@@ -52,6 +68,7 @@ InputByte ReadConsoleByte(HANDLE input, std::chrono::milliseconds wait) {
     if (n == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
         record.Event.KeyEvent.uChar.UnicodeChar != 0) {
       const wchar_t typed = record.Event.KeyEvent.uChar.UnicodeChar;
+      Echo(typed);
       pendingBytes = typed == L'\r' ? std::string("\n") : Utf8FromWide(std::wstring_view(&typed, 1));
       const int repeats = std::max<int>(record.Event.KeyEvent.wRepeatCount, 1);
       const std::string once = pendingBytes;
