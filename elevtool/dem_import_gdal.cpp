@@ -19,7 +19,6 @@
 #include <string>
 #include <utility>
 
-#include "elevtool/elevation_replace.h"
 #include "elevtool/elevtool_texts.h"
 #include "platform/text_util.h"
 
