@@ -3,7 +3,8 @@
 // mosaics, ...), in any projection: the DEM is warped onto the level's posts (see
 // post_geometry.h) into a P x P grid of feet, rows south first, and the replacement takes
 // it post by post. Posts the DEM does not cover, or where it holds nodata, are marked
-// absent and keep their elevation.
+// absent and keep their elevation. A build without GDAL (THEATER_WITH_GDAL off) has the
+// pure helpers and an ImportDem that reads no raster.
 
 #include <array>
 #include <cstdint>
@@ -34,6 +35,7 @@ bool UnitIsFeet(std::string_view unit);
 /// int16.
 std::int16_t DemValueToFeet(double value, bool inFeet);
 
+#ifdef THEATER_WITH_GDAL
 /// How WarpDem ended.
 enum class DemWarpStatus {
   Warped,
@@ -62,10 +64,13 @@ struct DemWarp {
 DemWarp WarpDem(const std::string& mapFile, const TheaterExtent& extent, std::int32_t posts, Resampling resampling,
                 platform::Progress& progress);
 
+#endif
+
 /// The whole import as a job runs it for a level of `levelPosts` posts a side: sets up the
 /// stage "Warping DEM Matrix - Posts:", warps, and fills `grid` with feet (its `feet` and
 /// `absent` set) and `coverage` with the theater. A file GDAL cannot read gets the box
-/// "Not DED file"; a DEM wholly outside the theater is refused naming both extents.
+/// "Not DED file"; a DEM wholly outside the theater is refused naming both extents. In a
+/// build without GDAL every file is one GDAL cannot read.
 ImportResult ImportDem(const std::string& mapFile, const TheaterExtent& extent, std::int32_t levelPosts,
                        Resampling resampling, const ImportServices& services, CoverageSet& coverage,
                        ElevationGrid& grid);

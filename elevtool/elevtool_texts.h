@@ -101,6 +101,8 @@ inline constexpr std::string_view kSubLevelOutOfRange = "meshmend %s: %s \"%s\" 
 inline constexpr std::string_view kSubBadLevelRange = "meshmend %s: %s \"%s\" is not 0-N with N from 0 to 5";
 inline constexpr std::string_view kSubNotResampling =
     "meshmend %s: %s \"%s\" is not near, bilinear, cubic or average";
+/// --resampling in a build without the raster DEM import: "%s" the subcommand, the option.
+inline constexpr std::string_view kSubNoRasterDems = "meshmend %s: %s: this build reads no raster DEMs";
 inline constexpr std::string_view kSubLevelAndLevels = "meshmend %s: --level and --levels together";
 inline constexpr std::string_view kSubNoLevel = "meshmend %s: %s is needed";
 inline constexpr std::string_view kSubNameWithoutTheater = "meshmend %s: %s without --theater";
@@ -118,6 +120,11 @@ inline constexpr std::string_view kSubElevUsage =
 inline constexpr std::string_view kSubElevSaveUsage =
     "elevsave (--level N | --levels 0-N) [--min M] [--max METRES] [--lat DEG] [--lon DEG] "
     "[--resampling METHOD] %s MAPFILE SAVEFILE";
+/// The group of the two usages above that a build without the raster DEM import leaves out.
+inline constexpr std::string_view kSubResamplingGroup = "[--resampling METHOD]";
+static_assert(kSubElevUsage.find(kSubResamplingGroup) != std::string_view::npos &&
+                  kSubElevSaveUsage.find(kSubResamplingGroup) != std::string_view::npos,
+              "the group is left out of both usages");
 /// What each subcommand does, under its usage line in its --help.
 inline constexpr std::string_view kSubNormalsHelp = "Recalculates the normals of levels 0 to 5 of the theater.\n";
 inline constexpr std::string_view kSubReplaceHelp =
@@ -131,6 +138,10 @@ inline constexpr std::string_view kSubElevHelp =
     "VRT, ...; metres unless its unit says feet), warped onto the level's posts:\n"
     "post (x, y) stands for (west + x dLon, south + y dLat), dLon and dLat the\n"
     "theater's extents over the level's posts a side; the normals are recalculated.\n";
+/// kSubElevHelp of a build without the raster DEM import.
+inline constexpr std::string_view kSubElevHelpWithoutDems =
+    "Level N (or levels 0 to N) takes its elevations from MAPFILE, a DED file or a\n"
+    "24-bit BMP (ending in .bmp); the normals are recalculated.\n";
 inline constexpr std::string_view kSubElevSaveHelp =
     "As elev, but at level 0 the new elevations are saved to SAVEFILE and no level\n"
     "is written; at another level it is elev.\n";
@@ -139,10 +150,15 @@ inline constexpr std::string_view kSubValuesHelp =
     "  --levels 0-N       levels 0 to N, one after the other\n"
     "  --min M            posts below M metres keep their elevation (default 0)\n"
     "  --max METRES       the height of a white BMP pixel (default 3000)\n"
-    "  --lat DEG, --lon DEG  the south-west corner when theater.map has none\n"
+    "  --lat DEG, --lon DEG  the south-west corner when theater.map has none\n";
+/// What follows kSubValuesHelp in a build with the raster DEM import.
+inline constexpr std::string_view kSubResamplingHelp =
     "  --resampling METHOD  near, bilinear, cubic or average for a raster DEM\n"
     "                     (default: average for pixels finer than the posts,\n"
     "                     else bilinear)\n";
+/// The line a build without the raster DEM import shows in its place, and in meshmend --help.
+inline constexpr std::string_view kNoRasterDemsLine =
+    "The raster DEM import (GeoTIFF, .hgt, DTED, ...) is not part of this build.\n";
 inline constexpr std::string_view kSubLevelHelp = "  --level N          the level, 0 to 5\n";
 inline constexpr std::string_view kSubCommonHelp =
     "COMMON:\n"

@@ -9,7 +9,9 @@
 #include "elevtool/elevation_replace.h"
 #include "elevtool/normals.h"
 #include "elevtool/testing/level_files_for_tests.h"
+#ifdef THEATER_WITH_GDAL
 #include "elevtool/testing/test_dem.h"
+#endif
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
@@ -273,6 +275,16 @@ TEST(JobEngine, AbortEndsTheRunOrTheLevelOfAMultiLevelRun) {
   }
 }
 
+#ifdef THEATER_WITH_GDAL
+/// dem.tif beside the theater: a raster DEM over it at 35.25 N, 124.5 E.
+void WriteTheatersDem(TheaterRun& run) {
+  testing_dem::DemDescription dem;
+  dem.left = 124.4, dem.top = 35.8, dem.pixelWidth = dem.pixelHeight = 0.002, dem.width = 400, dem.height = 400;
+  dem.value = [](int x, int y) { return 100.0 + x + y; };
+  ASSERT_TRUE(testing_dem::WriteDem(dem, run.dir / "dem.tif"));
+}
+#endif
+
 TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
   // Pressed as a pass of the job begins: that pass stops, no later stage starts and no
   // level, nor the saved file, is written.
@@ -315,20 +327,24 @@ TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
          r.settings.mapFile = r.dir / "area.ded";
        },
        "Replacing L0 Elevations - Tiles:", {}},
+#ifdef THEATER_WITH_GDAL
       {"elevation run, warping the raster DEM",
        [](TheaterRun& r) {
+         WriteTheatersDem(r);
          r.settings.elevationMode = true;
          r.settings.mapFile = r.dir / "dem.tif";
        },
        "Warping DEM Matrix - Posts:", {}},
       {"elevation save from a raster DEM, writing the saved file",
        [](TheaterRun& r) {
+         WriteTheatersDem(r);
          r.settings.elevationMode = true;
          r.settings.saveElevations = true;
          r.settings.mapFile = r.dir / "dem.tif";
          r.settings.userFile = r.dir / "saved.dat";
        },
        "Saving L0 Elevations - Tiles:", {}},
+#endif
       {"elevation save, writing the saved file",
        [](TheaterRun& r) {
          r.settings.elevationMode = true;
@@ -349,10 +365,6 @@ TEST(JobEngine, AbortStopsTheJobsPassWhereItIs) {
     elev_fixtures::BmpOptions bmp;
     bmp.width = bmp.height = 512;  // level 0's posts
     ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, run.dir / "map.bmp", &error)) << error;
-    testing_dem::DemDescription dem;  // over the theater at 35.25 N, 124.5 E
-    dem.left = 124.4, dem.top = 35.8, dem.pixelWidth = dem.pixelHeight = 0.002, dem.width = 400, dem.height = 400;
-    dem.value = [](int x, int y) { return 100.0 + x + y; };
-    ASSERT_TRUE(testing_dem::WriteDem(dem, run.dir / "dem.tif"));
     c.set(run);
     const std::vector<std::vector<std::uint8_t>> before = run.Levels();
     const std::vector<std::uint8_t> savedBefore = ReadBytes(run.dir / "saved.dat");
@@ -514,6 +526,7 @@ TEST(JobEngine, ElevationRunsFromDedAndBmp) {
   }
 }
 
+#ifdef THEATER_WITH_GDAL
 // A raster DEM over a part of the theater, with a nodata hole: each level of the run takes
 // gdalwarp's values of its own posts in feet; posts outside it or in the hole keep theirs,
 // as do those the skip texture or the minimum keeps.
@@ -586,6 +599,7 @@ TEST(JobEngine, ElevationRunsFromARasterDem) {
               last - first + 1);
   }
 }
+#endif
 
 TEST(JobEngine, DedChangedDuringAMultiLevelRunIsReadAgain) {
   TheaterRun run;

@@ -25,15 +25,21 @@ struct SubcommandRules {
   std::vector<string_view> operands;
   string_view usage;
   string_view help;
+  string_view helpWithoutDems;  ///< `help` of a build without the raster DEM import
 };
 
 const std::vector<SubcommandRules>& AllSubcommands() {
   static const std::vector<SubcommandRules> all = {
-      {"normals", false, false, false, {}, texts::kSubNormalsUsage, texts::kSubNormalsHelp},
-      {"replace", true, false, true, {"BASE"}, texts::kSubReplaceUsage, texts::kSubReplaceHelp},
-      {"update", false, false, false, {"FILE"}, texts::kSubUpdateUsage, texts::kSubUpdateHelp},
-      {"elev", true, true, true, {"MAPFILE"}, texts::kSubElevUsage, texts::kSubElevHelp},
-      {"elevsave", true, true, true, {"MAPFILE", "SAVEFILE"}, texts::kSubElevSaveUsage, texts::kSubElevSaveHelp},
+      {"normals", false, false, false, {}, texts::kSubNormalsUsage, texts::kSubNormalsHelp,
+       texts::kSubNormalsHelp},
+      {"replace", true, false, true, {"BASE"}, texts::kSubReplaceUsage, texts::kSubReplaceHelp,
+       texts::kSubReplaceHelp},
+      {"update", false, false, false, {"FILE"}, texts::kSubUpdateUsage, texts::kSubUpdateHelp,
+       texts::kSubUpdateHelp},
+      {"elev", true, true, true, {"MAPFILE"}, texts::kSubElevUsage, texts::kSubElevHelp,
+       texts::kSubElevHelpWithoutDems},
+      {"elevsave", true, true, true, {"MAPFILE", "SAVEFILE"}, texts::kSubElevSaveUsage, texts::kSubElevSaveHelp,
+       texts::kSubElevSaveHelp},
   };
   return all;
 }
@@ -175,7 +181,7 @@ std::string WrapUsage(const std::string& lead, const std::vector<std::string>& g
 
 bool IsSubcommandWord(string_view word) { return RulesOf(word) != nullptr; }
 
-SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
+SubcommandParse ParseSubcommandLine(std::span<const std::string> args, RasterDems dems) {
   SubcommandParse out;
   if (!args.empty()) out.subcommand = args[0];
   const SubcommandRules* rules = RulesOf(out.subcommand);
@@ -209,6 +215,9 @@ SubcommandParse ParseSubcommandLine(std::span<const std::string> args) {
     for (const OptionRule& option : kOptions)
       if (option.name == optionName && Takes(*rules, option.option)) found = &option;
     if (found == nullptr) return Fault(out, SubcommandFault::UnknownOption, optionName);
+    // Nothing here could act on it: refused rather than ignored.
+    if (found->option == Option::Resampling && dems == RasterDems::LeftOut)
+      return Fault(out, SubcommandFault::NoRasterDems, optionName);
     string_view value;
     if (!found->takesValue) {
       if (eq != string_view::npos) return Fault(out, SubcommandFault::UnexpectedValue, optionName);
@@ -319,6 +328,7 @@ std::string SubcommandFaultLine(const SubcommandParse& parse) {
     case SubcommandFault::LevelOutOfRange: return platform::FormatText(texts::kSubLevelOutOfRange, {sub, option, word});
     case SubcommandFault::BadLevelRange: return platform::FormatText(texts::kSubBadLevelRange, {sub, option, word});
     case SubcommandFault::NotResampling: return platform::FormatText(texts::kSubNotResampling, {sub, option, word});
+    case SubcommandFault::NoRasterDems: return platform::FormatText(texts::kSubNoRasterDems, {sub, word});
     case SubcommandFault::LevelAndLevels: return platform::FormatText(texts::kSubLevelAndLevels, {sub});
     case SubcommandFault::NoLevel: return platform::FormatText(texts::kSubNoLevel, {sub, word});
     case SubcommandFault::NameWithoutTheater: return platform::FormatText(texts::kSubNameWithoutTheater, {sub, word});
@@ -328,20 +338,25 @@ std::string SubcommandFaultLine(const SubcommandParse& parse) {
   return {};
 }
 
-std::string SubcommandUsage(string_view subcommand) {
+std::string SubcommandUsage(string_view subcommand, RasterDems dems) {
   const SubcommandRules* rules = RulesOf(subcommand);
   if (rules == nullptr) return {};
   const std::string lead = platform::FormatText(texts::kSubUsageFormat, {rules->word}) + " ";
   const std::string words = platform::FormatText(rules->usage, {texts::kSubCommon}).substr(rules->word.size() + 1);
-  return WrapUsage(lead, UsageGroups(words));
+  std::vector<std::string> groups = UsageGroups(words);
+  if (dems == RasterDems::LeftOut) std::erase(groups, std::string(texts::kSubResamplingGroup));
+  return WrapUsage(lead, groups);
 }
 
-std::string SubcommandHelp(string_view subcommand) {
+std::string SubcommandHelp(string_view subcommand, RasterDems dems) {
   const SubcommandRules* rules = RulesOf(subcommand);
   if (rules == nullptr) return {};
-  std::string help = SubcommandUsage(subcommand) + "\n" + std::string(rules->help);
+  const bool readsDems = dems == RasterDems::Read;
+  std::string help = SubcommandUsage(subcommand, dems) + "\n" +
+                     std::string(readsDems ? rules->help : rules->helpWithoutDems);
   if (rules->elevOptions)
-    help += texts::kSubValuesHelp;
+    help += std::string(texts::kSubValuesHelp) +
+            std::string(readsDems ? texts::kSubResamplingHelp : texts::kNoRasterDemsLine);
   else if (rules->levelOption)
     help += texts::kSubLevelHelp;
   help += texts::kSubCommonHelp;

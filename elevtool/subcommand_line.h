@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "elevtool/raster_dems.h"
 #include "elevtool/run_settings.h"
 
 namespace elevtool {
@@ -29,6 +30,7 @@ enum class SubcommandFault {
   LevelOutOfRange,     ///< a level outside 0..5
   BadLevelRange,       ///< --levels not of the form 0-N
   NotResampling,       ///< --resampling not near, bilinear, cubic or average
+  NoRasterDems,        ///< --resampling in a build that reads no raster DEMs
   LevelAndLevels,      ///< --level and --levels together
   NoLevel,             ///< neither --level nor --levels where one is needed
   NameWithoutTheater,  ///< --name without --theater
@@ -46,18 +48,21 @@ struct SubcommandParse {
   std::string word;    ///< the word at fault (the operand's name for MissingOperand)
 };
 
-/// Parses `args` (argv[1..]; args[0] a subcommand word).
-SubcommandParse ParseSubcommandLine(std::span<const std::string> args);
+/// Parses `args` (argv[1..]; args[0] a subcommand word) as the grammar of a build with or
+/// without the raster DEM import (`dems`) has it.
+SubcommandParse ParseSubcommandLine(std::span<const std::string> args, RasterDems dems = kBuildRasterDems);
 
 /// The one line naming what `parse` cannot use (without a line end).
 std::string SubcommandFaultLine(const SubcommandParse& parse);
 
 /// "usage: meshmend WORD ..." for `subcommand` (without a final line end), broken between
 /// its option groups so that no line fills an 80-column terminal, each continuation
-/// indented under the first option.
-std::string SubcommandUsage(std::string_view subcommand);
+/// indented under the first option. Without the raster DEM import (`dems`) it lacks
+/// --resampling.
+std::string SubcommandUsage(std::string_view subcommand, RasterDems dems = kBuildRasterDems);
 
-/// The usage line and what the options mean: the text of `meshmend WORD --help`.
-std::string SubcommandHelp(std::string_view subcommand);
+/// The usage line and what the options mean: the text of `meshmend WORD --help`; without
+/// the raster DEM import it names none and says that the import is not in the build.
+std::string SubcommandHelp(std::string_view subcommand, RasterDems dems = kBuildRasterDems);
 
 }  // namespace elevtool

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "elevtool/elevtool_texts.h"
 #include "elevtool/testing/same_settings.h"
 #include "platform/path_text.h"
 
@@ -117,7 +118,7 @@ TEST(SubcommandLine, ResamplingNamesTheWarpMethod) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const SubcommandParse parse = ParseSubcommandLine(c.args);
+    const SubcommandParse parse = ParseSubcommandLine(c.args, RasterDems::Read);
     ASSERT_EQ(parse.fault, SubcommandFault::None) << SubcommandFaultLine(parse);
     EXPECT_EQ(parse.settings.resampling, c.method);
   }
@@ -186,7 +187,7 @@ TEST(SubcommandLine, RefusalsNameTheWordAtFault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const SubcommandParse parse = ParseSubcommandLine(c.args);
+    const SubcommandParse parse = ParseSubcommandLine(c.args, RasterDems::Read);
     EXPECT_EQ(parse.fault, c.fault);
     EXPECT_FALSE(parse.help);
     EXPECT_EQ(SubcommandFaultLine(parse), c.line);
@@ -208,7 +209,7 @@ TEST(SubcommandLine, HelpAsksForTheUsageWhateverFollows) {
 
 TEST(SubcommandLine, UsageLinesSpellOutTheCommonOptions) {
   EXPECT_EQ(SubcommandUsage("normals"), "usage: meshmend normals [--theater DIR [--name NAME]] [--later-edition]");
-  EXPECT_EQ(SubcommandUsage("elevsave"),
+  EXPECT_EQ(SubcommandUsage("elevsave", RasterDems::Read),
             "usage: meshmend elevsave (--level N | --levels 0-N) [--min M] [--max METRES]\n"
             "                         [--lat DEG] [--lon DEG] [--resampling METHOD]\n"
             "                         [--theater DIR [--name NAME]] [--later-edition]\n"
@@ -243,7 +244,7 @@ TEST(SubcommandLine, LongUsagesBreakBetweenTheirGroups) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subcommand);
-    const std::string usage = SubcommandUsage(c.subcommand);
+    const std::string usage = SubcommandUsage(c.subcommand, RasterDems::Read);
     const std::string indent(std::string("usage: meshmend ").size() + std::string(c.subcommand).size() + 1, ' ');
     std::string want = c.lines.front();
     for (std::size_t i = 1; i < c.lines.size(); ++i) want += "\n" + indent + c.lines[i];
@@ -255,7 +256,56 @@ TEST(SubcommandLine, LongUsagesBreakBetweenTheirGroups) {
       start = end + 1;
     }
     // Its help starts with it whole.
-    EXPECT_EQ(SubcommandHelp(c.subcommand).rfind(usage + "\n", 0), 0u);
+    EXPECT_EQ(SubcommandHelp(c.subcommand, RasterDems::Read).rfind(usage + "\n", 0), 0u);
+  }
+}
+
+// A build without the raster DEM import refuses --resampling, naming why, where the other
+// build takes it; its usages and help name no raster DEM, and the help says the import is
+// not part of the build. Both variants fit 79 columns.
+TEST(SubcommandLine, WithoutTheRasterDemImport) {
+  const struct {
+    Args args;
+    SubcommandFault fault;
+    std::string line;
+  } cases[] = {
+      {{"elev", "--level", "2", "--resampling", "near", "/a.tif"}, SubcommandFault::NoRasterDems,
+       "meshmend elev: --resampling: this build reads no raster DEMs"},
+      {{"elevsave", "--level", "0", "--resampling=bogus", "/a.tif", "/s"}, SubcommandFault::NoRasterDems,
+       "meshmend elevsave: --resampling: this build reads no raster DEMs"},
+      {{"replace", "--level", "2", "--resampling", "near", "/b"}, SubcommandFault::UnknownOption,
+       "meshmend replace: unknown option --resampling"},
+      {{"elev", "--level", "2", "/a.tif"}, SubcommandFault::None, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const SubcommandParse parse = ParseSubcommandLine(c.args, RasterDems::LeftOut);
+    EXPECT_EQ(parse.fault, c.fault);
+    EXPECT_EQ(SubcommandFaultLine(parse), c.line);
+  }
+  EXPECT_EQ(SubcommandUsage("elev", RasterDems::LeftOut),
+            "usage: meshmend elev (--level N | --levels 0-N) [--min M] [--max METRES]\n"
+            "                     [--lat DEG] [--lon DEG] [--theater DIR [--name NAME]]\n"
+            "                     [--later-edition] MAPFILE");
+  for (const char* sub : {"normals", "replace", "update", "elev", "elevsave"}) {
+    SCOPED_TRACE(sub);
+    const bool elevation = std::string(sub).starts_with("elev");
+    for (const RasterDems dems : {RasterDems::Read, RasterDems::LeftOut}) {
+      const bool read = dems == RasterDems::Read;
+      const std::string help = SubcommandHelp(sub, dems);
+      EXPECT_EQ(help.rfind(SubcommandUsage(sub, dems) + "\n", 0), 0u) << help;
+      EXPECT_EQ(help.find("--resampling") != std::string::npos, read && elevation) << help;
+      if (!read) {
+        EXPECT_EQ(help.find("GDAL"), std::string::npos) << help;
+      }
+      EXPECT_EQ(help.find(texts::kNoRasterDemsLine) != std::string::npos, !read && elevation) << help;
+      std::size_t start = 0;
+      while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        start = end + 1;
+      }
+    }
   }
 }
 

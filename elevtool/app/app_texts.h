@@ -2,29 +2,41 @@
 // Texts of meshmend's own front ends (usage, console lines, the credit line). The texts
 // of the message boxes, stages and dialog are in elevtool/elevtool_texts.h.
 
+#include <string>
 #include <string_view>
+
+#include "elevtool/elevtool_texts.h"
+#include "elevtool/raster_dems.h"
 
 namespace meshmend {
 
 inline constexpr std::string_view kProgramName = "meshmend";
 
-/// Printed for --help, -help, /help, -h, /h, -? or /?.
-inline constexpr std::string_view kUsage =
+// meshmend --help (printed for --help, -help, /help, -h, /h, -? or /?), in pieces: the
+// lines of the raster DEM import differ in a build without it (see Usage).
+inline constexpr std::string_view kUsageIntro =
     "Usage: meshmend SUBCOMMAND [OPTIONS] FILES...   (for scripts and shells)\n"
     "       meshmend [COMMAND LINE]                  (the simulator's own form)\n"
-    "Patches the elevations of an installed theater and recalculates its normals.\n"
+    "Patches the elevations of an installed theater and recalculates its normals.\n";
+inline constexpr std::string_view kUsageSubcommands =
     "\n"
     "Subcommands (meshmend SUBCOMMAND --help tells more):\n"
     "  normals  [COMMON]                  normals of levels 0 to 5\n"
     "  replace  --level N [COMMON] BASE   the level pair BASE.lN / BASE.oN receives\n"
     "                                     the theater's own level-N elevations\n"
     "  update   [COMMON] FILE             levels 0 to 5 take the elevations of a\n"
-    "                                     saved file\n"
+    "                                     saved file\n";
+inline constexpr std::string_view kUsageElev =
     "  elev     (--level N | --levels 0-N) [--min M] [--max METRES]\n"
     "           [--lat DEG] [--lon DEG] [--resampling METHOD] [COMMON] MAPFILE\n"
     "                                     from a DED file, a 24-bit BMP or any\n"
     "                                     raster DEM GDAL reads (GeoTIFF, .hgt,\n"
-    "                                     DTED, VRT, ...), warped onto the posts\n"
+    "                                     DTED, VRT, ...), warped onto the posts\n";
+inline constexpr std::string_view kUsageElevWithoutDems =
+    "  elev     (--level N | --levels 0-N) [--min M] [--max METRES]\n"
+    "           [--lat DEG] [--lon DEG] [COMMON] MAPFILE\n"
+    "                                     from a DED file or a 24-bit BMP\n";
+inline constexpr std::string_view kUsageAfterElev =
     "  elevsave (as elev) MAPFILE SAVEFILE\n"
     "                                     level 0's new elevations saved to SAVEFILE\n"
     "  COMMON: --theater DIR (default: the registry's current theater), --name NAME,\n"
@@ -42,9 +54,13 @@ inline constexpr std::string_view kUsage =
     "  ~Update ~FILE                      levels 0 to 5 take the elevations of a\n"
     "                                     saved file\n"
     "  ~Elev=N [MIN [MAX [LAT [LON]]]] ~MAP\n"
-    "                                     level N (-N: levels 0 to N) from a DED\n"
+    "                                     level N (-N: levels 0 to N) from a DED\n";
+inline constexpr std::string_view kUsageElevDirective =
     "                                     file, a 24-bit BMP or a raster DEM; MIN,\n"
-    "                                     MAX in metres,\n"
+    "                                     MAX in metres,\n";
+inline constexpr std::string_view kUsageElevDirectiveWithoutDems =
+    "                                     file or a 24-bit BMP; MIN, MAX in metres,\n";
+inline constexpr std::string_view kUsageAfterElevDirective =
     "                                     LAT/LON the south-west corner in decimal\n"
     "                                     degrees\n"
     "  ~ElevSave=0 MIN MAX LAT LON ~MAP ~FILE\n"
@@ -73,6 +89,20 @@ inline constexpr std::string_view kUsage =
     "the console, Ctrl-C or SIGTERM stops the run (one line says what was saved);\n"
     "a second one ends the program at once; a run ends with one line saying what\n"
     "it did.\n";
+
+/// The whole of meshmend --help, of a build with or without the raster DEM import; the
+/// latter says under the first lines that the import is not part of it.
+inline std::string Usage(elevtool::RasterDems dems = elevtool::kBuildRasterDems) {
+  const bool read = dems == elevtool::RasterDems::Read;
+  std::string usage(kUsageIntro);
+  if (!read) usage += elevtool::texts::kNoRasterDemsLine;
+  usage += kUsageSubcommands;
+  usage += read ? kUsageElev : kUsageElevWithoutDems;
+  usage += kUsageAfterElev;
+  usage += read ? kUsageElevDirective : kUsageElevDirectiveWithoutDems;
+  usage += kUsageAfterElevDirective;
+  return usage;
+}
 
 /// The dialog's credit line.
 inline constexpr std::string_view kCreditLine = "Terrain tools for theater authors";

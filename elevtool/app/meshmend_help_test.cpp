@@ -25,13 +25,13 @@ TEST(MeshmendHelp, EveryUsageTextFitsEightyColumns) {
     bool onStderr;
     std::string text;  // what the stream holds whole, or its start on stderr
   } cases[] = {
-      {{"--help"}, 0, false, std::string(meshmend::kUsage)},
-      {{"-help"}, 0, false, std::string(meshmend::kUsage)},
-      {{"/help"}, 0, false, std::string(meshmend::kUsage)},
-      {{"-h"}, 0, false, std::string(meshmend::kUsage)},
-      {{"/h"}, 0, false, std::string(meshmend::kUsage)},
-      {{"-?"}, 0, false, std::string(meshmend::kUsage)},
-      {{"/?"}, 0, false, std::string(meshmend::kUsage)},
+      {{"--help"}, 0, false, meshmend::Usage()},
+      {{"-help"}, 0, false, meshmend::Usage()},
+      {{"/help"}, 0, false, meshmend::Usage()},
+      {{"-h"}, 0, false, meshmend::Usage()},
+      {{"/h"}, 0, false, meshmend::Usage()},
+      {{"-?"}, 0, false, meshmend::Usage()},
+      {{"/?"}, 0, false, meshmend::Usage()},
       {{"normals", "--help"}, 0, false, elevtool::SubcommandHelp("normals")},
       {{"replace", "-h"}, 0, false, elevtool::SubcommandHelp("replace")},
       {{"update", "--help"}, 0, false, elevtool::SubcommandHelp("update")},

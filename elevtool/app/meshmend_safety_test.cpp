@@ -124,7 +124,7 @@ TEST_F(MeshmendSafety, HelpVersionAndLinesNotUnderstoodTouchNothing) {
   auto refused = [](const texts::Box& box, std::initializer_list<std::string_view> args) {
     return Box(box, args) + "\n";
   };
-  const std::string usage(meshmend::kUsage.substr(0, meshmend::kUsage.find('\n') + 1));
+  const std::string usage(meshmend::kUsageIntro.substr(0, meshmend::kUsageIntro.find('\n') + 1));
   const std::string version = std::string(texts::kVersion) + "\n";
   const struct {
     std::vector<std::string> args;

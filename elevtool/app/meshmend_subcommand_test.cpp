@@ -170,7 +170,10 @@ TEST_F(MeshmendSubcommand, AFailedRunEndsWithOneAndSaysWhatItKept) {
       {"no such DED", {"elev", "--level", "2", "--theater", theater, home + "/maps/none.ded"}},
       {"a DED wholly outside", {"elev", "--level", "2", "--theater", theater, dir / "far.ded"}},
       {"a replace pair that is not there", {"replace", "--level", "2", "--theater", theater, home + "/none"}},
+      // Neither a DED nor a BMP, and no raster any build reads.
+      {"the head of a TIFF", {"elev", "--level", "2", "--theater", theater, dir / "cut.tif"}},
   };
+  testing_support::WriteBytes(dir / "cut.tif", {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0});
   const Files before = FilesBelow(theater);
   for (const auto& c : refusals) {
     SCOPED_TRACE(c.what);

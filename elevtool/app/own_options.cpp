@@ -14,7 +14,10 @@ namespace meshmend {
 
 std::optional<int> HandleOwnWords(std::string_view line, std::FILE* out, std::FILE* err) {
   const platform::OwnRequests own = elevtool::FindOwnWords(line);
-  if (own.help) std::fwrite(kUsage.data(), 1, kUsage.size(), out);
+  if (own.help) {
+    const std::string usage = Usage();
+    std::fwrite(usage.data(), 1, usage.size(), out);
+  }
   if (own.version) {
     const std::string_view version = elevtool::texts::kVersion;
     std::fprintf(out, "%.*s\n", static_cast<int>(version.size()), version.data());

@@ -4,6 +4,7 @@
 #include "platform/text_util.h"
 #include "scope/app/app_texts.h"
 #include "scope/app/command_args.h"
+#include "scope/app/usage_text.h"
 #include "scope/theater_checks.h"
 
 namespace scope {
@@ -12,7 +13,8 @@ int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::F
   const std::optional<CommandArgs> parsed = ParseCommandArgs("check", args, {}, err);
   if (!parsed) return 2;
   if (parsed->help) {
-    std::fwrite(texts::kUsageText.data(), 1, texts::kUsageText.size(), out);
+    const std::string usage = UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), out);
     return platform::FinishPrintedText(out, err, texts::kProgramName);
   }
   const TheaterCheck check = CheckTheater(parsed->dir);

@@ -12,9 +12,12 @@
 #include "platform/text_util.h"
 #include "scope/app/app_texts.h"
 #include "scope/app/check_command.h"
-#include "scope/app/export_command.h"
 #include "scope/app/info_command.h"
+#include "scope/app/usage_text.h"
+#ifdef THEATER_WITH_GDAL
+#include "scope/app/export_command.h"
 #include "scope/app/render_command.h"
+#endif
 
 namespace {
 
@@ -29,9 +32,14 @@ struct CommandEntry {
 constexpr CommandEntry kCommands[] = {
     {"info", scope::RunInfoCommand},
     {"check", scope::RunCheckCommand},
+#ifdef THEATER_WITH_GDAL
     {"render", scope::RunRenderCommand},
     {"export", scope::RunExportCommand},
+#endif
 };
+
+/// Commands a build without GDAL leaves out: refused as unknown, but naming the reason.
+constexpr std::string_view kLeftOutCommands[] = {"render", "export"};
 
 void SayRefusal(const std::string& line) {
   std::fprintf(stderr, "%s\n%.*s\n", line.c_str(), static_cast<int>(scope::texts::kSeeHelp.size()),
@@ -51,7 +59,8 @@ int main(int argc, char** argv) {
   }
   const std::string& first = words.front();
   if (first == "-h" || first == "--help") {
-    std::fwrite(texts::kUsageText.data(), 1, texts::kUsageText.size(), stdout);
+    const std::string usage = scope::UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
     return platform::FinishPrintedText(stdout, stderr, texts::kProgramName);
   }
   if (first == "--version") {
@@ -60,6 +69,12 @@ int main(int argc, char** argv) {
   }
   for (const CommandEntry& command : kCommands)
     if (first == command.name) return command.run({words.begin() + 1, words.end()}, stdout, stderr);
+  for (std::string_view command : kLeftOutCommands) {
+    if (first == command) {
+      std::fprintf(stderr, "%s\n", platform::FormatText(texts::kLeftOutCommand, {command}).c_str());
+      return 2;
+    }
+  }
   SayRefusal(platform::FormatText(texts::kBadCommand, {first}));
   return 2;
 }

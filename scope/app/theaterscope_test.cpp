@@ -15,7 +15,9 @@
 #include "platform/testing/line_width.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text_util.h"
 #include "scope/app/app_texts.h"
+#include "scope/app/usage_text.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_reader.h"
 #include "terrain/testing/file_states.h"
@@ -352,6 +354,7 @@ TEST_F(Theaterscope, HelpAndVersion) {
   EXPECT_EQ(version.out, std::string(scope::texts::kVersionText) + "\n");
 }
 
+#ifdef THEATER_WITH_GDAL
 // A level whose normals are meshmend's own comes back byte for byte from its export: the
 // GeoTIFF holds each post's feet in the cell centred on it, and meshmend's import of it by
 // the nearest pixel puts every post back and recalculates the same normals.
@@ -372,5 +375,31 @@ TEST_F(Theaterscope, AnExportedLevelImportedByTheNearestPixelIsTheSameFile) {
     EXPECT_EQ(testing_support::Differences(before, FilesBelow(dir)), "");
   }
 }
+#else
+// A build without GDAL has no render and export: each is refused with one line saying
+// so, exit code 2, and nothing is written.
+TEST_F(Theaterscope, RenderAndExportAreNotPartOfThisBuild) {
+  const std::string dir = temp / "theater";
+  MakeTheater(dir, 2);
+  const std::vector<std::vector<std::string>> lines = {
+      {"render", dir, "--level", "2", "--view", "hillshade", temp / "out.png"},
+      {"render", dir, "--far-tiles", temp / "atlas.png"},
+      {"export", dir, "--level", "0", temp / "out.tif"},
+      {"export", "--help"},
+  };
+  const testing_support::FileStates before = FilesBelow(temp.Path().string());
+  for (const auto& args : lines) {
+    SCOPED_TRACE(args.front() + " " + args[1]);
+    const ProgramRun run = Scope(args, dir);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, platform::FormatText(scope::texts::kLeftOutCommand, {args.front()}) + "\n");
+    EXPECT_EQ(testing_support::Differences(before, FilesBelow(temp.Path().string())), "");
+  }
+  const ProgramRun help = RunProgram(kTheaterscope, {"--help"}, prefix);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out, scope::UsageText(scope::DrawingCommands::LeftOut));
+}
+#endif
 
 }  // namespace
