@@ -192,15 +192,17 @@ TEST(ParallelFor, WorkReachesOtherThreadsWhileTheCallerGoesOn) {
   if (ParallelThreads() < 2) GTEST_SKIP() << "one core";
   std::mutex lock;
   std::set<std::thread::id> threads;
+  std::atomic<bool> gaveUp{false};  // once: the caller alone would wait on every range
   ParallelFor(64, [&](std::size_t, std::size_t) {
     {
       std::lock_guard<std::mutex> hold(lock);
       threads.insert(std::this_thread::get_id());
     }
-    WaitFor([&] {
-      std::lock_guard<std::mutex> hold(lock);
-      return threads.size() >= 2;
-    });
+    if (!gaveUp && !WaitFor([&] {
+          std::lock_guard<std::mutex> hold(lock);
+          return threads.size() >= 2;
+        }))
+      gaveUp = true;
   });
   EXPECT_GE(threads.size(), 2u);
 

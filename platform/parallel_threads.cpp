@@ -32,8 +32,10 @@ class Pool {
   // Threads a pass may use now, the calling thread included: the request or every core,
   // under the smallest ThreadLimit alive.
   int Threads() {
+    const int wanted = ParallelThreads();
     std::lock_guard<std::mutex> hold(lock_);
-    return ThreadsHeld();
+    wanted_ = wanted;
+    return Cap();
   }
 
   void AddLimit(int threads) {
@@ -49,12 +51,12 @@ class Pool {
   }
 
   // Queues `count` tickets for workers, first starting as many as the cap lets take part
-  // beside the caller (never more than the other cores).
+  // beside the caller (never more than the other cores). Follows a call of Threads.
   void Post(int count, const Ticket& ticket) {
     {
       std::lock_guard<std::mutex> hold(lock_);
       for (int k = 0; k < count; ++k) tickets_.push_back(ticket);
-      for (const int most = std::min(ThreadsHeld(), Cores()) - 1; started_ < most; ++started_)
+      for (const int most = std::min(Cap(), Cores()) - 1; started_ < most; ++started_)
         std::thread([this] { Work(); }).detach();
     }
     if (count == 1) wake_.notify_one();
@@ -62,15 +64,13 @@ class Pool {
   }
 
  private:
-  int ThreadsHeld() const {  // lock_ held
-    const int wanted = ParallelThreads();
-    return limits_.empty() ? wanted : std::min(wanted, *limits_.begin());
-  }
+  // Threads() as last asked, lock_ held. Workers never read the environment themselves.
+  int Cap() const { return limits_.empty() ? wanted_ : std::min(wanted_, *limits_.begin()); }
 
   void Work() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-      wake_.wait(hold, [this] { return !tickets_.empty() && busy_ < ThreadsHeld() - 1; });
+      wake_.wait(hold, [this] { return !tickets_.empty() && busy_ < Cap() - 1; });
       Ticket ticket = std::move(tickets_.front());
       tickets_.pop_front();
       ++busy_;
@@ -87,6 +87,7 @@ class Pool {
   std::condition_variable wake_;
   std::deque<Ticket> tickets_;
   std::multiset<int> limits_;
+  int wanted_ = 1;
   int started_ = 0;
   int busy_ = 0;
 };
@@ -96,8 +97,8 @@ Pool& ThePool() {
   return *pool;
 }
 
-// One ParallelFor: [0, count) cut into `units` pieces of at most `grain` indices (and more
-// than half a grain), handed out in runs that shrink as the pieces run out so that late
+// One ParallelFor: [0, count) cut into `units` pieces of at most `grain` indices (and at
+// least half as many), handed out in runs that shrink as the pieces run out so that late
 // threads still find work and early ones do not take it all.
 struct Loop {
   std::size_t count = 0;
