@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,6 +22,20 @@ namespace platform {
 namespace {
 
 int Cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+// Polls `seen` for about as long as waking a sleeping thread takes; true once it holds.
+template <typename Seen>
+bool LookAMoment(Seen seen) {
+  constexpr auto kMoment = std::chrono::microseconds(500);
+  const auto until = std::chrono::steady_clock::now() + kMoment;
+  for (;;) {
+    for (int k = 0; k < 32; ++k) {
+      if (seen()) return true;
+      std::this_thread::yield();
+    }
+    if (std::chrono::steady_clock::now() >= until) return seen();
+  }
+}
 
 // The threads of the process's passes. Made on first use and never destroyed: its workers
 // are detached and sleep on its condition at exit, so a pass started from a static
@@ -56,9 +71,11 @@ class Pool {
     {
       std::lock_guard<std::mutex> hold(lock_);
       for (int k = 0; k < count; ++k) tickets_.push_back(ticket);
+      queued_.store(tickets_.size(), std::memory_order_relaxed);
       for (const int most = std::min(Cap(), Cores()) - 1; started_ < most; ++started_)
         std::thread([this] { Work(); }).detach();
     }
+    if (sleeping_ == 0) return;  // the idle ones still look for work
     if (count == 1) wake_.notify_one();
     else wake_.notify_all();
   }
@@ -67,29 +84,45 @@ class Pool {
   // Threads() as last asked, lock_ held. Workers never read the environment themselves.
   int Cap() const { return limits_.empty() ? wanted_ : std::min(wanted_, *limits_.begin()); }
 
+  // Takes the lock without sleeping on it: a pass's tickets are taken by every worker at
+  // once, and a worker put to sleep on the lock would join the pass late.
+  static void LockBusily(std::unique_lock<std::mutex>& hold) {
+    while (!hold.try_lock()) std::this_thread::yield();
+  }
+
   void Work() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-      wake_.wait(hold, [this] { return !tickets_.empty() && busy_ < Cap() - 1; });
+      if (tickets_.empty() || busy_ >= Cap() - 1) {
+        // Passes come in quick runs: look for the next one a moment before sleeping.
+        hold.unlock();
+        LookAMoment([this] { return queued_.load(std::memory_order_relaxed) > 0; });
+        LockBusily(hold);
+        ++sleeping_;
+        wake_.wait(hold, [this] { return !tickets_.empty() && busy_ < Cap() - 1; });
+        --sleeping_;
+      }
       Ticket ticket = std::move(tickets_.front());
       tickets_.pop_front();
+      queued_.store(tickets_.size(), std::memory_order_relaxed);
       ++busy_;
       hold.unlock();
       ticket();
       ticket = nullptr;  // drops the owner's state outside the lock
-      hold.lock();
+      LockBusily(hold);
       --busy_;
-      if (!tickets_.empty()) wake_.notify_one();
     }
   }
 
   std::mutex lock_;
   std::condition_variable wake_;
   std::deque<Ticket> tickets_;
+  std::atomic<std::size_t> queued_{0};  // tickets_.size(), for workers looking without the lock
   std::multiset<int> limits_;
   int wanted_ = 1;
   int started_ = 0;
   int busy_ = 0;
+  int sleeping_ = 0;
 };
 
 Pool& ThePool() {
@@ -106,8 +139,8 @@ struct Loop {
   std::size_t parties = 1;
   const std::function<void(std::size_t, std::size_t)>* body = nullptr;
   std::atomic<std::size_t> next{0};
-  std::size_t done = 0;  // pieces ended, under `lock`
-  std::mutex lock;
+  std::atomic<std::size_t> done{0};  // pieces ended
+  std::mutex lock;  // only for the caller's sleep
   std::condition_variable ended;
 
   std::size_t Start(std::size_t unit) const {
@@ -122,10 +155,9 @@ struct Loop {
       const std::size_t run = std::max<std::size_t>(1, (units - first) / (2 * parties));
       if (!next.compare_exchange_weak(first, first + run, std::memory_order_relaxed)) continue;
       (*body)(Start(first), Start(first + run));
-      {
+      if (done.fetch_add(run, std::memory_order_acq_rel) + run == units) {
         std::lock_guard<std::mutex> hold(lock);
-        done += run;
-        if (done == units) ended.notify_all();
+        ended.notify_all();
       }
       first = next.load(std::memory_order_relaxed);
     }
@@ -133,8 +165,10 @@ struct Loop {
 
   // Returns when every piece has ended, wherever it ran.
   void Wait() {
+    auto over = [this] { return done.load(std::memory_order_acquire) == units; };
+    if (LookAMoment(over)) return;
     std::unique_lock<std::mutex> hold(lock);
-    ended.wait(hold, [this] { return done == units; });
+    ended.wait(hold, over);
   }
 };
 
