@@ -68,14 +68,16 @@ class Pool {
   // Queues `count` tickets for workers, first starting as many as the cap lets take part
   // beside the caller (never more than the other cores). Follows a call of Threads.
   void Post(int count, const Ticket& ticket) {
+    bool asleep = false;
     {
       std::lock_guard<std::mutex> hold(lock_);
       for (int k = 0; k < count; ++k) tickets_.push_back(ticket);
       queued_.store(tickets_.size(), std::memory_order_relaxed);
       for (const int most = std::min(Cap(), Cores()) - 1; started_ < most; ++started_)
         std::thread([this] { Work(); }).detach();
+      asleep = sleeping_ > 0;  // the others still look for work
     }
-    if (sleeping_ == 0) return;  // the idle ones still look for work
+    if (!asleep) return;
     if (count == 1) wake_.notify_one();
     else wake_.notify_all();
   }
