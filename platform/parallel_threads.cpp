@@ -14,7 +14,6 @@
 #include <set>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/thread_request.h"
 
