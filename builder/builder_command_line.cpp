@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/fs_path.h"
 #include "platform/own_words.h"
 #include "platform/text_util.h"
 
@@ -21,7 +22,7 @@ bool IsOwnWord(std::string_view arg) {
 
 bool Exists(std::string_view path) {
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(path), error);
+  return std::filesystem::exists(platform::FsPath(path), error);
 }
 
 void Refuse(BuilderCommandLine& line, LineFault fault, std::string_view arg) {

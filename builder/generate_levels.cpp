@@ -18,10 +18,12 @@
 #include "builder/normal_patches.h"
 #include "builder/refine_block.h"
 #include "builder/thumbnail.h"
+#include "platform/fs_path.h"
 #include "platform/last_error_report.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/parallel.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "platform/thread_request.h"
 #include "terrain/block_digest.h"
@@ -52,7 +54,7 @@ std::string LevelFile(const std::string& theaterDir, int level) {
   return terrain::LevelPath(theaterDir, level, terrain::DirJoin::AlwaysSlash);
 }
 std::string TextureFile(const std::string& theaterDir, std::string_view name) {
-  return theaterDir + "/texture/" + std::string(name);
+  return platform::JoinPathAlways(theaterDir, "texture/" + std::string(name));
 }
 
 // Block rows per band: as many as fit `perBlock` bytes each in `bandBytes`, at least one.
@@ -219,7 +221,7 @@ bool Generator::RegisterOutputs() {
   // Only an existing palette is patched; the builder never makes one. It goes last, so
   // that its far-tile count never names tiles that are not in place.
   std::error_code error;
-  patchPalette_ = !settings_.levels01Only && std::filesystem::exists(palette, error);
+  patchPalette_ = !settings_.levels01Only && std::filesystem::exists(platform::FsPath(palette), error);
   if (patchPalette_) targets.push_back(palette);
   // What runs killed outright left behind goes, also beside outputs this run leaves alone.
   for (const std::string& file : everyOutput) {

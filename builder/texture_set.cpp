@@ -1,11 +1,16 @@
 #include "builder/texture_set.h"
 
 #include <unzip.h>
+#ifdef _WIN32
+#include <iowin32.h>
+#endif
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "platform/file.h"
+#include "platform/fs_path.h"
 #include "terrain/byte_order.h"
 
 namespace builder {
@@ -142,7 +147,16 @@ TextureRecord* TextureCatalogue::FindTextureRecord(std::int32_t tileId) {
 
 bool TextureArchive::OpenArchive(const std::string& path) {
   Close();
+#ifdef _WIN32
+  // minizip's own file functions take the name in the ANSI code page; iowin32's wide ones
+  // take any name.
+  zlib_filefunc64_def functions;
+  fill_win32_filefunc64W(&functions);
+  const std::wstring wide = platform::FsPath(path).wstring();
+  handle_ = unzOpen2_64(wide.c_str(), &functions);
+#else
   handle_ = unzOpen(path.c_str());
+#endif
   return handle_ != nullptr;
 }
 

@@ -662,6 +662,9 @@ LevelIoResult JobEngine::SaveWhole(WorkerTask& task, platform::Progress& progres
   if (!replacement.Start() || !output.Create(replacement.TemporaryPath())) return failed(errno);
   LevelIoResult result = SaveLevel(task.files, task.shape, task.matrix, progress, messages, &task.image, &output);
   output.Close();
+  // Nothing reads the old level once the new one is whole; where it cannot be renamed
+  // over while open, it is closed now rather than after the rename.
+  if (!platform::kCanReplaceOpenFiles && result == LevelIoResult::Done) task.files.level.Close();
   if (result == LevelIoResult::Done && !replacement.Commit()) return failed(errno);
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include "elevtool/dem_import.h"
 #include "elevtool/elevtool_texts.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 
 namespace elevtool {
@@ -99,15 +100,15 @@ bool LevelInRange(std::int32_t level) { return level >= kFirstLevel && level <= 
 
 // The theater's name by default: the directory's last component, trailing slashes aside.
 std::string LastComponent(string_view dir) {
-  while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
-  const std::size_t slash = dir.rfind('/');
+  while (dir.size() > 1 && platform::IsPathSeparator(dir.back())) dir.remove_suffix(1);
+  const std::size_t slash = platform::LastSeparator(dir);
   if (slash != string_view::npos && dir.size() > 1) dir.remove_prefix(slash + 1);
   return std::string(dir.substr(0, kMaxTheaterName));
 }
 
 bool IsBmpPath(const std::string& path) {
   const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = platform::LastSeparator(path);
   if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return false;
   return platform::StartsWithIgnoreCase(string_view(path).substr(dot + 1), "bmp");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elevtool/testing/same_settings.h"
+#include "platform/path_text.h"
 
 namespace elevtool {
 namespace {
@@ -61,6 +62,43 @@ TEST(SubcommandLine, LinesGiveTheSettingsOfTheSimulatorsLine) {
   const SubcommandParse tildes = ParseSubcommandLine(Args{"elevsave", "--level=0", "/p/PROGRA~1/a.ded", "~/s.dat"});
   EXPECT_EQ(tildes.settings.mapFile, "/p/PROGRA~1/a.ded");
   EXPECT_EQ(tildes.settings.userFile, "~/s.dat");
+}
+
+// The theater's name and a BMP's extension are found past the directory's last separator
+// of this system: a backslash is a letter of a name on POSIX, a separator on Windows.
+TEST(SubcommandLine, NamesAreSplitAtThisSystemsSeparators) {
+  constexpr bool windows = platform::kPathSeparator == '\\';
+  const struct {
+    std::string theater;
+    std::string posixName, windowsName;
+  } names[] = {
+      {"/sim/terrdata/korea/", "korea", "korea"},
+      {"/sim/k\\o", "k\\o", "o"},
+      {"C:\\Sim\\terrdata\\korea\\", "C:\\Sim\\terrdata\\korea\\", "korea"},
+      {"C:\\Sim/korea\\/", "korea\\", "korea"},
+      {"/", "/", "/"},
+  };
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.theater);
+    const SubcommandParse parse = ParseSubcommandLine(Args{"normals", "--theater", c.theater});
+    ASSERT_EQ(parse.fault, SubcommandFault::None) << SubcommandFaultLine(parse);
+    EXPECT_EQ(parse.settings.theaterName, windows ? c.windowsName : c.posixName);
+  }
+  const struct {
+    std::string map;
+    bool posixBmp, windowsBmp;
+  } maps[] = {
+      {"/m/hills.bmp", true, true},
+      {"/m.bmp\\a", true, false},
+      {"/m.bmp/a", false, false},
+      {"C:\\m.bmp\\hills.ded", false, false},
+  };
+  for (const auto& c : maps) {
+    SCOPED_TRACE(c.map);
+    const SubcommandParse parse = ParseSubcommandLine(Args{"elev", "--level", "2", c.map});
+    ASSERT_EQ(parse.fault, SubcommandFault::None) << SubcommandFaultLine(parse);
+    EXPECT_EQ(parse.settings.bmpInput, windows ? c.windowsBmp : c.posixBmp);
+  }
 }
 
 // The simulator's line has no word for it: a raster DEM's warp method is the subcommand

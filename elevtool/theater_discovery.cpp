@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/fs_path.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "terrain/level_geometry.h"
 #include "terrain/level_paths.h"
@@ -41,7 +43,7 @@ std::string TheaterNameFrom(std::string value) {
 
 std::uint64_t FileSize(const std::string& path) {
   std::error_code error;
-  std::uintmax_t size = std::filesystem::file_size(path, error);
+  std::uintmax_t size = std::filesystem::file_size(platform::FsPath(path), error);
   return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
@@ -71,7 +73,7 @@ DiscoveredTheater DiscoverTheater(RunSettings& settings, const DiscoveryEnvironm
   if (!settings.nativePaths) {
     // A bare file name lies in the current directory.
     if (!settings.userFile.empty() && settings.userFile.find_first_of("\\/") == std::string::npos)
-      settings.userFile = environment.currentDirectory + "/" + settings.userFile;
+      settings.userFile = platform::JoinPathAlways(environment.currentDirectory, settings.userFile);
     settings.userFile = paths.NativeFromRoot(settings.userFile, &found.caseNotes);
     settings.mapFile = paths.NativeFromRoot(settings.mapFile, &found.caseNotes);
   }

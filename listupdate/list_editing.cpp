@@ -5,15 +5,13 @@
 
 #include "listupdate/theater_list.h"
 #include "platform/last_error_report.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 
 namespace listupdate {
 
 std::string InstallFilePath(const std::string& installPath, std::string_view name) {
-  std::string path = installPath;
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  path.append(name);
-  return path;
+  return platform::JoinPath(installPath, name);
 }
 
 namespace {
@@ -22,13 +20,6 @@ struct ListPaths {
   std::string list;
   std::string temp;
 };
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 bool Fail(platform::Messages& messages, std::string_view pattern, std::string_view path,
           std::string_view reason) {
@@ -48,7 +39,7 @@ std::optional<ListPaths> PathsOf(const UpdaterState& state, ListFiles& files, pl
                   platform::MessageIcon::Error);
     return std::nullopt;
   }
-  return ListPaths{target, InstallFilePath(DirectoryOf(target), kTempName)};
+  return ListPaths{target, InstallFilePath(platform::DirectoryOf(target), kTempName)};
 }
 
 std::optional<std::string> ReadList(const ListPaths& paths, ListFiles& files, platform::Messages& messages) {

@@ -6,19 +6,13 @@
 
 #include "platform/file.h"
 #include "platform/file_replacement.h"
+#include "platform/path_text.h"
 
 namespace listupdate {
 
 namespace {
 
 FileResult Errno() { return FileResult{errno != 0 ? errno : EIO}; }
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -71,7 +65,7 @@ FileResult DiskListFiles::ReplaceWith(const std::string& from, const std::string
   if (!platform::RenameFile(from, to)) return Errno();
   // Makes the rename itself durable. The list is already replaced at this point, so a
   // directory that cannot be synced (some file systems refuse) is no failure of the edit.
-  (void)platform::SyncDirectory(DirectoryOf(to));
+  (void)platform::SyncDirectory(platform::DirectoryOf(to));
   return {};
 }
 

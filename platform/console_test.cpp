@@ -1,10 +1,15 @@
 #include "platform/console.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +71,12 @@ class PipeStream {
  public:
   PipeStream() {
     int ends[2];
+#ifdef _WIN32
+    // Room for all a case writes: the case reads only once the display is gone.
+    if (::_pipe(ends, 1u << 20, _O_BINARY) == 0) {
+#else
     if (::pipe(ends) == 0) {
+#endif
       read_ = ends[0];
       stream_ = ::fdopen(ends[1], "w");
     }
@@ -187,6 +197,8 @@ TEST(ConsoleProgress, FinishEndsTheLastPassBeforeASummary) {
 }  // namespace
 }  // namespace platform
 
+#ifndef _WIN32
+// A console of Windows cannot be made and read back by a test as a pseudo-terminal can.
 namespace platform {
 namespace {
 
@@ -316,3 +328,4 @@ TEST(ConsoleProgress, RedrawsOneLineWithinTheTerminalsWidth) {
 
 }  // namespace
 }  // namespace platform
+#endif

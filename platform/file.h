@@ -98,7 +98,11 @@ class File {
   bool SetOwner(std::uint32_t user, std::uint32_t group) const;
 
  private:
+#ifdef _WIN32
+  std::intptr_t fd_ = -1;  ///< the HANDLE; -1 (INVALID_HANDLE_VALUE) when none is open
+#else
   int fd_ = -1;
+#endif
 };
 
 /// The status of the file `path` names (links followed); nothing (errno set) when it

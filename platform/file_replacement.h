@@ -9,6 +9,15 @@
 
 namespace platform {
 
+/// Whether a file may be renamed over while this process still holds it open. POSIX
+/// systems allow it (the old file lives on until its last close); Windows refuses the
+/// rename, so a writer closes the old file first there.
+#ifdef _WIN32
+inline constexpr bool kCanReplaceOpenFiles = false;
+#else
+inline constexpr bool kCanReplaceOpenFiles = true;
+#endif
+
 /// Where a replacement of `path` must go: `path` itself, or the file its symbolic link
 /// (or chain of links) names, so that the link stays a link and its file gets the edit.
 /// A relative link is taken from the link's directory. False, errno set (ENOENT for a

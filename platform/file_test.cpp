@@ -1,8 +1,10 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -121,7 +123,9 @@ TEST(File, FailuresKeepTheSystemsErrorNumber) {
   TempDir dir;
   WriteBytes(dir / "there", {'x'});
   std::filesystem::create_directory(dir / "folder");
+#ifndef _WIN32
   ::symlink((dir / "there").c_str(), (dir / "link").c_str());
+#endif
   struct Case {
     const char* what;
     bool (*open)(File&, const std::string&);
@@ -135,9 +139,12 @@ TEST(File, FailuresKeepTheSystemsErrorNumber) {
   const Case cases[] = {
       {"read a missing file", read, dir / "missing", ENOENT},
       {"write a directory", readWrite, dir / "folder", EISDIR},
+      {"create over a directory", create, dir / "folder", EISDIR},
       {"create in a missing directory", create, dir / "missing/file", ENOENT},
       {"create anew over a file", createNew, dir / "there", EEXIST},
+#ifndef _WIN32
       {"create anew through a link", createNew, dir / "link", EEXIST},
+#endif
   };
   for (const Case& c : cases) {
     File file;
@@ -148,12 +155,15 @@ TEST(File, FailuresKeepTheSystemsErrorNumber) {
   }
   EXPECT_EQ(Text(dir / "there"), "x") << "refused creates leave the file alone";
 
+#ifndef _WIN32
+  // Windows has no device that is always full.
   File full;
   ASSERT_TRUE(full.OpenReadWrite("/dev/full"));
   errno = 0;
   EXPECT_FALSE(full.Write("abc", 3));
   EXPECT_EQ(errno, ENOSPC);
   EXPECT_NE(full.Status()->kind, FileKind::Plain);
+#endif
 
   errno = 0;
   EXPECT_FALSE(RenameFile(dir / "missing", dir / "there"));
@@ -169,6 +179,8 @@ TEST(File, FailuresKeepTheSystemsErrorNumber) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+#ifndef _WIN32
+// The umask and the permission bits beyond read-only are POSIX's alone.
 TEST(File, CreateEmptiesAnOldFileAndTakesTheGivenBits) {
   TempDir dir;
   WriteBytes(dir / "old", {'o', 'l', 'd'});
@@ -184,6 +196,61 @@ TEST(File, CreateEmptiesAnOldFileAndTakesTheGivenBits) {
   ASSERT_TRUE(file.CreateNew(dir / "newer", 0600));
   EXPECT_EQ(file.Status()->kind, FileKind::Plain);
   EXPECT_EQ(StatusOfPath(dir / "newer")->permissions, 0600u);
+}
+#else
+// Windows keeps of the bits only whether the owner may write: the read-only attribute.
+TEST(File, CreateEmptiesAnOldFileAndTheOwnersWriteBitIsTheReadOnlyAttribute) {
+  TempDir dir;
+  WriteBytes(dir / "old", {'o', 'l', 'd'});
+  File file;
+  ASSERT_TRUE(file.Create(dir / "old", 0600));
+  EXPECT_EQ(file.Size(), 0u);
+  ASSERT_TRUE(file.Create(dir / "new", 0666));
+  EXPECT_EQ(file.Status()->permissions, 0644u);
+  ASSERT_TRUE(file.SetPermissions(0444));
+  EXPECT_EQ(file.Status()->permissions, 0444u);
+  EXPECT_TRUE(file.Write("x", 1)) << "the open file stays writable";
+  ASSERT_TRUE(file.Close());
+  File again;
+  ASSERT_TRUE(again.OpenRead(dir / "new"));
+  ASSERT_TRUE(again.Close());
+  std::filesystem::permissions(dir / "new", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  ASSERT_TRUE(again.Create(dir / "newer", 0644));
+  ASSERT_TRUE(again.Close());
+  File readOnly;
+  ASSERT_TRUE(readOnly.OpenReadWrite(dir / "newer"));
+  ASSERT_TRUE(readOnly.SetPermissions(0444));
+  ASSERT_TRUE(readOnly.SetPermissions(0644));
+  EXPECT_EQ(StatusOfPath(dir / "newer")->permissions, 0644u);
+  EXPECT_TRUE(readOnly.SetOwner(0, 0)) << "owners are no numbers here: nothing to give";
+}
+#endif
+
+// A name beyond ASCII reaches the system as the same characters: created, looked at,
+// renamed and read back by it, and seen by that name from outside.
+TEST(File, ANameBeyondAsciiIsTheSameNameOnDisk) {
+  TempDir dir;
+  const std::string name = "Gr\xc3\xbc\xc3\x9f" "e-\xe6\x97\xa5\xe6\x9c\xac-\xf0\x9f\x97\xba";  // "Grüße-日本-🗺"
+  // Joined here: a std::filesystem::path made from a std::string takes it in the ANSI code
+  // page on Windows, not as UTF-8.
+  const std::string path = dir.Path().string() + "/" + name;
+  File file;
+  ASSERT_TRUE(file.Create(path, 0644));
+  ASSERT_TRUE(file.Write("abc", 3));
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(StatusOfPath(path));
+  EXPECT_EQ(StatusOfPath(path)->size, 3u);
+  ASSERT_TRUE(RenameFile(path, path + ".lst"));
+  const std::u8string utf8(reinterpret_cast<const char8_t*>(name.data()), name.size());
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / (utf8 + u8".lst")));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / utf8));
+  File read;
+  ASSERT_TRUE(read.OpenRead(path + ".lst"));
+  char bytes[3] = {};
+  EXPECT_EQ(read.ReadAt(0, bytes, 3), 3u);
+  EXPECT_EQ(std::string(bytes, 3), "abc");
+  ASSERT_TRUE(read.Close());
+  EXPECT_TRUE(RemoveFile(path + ".lst"));
 }
 
 TEST(File, RenameReplacesTheFileUnderTheName) {

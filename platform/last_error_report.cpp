@@ -3,14 +3,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
+
+#ifdef _WIN32
+#include "platform/system_error_win32.h"
+#endif
 
 namespace platform {
 
 std::string SystemErrorText(int code) {
+#ifdef _WIN32
+  // The errno stands for a Win32 error the platform met: the system's words for that one.
+  if (std::optional<std::string> text = Win32TextForErrno(code)) return *std::move(text);
+#endif
   if (code != 0) {
     char buffer[256] = {};
+#ifdef _WIN32
+    const char* text = strerror_s(buffer, sizeof buffer, code) == 0 ? buffer : nullptr;
+#else
     // The GNU strerror_r returns its text; it may or may not use the buffer.
     const char* text = strerror_r(code, buffer, sizeof buffer);
+#endif
     if (text != nullptr && *text != '\0' && std::strncmp(text, "Unknown error", 13) != 0)
       return text;
   }

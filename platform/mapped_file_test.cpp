@@ -47,7 +47,11 @@ TEST(MappedFile, WhatCannotBeMappedSaysWhy) {
       {dir / "missing", ENOENT},
       {dir / "empty", EINVAL},
       {dir / "folder", EISDIR},
+#ifdef _WIN32
+      {"NUL", EINVAL},
+#else
       {"/dev/null", EINVAL},
+#endif
   };
   for (const Case& c : cases) {
     MappedFile file;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/path_text.h"
+
 namespace platform {
 namespace {
 
@@ -9,7 +11,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // What may stand right after a path in a box's sentence without continuing its name.
 bool EndsPath(std::string_view text, std::size_t at) {
-  if (at == text.size() || text[at] == '/' || IsBlank(text[at])) return true;
+  if (at == text.size() || IsPathSeparator(text[at]) || IsBlank(text[at])) return true;
   const bool closing = std::string_view(".:,;)\"'").find(text[at]) != std::string_view::npos;
   return closing && (at + 1 == text.size() || IsBlank(text[at + 1]));
 }

@@ -28,6 +28,10 @@ TEST(NamesPath, TakesThePathOrOneBelowItAsAWholeName) {
       {"Cannot open /p/korea/terrain/theater.map.", "/p/Korea", false},
       {"No map file specified", "/p/Korea", false},
       {"Cannot open /terrain/theater.l2", "", true},
+#ifdef _WIN32
+      {"Cannot open C:\\Sim\\Korea\\terrain\\theater.map.", "C:\\Sim\\Korea", true},
+      {"Cannot open C:\\Sim\\Korea2\\terrain\\theater.map.", "C:\\Sim\\Korea", false},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " | " + c.path);

@@ -31,6 +31,8 @@ TEST(OutputFile, BackgroundWritesGiveTheSameFile) {
   }
 }
 
+#ifndef _WIN32
+// Windows has no device that is always full.
 TEST(OutputFile, BackgroundWriteFailuresShowByClose) {
   for (bool background : {false, true}) {
     OutputFile out(4096);
@@ -45,5 +47,6 @@ TEST(OutputFile, BackgroundWriteFailuresShowByClose) {
     EXPECT_FALSE(out.Write(chunk.data(), 1));
   }
 }
+#endif
 
 }  // namespace platform

@@ -1,9 +1,13 @@
 #include "platform/terminal.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,9 @@ namespace {
 bool Is(const InputByte& got, InputByte::Status status, char byte = 0) {
   return got.status == status && (status != InputByte::Status::Read || got.byte == byte);
 }
+
+#ifndef _WIN32
+// Pseudo-terminals and forked children are POSIX's; the Windows cases follow below.
 
 // In a child: standard input becomes a pipe the case writes to.
 TEST(TerminalDeathTest, InputBytesComeOneByOneThenNoneWhileWaitingThenTheEnd) {
@@ -71,6 +78,41 @@ TEST(Terminal, ColumnsComeFromTheTerminalsSizeElseColumnsElse80) {
   EXPECT_EQ(TerminalColumns(file), 80);
   std::fclose(file);
 }
+#else
+// Standard input a pipe, as when the programs are fed by another: nothing while it is
+// empty, each byte as written, then the end once its writer has gone.
+TEST(Terminal, InputBytesComeOneByOneFromAPipeThenNoneWhileWaitingThenTheEnd) {
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  ::SetStdHandle(STD_INPUT_HANDLE, readEnd);
+  const std::chrono::milliseconds wait(20);
+  EXPECT_FALSE(InputIsTerminal());
+  EXPECT_TRUE(Is(ReadInputByte(wait), InputByte::Status::None));
+  DWORD written = 0;
+  EXPECT_TRUE(::WriteFile(writeEnd, "a\n", 2, &written, nullptr) && written == 2);
+  EXPECT_TRUE(Is(ReadInputByte(wait), InputByte::Status::Read, 'a'));
+  EXPECT_TRUE(Is(ReadInputByte(wait), InputByte::Status::Read, '\n'));
+  ::CloseHandle(writeEnd);
+  EXPECT_TRUE(Is(ReadInputByte(wait), InputByte::Status::Ended));
+  ::SetStdHandle(STD_INPUT_HANDLE, input);
+  ::CloseHandle(readEnd);
+}
+
+TEST(Terminal, ColumnsOffAConsoleComeFromColumnsElse80) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const struct {
+    const char* columns;  // "" unsets it
+    int expected;
+  } cases[] = {{"132", 132}, {"0", 80}, {"-3", 80}, {"12abc", 80}, {"", 80}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(::_putenv_s("COLUMNS", c.columns), 0);
+    EXPECT_EQ(TerminalColumns(file), c.expected) << c.columns;
+  }
+  std::fclose(file);
+}
+#endif
 
 TEST(Terminal, AFileIsNoTerminal) {
   std::FILE* file = std::tmpfile();

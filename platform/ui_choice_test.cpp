@@ -1,13 +1,21 @@
 #include "platform/ui_choice.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+// Windows has no setenv: _putenv_s sets a variable, and removes it when given "".
+static int setenv(const char* name, const char* value, int) { return ::_putenv_s(name, value); }
+static int unsetenv(const char* name) { return ::_putenv_s(name, ""); }
+#endif
 
 namespace platform {
 namespace {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "builder/texture_set.h"
+#include "platform/fs_path.h"
 #include "scope/texture_files.h"
 #include "terrain/byte_order.h"
 
@@ -43,13 +44,13 @@ TheaterInfo GatherTheaterInfo(const std::string& dir) {
 
   const TexturePaths paths = TexturePathsOf(dir);
   std::error_code error;
-  if (std::filesystem::exists(paths.farTilesRaw, error)) {
-    const std::uint64_t bytes = std::filesystem::file_size(paths.farTilesRaw, error);
+  if (std::filesystem::exists(platform::FsPath(paths.farTilesRaw), error)) {
+    const std::uint64_t bytes = std::filesystem::file_size(platform::FsPath(paths.farTilesRaw), error);
     if (!error) info.farTilesRawTiles = bytes / 1024;
     if (auto pal = ReadWholeFile(paths.farTilesPal); pal && pal->size() >= 1028)
       info.farTileCount = terrain::ReadU32LE(pal->data() + 1024);
   }
-  if (std::filesystem::exists(paths.textureBin, error)) {
+  if (std::filesystem::exists(platform::FsPath(paths.textureBin), error)) {
     builder::TextureSet set;
     std::string why;
     if (builder::ReadTextureSet(paths.textureBin, set, &why)) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "scope/render_texts.h"
 
@@ -32,8 +33,8 @@ int AtlasColumns(int tiles) {
 }
 
 bool RenderFarTiles(const std::string& theaterDir, RenderImage& image, std::string& error) {
-  const std::string rawPath = theaterDir + "/texture/farTiles.raw";
-  const std::string palPath = theaterDir + "/texture/farTiles.pal";
+  const std::string rawPath = platform::JoinPathAlways(theaterDir, "texture/farTiles.raw");
+  const std::string palPath = platform::JoinPathAlways(theaterDir, "texture/farTiles.pal");
   std::vector<std::uint8_t> raw, pal;
   if (!ReadWhole(rawPath, raw, error) || !ReadWhole(palPath, pal, error)) return false;
   if (raw.size() % kFarTileBytes != 0) {

@@ -3,11 +3,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/path_text.h"
+
 namespace scope {
 
 TexturePaths TexturePathsOf(const std::string& dir) {
-  const std::string base = dir.empty() || dir.back() == '/' ? dir + "texture/" : dir + "/texture/";
-  return {base + "texture.bin", base + "texture.zip", base + "farTiles.raw", base + "farTiles.pal"};
+  return {platform::JoinPath(dir, "texture/texture.bin"), platform::JoinPath(dir, "texture/texture.zip"),
+          platform::JoinPath(dir, "texture/farTiles.raw"), platform::JoinPath(dir, "texture/farTiles.pal")};
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "builder/texture_set.h"
 #include "builder/thumbnail.h"
+#include "platform/fs_path.h"
 #include "platform/text_util.h"
 #include "scope/normal_match.h"
 #include "scope/scope_texts.h"
@@ -152,9 +153,9 @@ class Checker {
 
   void CheckFarTiles() {
     std::error_code error;
-    const bool rawThere = std::filesystem::exists(textures_.farTilesRaw, error);
+    const bool rawThere = std::filesystem::exists(platform::FsPath(textures_.farTilesRaw), error);
     if (!rawThere) return;  // no build has made far tiles yet
-    const std::uint64_t rawBytes = std::filesystem::file_size(textures_.farTilesRaw, error);
+    const std::uint64_t rawBytes = std::filesystem::file_size(platform::FsPath(textures_.farTilesRaw), error);
     if (error) {
       Add(textures_.farTilesRaw, platform::FormatText(texts::kTexturesUnreadable, {error.message()}));
       return;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/fs_path.h"
 #include "terrain/level_paths.h"
 
 namespace scope {
@@ -17,8 +18,8 @@ TheaterFiles OpenTheater(const std::string& dir) {
     level.levelPath = terrain::LevelPath(dir, n);
     level.offsetPath = terrain::OffsetPath(dir, n);
     std::error_code ignored;
-    level.levelExists = std::filesystem::exists(level.levelPath, ignored);
-    level.offsetExists = std::filesystem::exists(level.offsetPath, ignored);
+    level.levelExists = std::filesystem::exists(platform::FsPath(level.levelPath), ignored);
+    level.offsetExists = std::filesystem::exists(platform::FsPath(level.offsetPath), ignored);
     if (!files.map.header || !level.levelExists || !level.offsetExists) continue;
     const terrain::PostLayout layout = terrain::LayoutOfFlags(files.map.header->flags);
     level.geometry = terrain::CheckLevelGeometry(level.levelPath, layout);

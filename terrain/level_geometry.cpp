@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/fs_path.h"
 #include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_paths.h"
@@ -24,12 +25,12 @@ class ReadOnlyFile {
   bool Size(std::uint64_t& bytes) const {
     if (!opened_) return false;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path_, error)) {
-      errno = error ? error.value() : (std::filesystem::is_directory(path_, error) ? EISDIR : EINVAL);
+    if (!std::filesystem::is_regular_file(platform::FsPath(path_), error)) {
+      errno = error ? platform::ErrnoOf(error) : (std::filesystem::is_directory(platform::FsPath(path_), error) ? EISDIR : EINVAL);
       return false;
     }
-    bytes = std::filesystem::file_size(path_, error);
-    if (error) errno = error.value();
+    bytes = std::filesystem::file_size(platform::FsPath(path_), error);
+    if (error) errno = platform::ErrnoOf(error);
     return !error;
   }
   /// Reads exactly `size` bytes from where the last read ended; a file that ends early

@@ -1,5 +1,7 @@
 #include "terrain/level_paths.h"
 
+#include "platform/path_text.h"
+
 namespace terrain {
 
 std::string OffsetPathFor(std::string_view levelPath) {
@@ -9,10 +11,7 @@ std::string OffsetPathFor(std::string_view levelPath) {
 }
 
 static std::string Join(std::string_view dir, std::string_view rest, DirJoin join) {
-  std::string path(dir);
-  if (join == DirJoin::AlwaysSlash || (!path.empty() && path.back() != '/')) path.push_back('/');
-  path.append(rest);
-  return path;
+  return join == DirJoin::AlwaysSlash ? platform::JoinPathAlways(dir, rest) : platform::JoinPath(dir, rest);
 }
 
 std::string LevelPath(std::string_view theaterDir, int level, DirJoin join) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/file.h"
+#include "platform/fs_path.h"
 #include "platform/last_error_report.h"
 #include "terrain/byte_order.h"
 
@@ -128,11 +129,11 @@ MapParse ReadTheaterMap(const std::string& path) {
     return result;
   };
   std::error_code status;
-  if (std::filesystem::is_directory(path, status)) return cannotOpen(EISDIR);
+  if (std::filesystem::is_directory(platform::FsPath(path), status)) return cannotOpen(EISDIR);
   platform::File file;
   if (!file.OpenRead(path)) return cannotOpen(errno);
-  const std::uint64_t fileBytes = std::filesystem::file_size(path, status);
-  if (status) return cannotOpen(status.value());
+  const std::uint64_t fileBytes = std::filesystem::file_size(platform::FsPath(path), status);
+  if (status) return cannotOpen(platform::ErrnoOf(status));
   // The fixed part tells how long the table is; nothing past the tail is ever needed, so
   // a huge file named by mistake costs no more than a header.
   // A read that comes short leaves errno: EIO for a file that ended early.

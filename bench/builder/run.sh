@@ -89,6 +89,37 @@ mem_all=PASS
 for key in "${!RESULT[@]}"; do [ "${RESULT[$key]##* }" = PASS ] || mem_all=MISS; done
 echo "  memory, every theater:   peak RSS <= largest level + 128 MiB   $mem_all"
 
+# The Windows build beside this one: lodforge.exe under Wine and this build's lodforge, each
+# timed as a whole program run (start-up included) on the 128-block 7-byte theater, best of
+# RUNS. No target. THEATER_WIN64_BUILD names the Windows build (./run bench makes it).
+best_program() {  # best_program THREADS COMMAND... -> seconds of the fastest run
+  local threads=$1 best="" start end s
+  shift
+  for _ in $(seq "$RUNS"); do
+    clean "$t"
+    start=$(now)
+    if [ "$threads" = all ]; then env -u THEATER_THREADS THEATER_UI=console "$@" /auto "$t" >/dev/null 2>&1
+    else THEATER_THREADS=$threads THEATER_UI=console "$@" /auto "$t" >/dev/null 2>&1; fi
+    end=$(now)
+    s=$(calc "$end - $start")
+    if [ -z "$best" ] || awk "BEGIN { exit !($s < $best) }"; then best=$s; fi
+  done
+  echo "$best"
+}
+t=$WORK/t128_7
+WIN_LODFORGE=${THEATER_WIN64_BUILD:-}/builder/app/lodforge.exe
+echo
+if [ -n "${THEATER_WIN64_BUILD:-}" ] && [ -f "$WIN_LODFORGE" ] && [ -n "${WINEPREFIX:-}" ]; then
+  echo "lodforge, whole runs, 128b/7:   Linux     Windows (Wine)"
+  for threads in 1 all; do
+    linux=$(best_program "$threads" "$BUILD/builder/app/lodforge")
+    windows=$(best_program "$threads" "$(dirname "$0")/../../tools/wine_run.sh" "$WIN_LODFORGE")
+    printf '  %-28s %8.3f s %8.3f s\n' "threads $threads" "$linux" "$windows"
+  done
+else
+  echo "lodforge under Wine: no Windows build given (THEATER_WIN64_BUILD): not shown"
+fi
+
 # Normals peer: the level-0 normal pass of the 128-block 7-byte theater (8192 x 8192 posts).
 t=$WORK/t128_7
 level0=$t/terrain/theater.l0

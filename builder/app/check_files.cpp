@@ -3,6 +3,7 @@
 
 #include "builder/app/app_texts.h"
 #include "platform/file.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "terrain/level_geometry.h"
 #include "terrain/level_paths.h"
@@ -45,11 +46,11 @@ int CheckFiles(const std::string& theaterDir, builder::BuildServices& services,
   if (!geometry.Ok()) return services.FailAndQuit(terrain::DescribeGeometryError(geometry, level2, layout, map));
   services.StepProgress();
 
-  const std::string zip = theaterDir + "/texture/texture.zip";
+  const std::string zip = platform::JoinPathAlways(theaterDir, "texture/texture.zip");
   if (!textures.archive.OpenArchive(zip)) return services.FailAndQuit(platform::FormatText(kNoTextureZip, {zip}));
   services.StepProgress();
 
-  const std::string bin = theaterDir + "/texture/texture.bin";
+  const std::string bin = platform::JoinPathAlways(theaterDir, "texture/texture.bin");
   if (!builder::ReadTextureSet(bin, textures.set)) {
     return services.FailAndQuit(platform::FormatText(kNoTextureBin, {bin}));
   }

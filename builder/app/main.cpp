@@ -10,10 +10,10 @@
 #include "builder/app/lodforge_options.h"
 #include "builder/app/registry_dirs.h"
 #include "builder/builder_command_line.h"
-#include "platform/path_mapper.h"
 #include "platform/process_signals.h"
+#include "platform/program_start.h"
+#include "platform/system_registry.h"
 #include "platform/ui_choice.h"
-#include "platform/wine_registry.h"
 
 #ifdef THEATER_WITH_QT
 #include "builder/app/qt_build_dialog.h"
@@ -24,6 +24,7 @@ constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 #endif
 
 int main(int argc, char** argv) {
+  platform::StartProgram(argc, argv);
   platform::IgnoreFileSizeSignal();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   builder::BuilderCommandLine line = builder::ParseBuilderCommandLine(args);
@@ -36,9 +37,8 @@ int main(int argc, char** argv) {
   if (ui != platform::UiStart::Qt)
     if (auto refused = lodforge::RefuseConsoleWithoutAuto(line, stderr)) return *refused;
 
-  const std::string prefix = platform::WinePrefix();
-  platform::WineRegistry registry(prefix);
-  const lodforge::RegistryDirs registryDirs = lodforge::ReadRegistryDirs(registry, platform::PathMapper(prefix));
+  const platform::SimulatorSystem simulator = platform::OpenSimulatorSystem();
+  const lodforge::RegistryDirs registryDirs = lodforge::ReadRegistryDirs(*simulator.registry, simulator.paths);
   // Said before the folder chooser opens, so the user reads it before choosing; only a
   // directory taken from the registry has anything to say about it.
   if (line.theaterDir.empty()) lodforge::SayRegistryNotes(registryDirs, stderr);

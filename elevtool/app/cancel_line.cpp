@@ -3,6 +3,7 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/level_files.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 
 namespace meshmend {
@@ -22,7 +23,7 @@ std::string CancelLine(const RunTarget& target, const std::vector<std::string>& 
   namespace texts = elevtool::texts;
   if (replaced.empty()) return platform::FormatText(kCancelledUnchanged, {target.path});
   if (target.singleFile) return platform::FormatText(kCancelledSaved, {target.path});
-  const std::string inside = target.path + "/";
+  const std::string inside = platform::JoinPathAlways(target.path, "");
   std::string names;
   for (const std::string& path : replaced) {
     if (!names.empty()) names += ", ";

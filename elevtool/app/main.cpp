@@ -10,10 +10,10 @@
 #include "elevtool/app/own_options.h"
 #include "elevtool/app/startup.h"
 #include "platform/parallel.h"
-#include "platform/path_mapper.h"
 #include "platform/process_signals.h"
+#include "platform/program_start.h"
+#include "platform/system_registry.h"
 #include "platform/ui_choice.h"
-#include "platform/wine_registry.h"
 
 #ifdef THEATER_WITH_QT
 #include "elevtool/app/qt_front_end.h"
@@ -24,6 +24,7 @@ constexpr platform::QtDisplayCheck kQtDisplayCheck = nullptr;
 #endif
 
 int main(int argc, char** argv) {
+  platform::StartProgram(argc, argv);
   platform::IgnoreFileSizeSignal();
   // Taken before Qt removes the options it knows from argv.
   const meshmend::CommandLine command{std::vector<std::string>(argv + 1, argv + argc)};
@@ -37,9 +38,8 @@ int main(int argc, char** argv) {
   const platform::UiStart ui = platform::ChooseStartableUi(meshmend::kProgramName, kQtDisplayCheck, argc, argv,
                                                            platform::AskedQtFails::Report);
 
-  const std::string prefix = platform::WinePrefix();
-  platform::WineRegistry registry(prefix);
-  meshmend::StartupEnvironment environment{registry, platform::PathMapper(prefix), meshmend::CurrentDirectory()};
+  const platform::SimulatorSystem simulator = platform::OpenSimulatorSystem();
+  meshmend::StartupEnvironment environment{*simulator.registry, simulator.paths, meshmend::CurrentDirectory()};
   const platform::ThreadLimit threads;  // THEATER_THREADS for every pass of the run
 #ifdef THEATER_WITH_QT
   if (ui != platform::UiStart::Console)

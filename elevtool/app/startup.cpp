@@ -5,6 +5,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/subcommand_line.h"
 #include "platform/command_line_join.h"
+#include "platform/fs_path.h"
 
 namespace meshmend {
 
@@ -86,7 +87,7 @@ int FrontEnd::ExitCode(CommandForm form) const {
 std::string CurrentDirectory() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::current_path(error);
-  return error ? std::string() : path.string();
+  return error ? std::string() : platform::Utf8Path(path);
 }
 
 }  // namespace meshmend

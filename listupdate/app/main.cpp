@@ -11,12 +11,13 @@
 #include "listupdate/updater_texts.h"
 #include "platform/command_line_join.h"
 #include "platform/console.h"
-#include "platform/path_mapper.h"
 #include "platform/printed_text.h"
 #include "platform/process_signals.h"
-#include "platform/wine_registry.h"
+#include "platform/program_start.h"
+#include "platform/system_registry.h"
 
 int main(int argc, char** argv) {
+  platform::StartProgram(argc, argv);
   platform::IgnoreFileSizeSignal();
   std::string commandLine = platform::JoinCommandLine(argc, argv, listupdate::kArgumentQuoting);
   const platform::OwnRequests own = listupdate::FindOwnWords(commandLine);
@@ -29,13 +30,12 @@ int main(int argc, char** argv) {
     return platform::FinishPrintedText(stdout, stderr, listupdate::kProgramName);
   }
 
-  std::string prefix = platform::WinePrefix();
-  platform::WineRegistry registry(prefix);
+  const platform::SimulatorSystem simulator = platform::OpenSimulatorSystem();
   listupdate::DiskListFiles files;
   platform::ConsoleMessages messages;
   auto sayLine = [](std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  return listupdate::ListUpdateRun(messages, registry, files, platform::PathMapper(prefix), sayLine)
+  return listupdate::ListUpdateRun(messages, *simulator.registry, files, simulator.paths, sayLine)
       .Run(std::move(commandLine));
 }

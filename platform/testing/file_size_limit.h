@@ -2,15 +2,30 @@
 // A file-size limit (ulimit -f) for a program a test starts: the test process lowers its
 // own soft limit around the start, and the child inherits it. SIGXFSZ is at its default
 // action meanwhile, so the child is killed on the first write past the limit unless the
-// program itself ignores the signal, which it must.
-
-#include <signal.h>
-#include <sys/resource.h>
+// program itself ignores the signal, which it must. Windows has no such limit
+// (kCanLimitFileSize): there a limit asked for is never applied.
 
 #include <cstdint>
 #include <optional>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 namespace testing_support {
+
+#ifdef _WIN32
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::optional<std::uint64_t> bytes) : requested_(bytes.has_value()) {}
+  /// False when a limit was asked for.
+  bool Ok() const { return !requested_; }
+
+ private:
+  bool requested_;
+};
+#else
 
 class FileSizeLimit {
  public:
@@ -46,5 +61,6 @@ class FileSizeLimit {
   rlimit old_{};
   struct sigaction oldAction_ = {};
 };
+#endif
 
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 
 #include "platform/printed_text.h"
 #include "platform/process_signals.h"
+#include "platform/program_start.h"
 #include "platform/text_util.h"
 #include "scope/app/app_texts.h"
 #include "scope/app/check_command.h"
@@ -40,6 +41,7 @@ void SayRefusal(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::StartProgram(argc, argv);
   platform::IgnoreFileSizeSignal();
   namespace texts = scope::texts;
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -2,8 +2,6 @@
 // What every file below a directory is (md5, permission bits, link target), so that an
 // end-to-end test can tell that a run left a theater exactly as it was or as it should be.
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -40,22 +38,24 @@ inline std::string Md5Of(const std::string& path) {
   return Md5Hex(bytes.data(), bytes.size());
 }
 
-/// Every file below `dir` by its path relative to `dir`, links as links (not followed);
-/// temporaries are files like any other, so a run that leaves one shows.
+/// Every file below `dir` by its path relative to `dir` ('/' between names on every
+/// system), links as links (not followed); temporaries are files like any other, so a run
+/// that leaves one shows. The permission bits are lstat's; on Windows the read-only
+/// attribute is all there is of them.
 inline FileStates FilesBelow(const std::string& dir) {
   namespace fs = std::filesystem;
   FileStates files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string path = entry.path().string();
-    struct stat info = {};
-    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    std::error_code error;
+    const fs::file_status status = entry.symlink_status(error);
+    if (error || fs::is_directory(status)) continue;
     FileState state;
-    state.mode = info.st_mode & 07777;
-    if (S_ISLNK(info.st_mode))
+    state.mode = static_cast<unsigned>(status.permissions() & fs::perms::mask);
+    if (fs::is_symlink(status))
       state.link = fs::read_symlink(entry.path()).string();
     else
-      state.md5 = Md5Of(path);
-    files[entry.path().lexically_relative(dir).string()] = state;
+      state.md5 = Md5Of(entry.path().string());
+    files[entry.path().lexically_relative(dir).generic_string()] = state;
   }
   return files;
 }

@@ -41,7 +41,7 @@ inline testing_support::ProgramStart LodforgeStart(const std::vector<std::string
 // stderr come through pipes. `onErrLine` sees each stderr line as it comes and may signal
 // the child; `fileSizeLimit` is the size no file the program writes may reach (ulimit -f).
 inline ProgramRun RunLodforge(const std::vector<std::string>& args, const std::string& winePrefix,
-                              const std::function<void(const std::string&, pid_t)>& onErrLine = nullptr,
+                              const std::function<void(const std::string&, testing_support::ProcessId)>& onErrLine = nullptr,
                               const std::map<std::string, std::string>& extraEnv = {},
                               const std::optional<std::string>& terminalInput = std::nullopt,
                               std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
@@ -49,7 +49,7 @@ inline ProgramRun RunLodforge(const std::vector<std::string>& args, const std::s
   for (const auto& [name, value] : extraEnv) start.env.push_back(name + "=" + value);
   start.terminalInput = terminalInput;
   start.fileSizeLimit = fileSizeLimit;
-  if (onErrLine) start.onErrLine = [&onErrLine](pid_t pid, const std::string& line) { onErrLine(line, pid); };
+  if (onErrLine) start.onErrLine = [&onErrLine](testing_support::ProcessId pid, const std::string& line) { onErrLine(line, pid); };
   return testing_support::StartProgram(start);
 }
 

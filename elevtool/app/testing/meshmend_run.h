@@ -53,7 +53,7 @@ struct RunOptions {
   std::string ui = "console";
   std::vector<std::string> env;       ///< more NAME=value entries
   /// Called for each line the program writes to stderr, as it comes.
-  std::function<void(pid_t, const std::string&)> onLine;
+  std::function<void(testing_support::ProcessId, const std::string&)> onLine;
   /// The size no file the program writes may reach (ulimit -f).
   std::optional<std::uint64_t> fileSizeLimit;
 };

@@ -1,0 +1,7 @@
+#include "platform/program_start.h"
+
+namespace platform {
+
+void StartProgram(int&, char**&) {}
+
+}  // namespace platform
