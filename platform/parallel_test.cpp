@@ -18,6 +18,12 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+// Windows has no setenv: _putenv_s sets a variable, and removes it when given "".
+static int setenv(const char* name, const char* value, int) { return ::_putenv_s(name, value); }
+static int unsetenv(const char* name) { return ::_putenv_s(name, ""); }
+#endif
+
 namespace platform {
 namespace {
 
