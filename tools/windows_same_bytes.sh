@@ -54,13 +54,19 @@ same_files "lodforge /auto on a 64-block theater" "$WORK/linux-build" "$WORK/win
 
 # meshmend: levels 0 to 2 from a DED over the built theater.
 "$LINUX/tools/elev/make-ded" "$WORK/relief.ded" --south 33 --west 122 --lat-cells 4 --lon-cells 4 \
-  --rows 121 --columns 121 --relief > /dev/null
+  --relief > /dev/null
 cp -r "$WORK/linux-build" "$WORK/linux-elev"
 cp -r "$WORK/linux-build" "$WORK/windows-elev"
 run_or_fail "meshmend (Linux)" "$LINUX/elevtool/app/meshmend" elev --levels 0-2 --theater "$WORK/linux-elev" \
   "$WORK/relief.ded"
 run_or_fail "meshmend.exe (Wine)" "$WINE" "$WIN/elevtool/app/meshmend.exe" elev --levels 0-2 \
   --theater "$(windows_path "$WORK/windows-elev")" "$(windows_path "$WORK/relief.ded")"
+for n in 0 1 2; do  # a run that changed nothing would prove nothing
+  if cmp -s "$WORK/linux-build/terrain/theater.l$n" "$WORK/linux-elev/terrain/theater.l$n"; then
+    echo "windows_same_bytes: the DED run left level $n as it was" >&2
+    exit 1
+  fi
+done
 same_files "meshmend elev --levels 0-2 from a DED" "$WORK/linux-elev" "$WORK/windows-elev"
 
 # rosterfix: one list, edited once by each build from the registry's baseDir.
@@ -79,4 +85,5 @@ for build in linux windows; do
   mkdir -p "$WORK/$build-list"
   cp "$list_dir/theater.lst" "$WORK/$build-list/"
 done
+grep -q '^My Theater' "$WORK/linux-list/theater.lst" || { echo "windows_same_bytes: rosterfix added no line" >&2; exit 1; }
 same_files "rosterfix V4 + My Theater" "$WORK/linux-list" "$WORK/windows-list"
