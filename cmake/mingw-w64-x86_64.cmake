@@ -19,3 +19,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test discovery and ctest start the executables through Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine_run.sh)
+
+# zlib from libz-mingw-w64-dev comes as a DLL and a static library: the static one.
+set(ZLIB_USE_STATIC_LIBS ON)

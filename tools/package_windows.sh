@@ -36,7 +36,16 @@ done
 crlf < "$ROOT/doc/windows/README.txt" > "$DIR/README.txt"
 for page in "$ROOT"/doc/man/*.1; do
   name=$(basename "$page" .1)
-  MANWIDTH=78 MAN_KEEP_FORMATTING= man --warnings -l "$page" 2> "$STAGE/warnings" | col -bx | crlf > "$DIR/doc/$name.txt"
+  # The pages describe the Linux build; the two that name what this one leaves out say so.
+  case $name in
+    meshmend) note="This Windows build has no raster DEM import (GeoTIFF, .hgt, DTED, ...) and no --resampling." ;;
+    theaterscope) note="This Windows build has no render and no export command." ;;
+    *) note="" ;;
+  esac
+  {
+    [ -z "$note" ] || printf '%s See README.txt.\n\n' "$note"
+    MANWIDTH=80 man --warnings -l "$page" 2> "$STAGE/warnings" | col -bx
+  } | crlf > "$DIR/doc/$name.txt"
   if [ -s "$STAGE/warnings" ]; then
     echo "package_windows: $page:" >&2
     cat "$STAGE/warnings" >&2
