@@ -38,12 +38,13 @@ for page in "$ROOT"/doc/man/*.1; do
   name=$(basename "$page" .1)
   # The pages describe the Linux build; the two that name what this one leaves out say so.
   case $name in
-    meshmend) note="This Windows build has no raster DEM import (GeoTIFF, .hgt, DTED, ...) and no --resampling." ;;
-    theaterscope) note="This Windows build has no render and no export command." ;;
+    meshmend) note="This Windows build has no raster DEM import (GeoTIFF, .hgt, DTED, ...)
+and no --resampling option; see README.txt." ;;
+    theaterscope) note="This Windows build has no render and no export command; see README.txt." ;;
     *) note="" ;;
   esac
   {
-    [ -z "$note" ] || printf '%s See README.txt.\n\n' "$note"
+    [ -z "$note" ] || printf '%s\n\n' "$note"
     MANWIDTH=80 man --warnings -l "$page" 2> "$STAGE/warnings" | col -bx
   } | crlf > "$DIR/doc/$name.txt"
   if [ -s "$STAGE/warnings" ]; then
