@@ -92,15 +92,21 @@ echo "  memory, every theater:   peak RSS <= largest level + 128 MiB   $mem_all"
 # The Windows build beside this one: lodforge.exe under Wine and this build's lodforge, each
 # timed as a whole program run (start-up included) on the 128-block 7-byte theater, best of
 # RUNS. No target. THEATER_WIN64_BUILD names the Windows build (./run bench makes it).
-best_program() {  # best_program THREADS COMMAND... -> seconds of the fastest run
-  local threads=$1 best="" start end s
-  shift
+best_program() {  # best_program THREADS DIR COMMAND... -> seconds of the fastest run on DIR
+  local threads=$1 dir=$2 best="" start end s status
+  shift 2
   for _ in $(seq "$RUNS"); do
     clean "$t"
     start=$(now)
-    if [ "$threads" = all ]; then env -u THEATER_THREADS THEATER_UI=console "$@" /auto "$t" >/dev/null 2>&1
-    else THEATER_THREADS=$threads THEATER_UI=console "$@" /auto "$t" >/dev/null 2>&1; fi
+    status=0
+    if [ "$threads" = all ]; then env -u THEATER_THREADS THEATER_UI=console "$@" /auto "$dir" >"$WORK/run.log" 2>&1 || status=$?
+    else THEATER_THREADS=$threads THEATER_UI=console "$@" /auto "$dir" >"$WORK/run.log" 2>&1 || status=$?; fi
     end=$(now)
+    if [ "$status" -ne 0 ]; then
+      echo "run.sh: $* /auto $dir failed (exit $status):" >&2
+      cat "$WORK/run.log" >&2
+      exit 1
+    fi
     s=$(calc "$end - $start")
     if [ -z "$best" ] || awk "BEGIN { exit !($s < $best) }"; then best=$s; fi
   done
@@ -110,10 +116,13 @@ t=$WORK/t128_7
 WIN_LODFORGE=${THEATER_WIN64_BUILD:-}/builder/app/lodforge.exe
 echo
 if [ -n "${THEATER_WIN64_BUILD:-}" ] && [ -f "$WIN_LODFORGE" ] && [ -n "${WINEPREFIX:-}" ]; then
-  echo "lodforge, whole runs, 128b/7:   Linux     Windows (Wine)"
+  echo "lodforge, whole runs, 128b/7:      Linux   Windows (Wine)"
+  wine_run=$(cd "$(dirname "$0")/../../tools" && pwd)/wine_run.sh
+  # The Windows program gets the theater's Windows path (Z:\...), as a user would type it.
+  win_dir=$("$wine_run" winepath -w "$t" | tr -d '\r')
   for threads in 1 all; do
-    linux=$(best_program "$threads" "$BUILD/builder/app/lodforge")
-    windows=$(best_program "$threads" "$(dirname "$0")/../../tools/wine_run.sh" "$WIN_LODFORGE")
+    linux=$(best_program "$threads" "$t" "$BUILD/builder/app/lodforge") || exit 1
+    windows=$(best_program "$threads" "$win_dir" "$wine_run" "$WIN_LODFORGE") || exit 1
     printf '  %-28s %8.3f s %8.3f s\n' "threads $threads" "$linux" "$windows"
   done
 else
