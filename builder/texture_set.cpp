@@ -1,9 +1,8 @@
 #include "builder/texture_set.h"
 
 #include <unzip.h>
-#ifdef _WIN32
-#include <iowin32.h>
-#endif
+
+#include <cstdio>
 
 #include <algorithm>
 #include <new>
@@ -16,6 +15,18 @@
 namespace builder {
 
 namespace {
+
+#ifdef _WIN32
+/// Opens the archive for minizip through the C library's buffered streams by its wide
+/// name: minizip's own open takes the name in the ANSI code page, and it reads the
+/// directory about a kilobyte at a time, each read a system call without a buffer.
+voidpf ZCALLBACK OpenArchiveWide(voidpf, const void* name, int mode) {
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+  std::FILE* file = ::_wfopen(static_cast<const wchar_t*>(name), L"rb");
+  if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  return file;
+}
+#endif
 
 constexpr std::size_t kNameBytes = 20;
 constexpr std::size_t kAreaBytes = 16;  // four 32-bit fields
@@ -148,10 +159,9 @@ TextureRecord* TextureCatalogue::FindTextureRecord(std::int32_t tileId) {
 bool TextureArchive::OpenArchive(const std::string& path) {
   Close();
 #ifdef _WIN32
-  // minizip's own file functions take the name in the ANSI code page; iowin32's wide ones
-  // take any name.
   zlib_filefunc64_def functions;
-  fill_win32_filefunc64W(&functions);
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = OpenArchiveWide;
   const std::wstring wide = platform::FsPath(path).wstring();
   handle_ = unzOpen2_64(wide.c_str(), &functions);
 #else

@@ -1,7 +1,6 @@
 # minizip for a target that has no package of it: compiled from the contrib/minizip folder
 # of Debian's zlib source package, which `./run deps` unpacks outside the tree and passes in
-# THEATER_MINIZIP_SOURCE_DIR. iowin32 gives the wide-character file functions, so a zip
-# whose path is not in the ANSI code page opens too.
+# THEATER_MINIZIP_SOURCE_DIR.
 # Without it, the folder ./run deps unpacks into is looked in.
 if(NOT THEATER_MINIZIP_SOURCE_DIR)
   if(DEFINED ENV{THEATER_DEPS_DIR})
@@ -23,7 +22,6 @@ endif()
 enable_language(C)
 add_library(theater_minizip STATIC
   ${THEATER_MINIZIP_SOURCE_DIR}/ioapi.c
-  ${THEATER_MINIZIP_SOURCE_DIR}/iowin32.c
   ${THEATER_MINIZIP_SOURCE_DIR}/unzip.c
   ${THEATER_MINIZIP_SOURCE_DIR}/zip.c)
 target_include_directories(theater_minizip SYSTEM PUBLIC ${THEATER_MINIZIP_SOURCE_DIR})

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
 
+#include "platform/fast_lock.h"
 #include "platform/thread_request.h"
 
 namespace platform {
@@ -47,18 +47,18 @@ class Pool {
   // under the smallest ThreadLimit alive.
   int Threads() {
     const int wanted = ParallelThreads();
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<FastMutex> hold(lock_);
     wanted_ = wanted;
     return Cap();
   }
 
   void AddLimit(int threads) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<FastMutex> hold(lock_);
     limits_.insert(threads);
   }
   void RemoveLimit(int threads) {
     {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<FastMutex> hold(lock_);
       limits_.erase(limits_.find(threads));
     }
     wake_.notify_all();  // a looser cap may let sleeping workers take tickets
@@ -69,7 +69,7 @@ class Pool {
   void Post(int count, const Ticket& ticket) {
     bool asleep = false;
     {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<FastMutex> hold(lock_);
       for (int k = 0; k < count; ++k) tickets_.push_back(ticket);
       queued_.store(tickets_.size(), std::memory_order_relaxed);
       for (const int most = std::min(Cap(), Cores()) - 1; started_ < most; ++started_)
@@ -87,12 +87,12 @@ class Pool {
 
   // Takes the lock without sleeping on it: a pass's tickets are taken by every worker at
   // once, and a worker put to sleep on the lock would join the pass late.
-  static void LockBusily(std::unique_lock<std::mutex>& hold) {
+  static void LockBusily(std::unique_lock<FastMutex>& hold) {
     while (!hold.try_lock()) std::this_thread::yield();
   }
 
   void Work() {
-    std::unique_lock<std::mutex> hold(lock_);
+    std::unique_lock<FastMutex> hold(lock_);
     for (;;) {
       if (tickets_.empty() || busy_ >= Cap() - 1) {
         // Passes come in quick runs: look for the next one a moment before sleeping.
@@ -115,8 +115,8 @@ class Pool {
     }
   }
 
-  std::mutex lock_;
-  std::condition_variable wake_;
+  FastMutex lock_;
+  FastCondition wake_;
   std::deque<Ticket> tickets_;
   std::atomic<std::size_t> queued_{0};  // tickets_.size(), for workers looking without the lock
   std::multiset<int> limits_;
@@ -141,8 +141,8 @@ struct Loop {
   const std::function<void(std::size_t, std::size_t)>* body = nullptr;
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};  // pieces ended
-  std::mutex lock;  // only for the caller's sleep
-  std::condition_variable ended;
+  FastMutex lock;  // only for the caller's sleep
+  FastCondition ended;
 
   std::size_t Start(std::size_t unit) const {
     const std::size_t size = count / units, extra = count % units;
@@ -157,7 +157,7 @@ struct Loop {
       if (!next.compare_exchange_weak(first, first + run, std::memory_order_relaxed)) continue;
       (*body)(Start(first), Start(first + run));
       if (done.fetch_add(run, std::memory_order_acq_rel) + run == units) {
-        std::lock_guard<std::mutex> hold(lock);
+        std::lock_guard<FastMutex> hold(lock);
         ended.notify_all();
       }
       first = next.load(std::memory_order_relaxed);
@@ -168,7 +168,7 @@ struct Loop {
   void Wait() {
     auto over = [this] { return done.load(std::memory_order_acquire) == units; };
     if (LookAMoment(over)) return;
-    std::unique_lock<std::mutex> hold(lock);
+    std::unique_lock<FastMutex> hold(lock);
     ended.wait(hold, over);
   }
 };
@@ -218,14 +218,14 @@ ThreadLimit::~ThreadLimit() = default;
 // The tasks not yet begun stay here, so Wait can run them itself when no worker comes.
 struct BackgroundTasks::Group {
   struct State {
-    std::mutex lock;
-    std::condition_variable ended;
+    FastMutex lock;
+    FastCondition ended;
     std::deque<std::function<void()>> waiting;
     int running = 0;
 
     // Runs the oldest task not yet begun; false when there is none.
     bool RunOne() {
-      std::unique_lock<std::mutex> hold(lock);
+      std::unique_lock<FastMutex> hold(lock);
       if (waiting.empty()) return false;
       std::function<void()> task = std::move(waiting.front());
       waiting.pop_front();
@@ -248,7 +248,7 @@ BackgroundTasks::~BackgroundTasks() { Wait(); }
 void BackgroundTasks::Run(std::function<void()> task) {
   const std::shared_ptr<Group::State>& state = group_->state;
   {
-    std::lock_guard<std::mutex> hold(state->lock);
+    std::lock_guard<FastMutex> hold(state->lock);
     state->waiting.push_back(std::move(task));
   }
   if (ThePool().Threads() > 1) ThePool().Post(1, [state] { state->RunOne(); });
@@ -258,7 +258,7 @@ void BackgroundTasks::Wait() {
   Group::State& state = *group_->state;
   while (state.RunOne()) {
   }
-  std::unique_lock<std::mutex> hold(state.lock);
+  std::unique_lock<FastMutex> hold(state.lock);
   state.ended.wait(hold, [&] { return state.running == 0 && state.waiting.empty(); });
 }
 
