@@ -24,9 +24,8 @@ namespace {
 
 // A terminal's line is redrawn at most this often, and always when its pass is whole.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(50);
-// Moves to the start of the line; clears what an earlier, longer line left after it.
+// Moves to the start of the line.
 constexpr std::string_view kLineStart = "\r";
-constexpr std::string_view kClearToEnd = "\033[K";
 
 }  // namespace
 
@@ -102,8 +101,9 @@ void ConsoleProgress::BreakLine() {
   if (!terminal_ || !lineOpen_) return;
   // The line shows where the pass stands, not where it stood at the last redraw.
   if (inPass_) {
-    drawn_ = FitProgressLine(title_, Percent(), Counters(), TerminalColumns(out_));
-    std::fprintf(out_, "%s%s%s", std::string(kLineStart).c_str(), drawn_.c_str(), std::string(kClearToEnd).c_str());
+    const int columns = TerminalColumns(out_);
+    drawn_ = FitProgressLine(title_, Percent(), Counters(), columns);
+    std::fprintf(out_, "%s%s", std::string(kLineStart).c_str(), ClearingRestOfLine(drawn_, columns).c_str());
   }
   std::fputc('\n', out_);
   std::fflush(out_);
@@ -134,10 +134,11 @@ void ConsoleProgress::EndPass() {
     return;
   }
   // The pass's last state stays on screen, on a line of its own.
-  const std::string line = FitProgressLine(title_, Percent(), Counters(), TerminalColumns(out_));
+  const int columns = TerminalColumns(out_);
+  const std::string line = FitProgressLine(title_, Percent(), Counters(), columns);
   if (line != drawn_) {
-    std::fprintf(out_, "%s%s%s\n", std::string(lineOpen_ ? kLineStart : "").c_str(), line.c_str(),
-                 std::string(kClearToEnd).c_str());
+    std::fprintf(out_, "%s%s\n", std::string(lineOpen_ ? kLineStart : "").c_str(),
+                 ClearingRestOfLine(line, columns).c_str());
   } else if (lineOpen_) {
     std::fputc('\n', out_);
   }
@@ -176,11 +177,12 @@ void ConsoleProgress::PrintPlain() {
 }
 
 void ConsoleProgress::DrawTerminal() {
-  const std::string line = FitProgressLine(title_, Percent(), Counters(), TerminalColumns(out_));
+  const int columns = TerminalColumns(out_);
+  const std::string line = FitProgressLine(title_, Percent(), Counters(), columns);
   lastDraw_ = std::chrono::steady_clock::now();
   if (Reached()) reachDrawn_ = true;
   if (lineOpen_ && line == drawn_) return;
-  std::fprintf(out_, "%s%s%s", std::string(kLineStart).c_str(), line.c_str(), std::string(kClearToEnd).c_str());
+  std::fprintf(out_, "%s%s", std::string(kLineStart).c_str(), ClearingRestOfLine(line, columns).c_str());
   std::fflush(out_);
   drawn_ = line;
   lineOpen_ = true;

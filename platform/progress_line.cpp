@@ -63,4 +63,14 @@ std::string FitProgressLine(std::string_view title, int percent, std::string_vie
   return line;
 }
 
+std::string ClearingRestOfLine(std::string_view line, int columns, LineClearing how) {
+  std::string out(line);
+  if (how == LineClearing::Escape) return out + "\033[K";
+  // Characters, not bytes: a line of several-byte characters takes fewer columns.
+  const auto characters = static_cast<int>(
+      std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  if (characters < columns - 1) out.append(static_cast<std::size_t>(columns - 1 - characters), ' ');
+  return out;
+}
+
 }  // namespace platform

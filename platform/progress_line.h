@@ -16,4 +16,18 @@ inline constexpr int kProgressBarCells = 30;
 /// spaces) stay, unless even they do not fit, when the line is cut at its end.
 std::string FitProgressLine(std::string_view title, int percent, std::string_view counters, int columns);
 
+/// How a redrawn line wipes what a longer one before it left: the terminal's "clear to the
+/// end of the line", or spaces up to the last column but one, for a console that shows
+/// such sequences as text (Windows' before it is asked, Wine's on a Unix terminal).
+enum class LineClearing { Escape, Spaces };
+#ifdef _WIN32
+inline constexpr LineClearing kLineClearing = LineClearing::Spaces;
+#else
+inline constexpr LineClearing kLineClearing = LineClearing::Escape;
+#endif
+
+/// `line` (a FitProgressLine for `columns`) followed by what clears the rest of the
+/// terminal's line.
+std::string ClearingRestOfLine(std::string_view line, int columns, LineClearing how = kLineClearing);
+
 }  // namespace platform

@@ -71,3 +71,23 @@ TEST(FitProgressLine, CutsATitleOnlyBetweenCharacters) {
 
 }  // namespace
 }  // namespace platform
+
+TEST(ClearingRestOfLine, WipesWhatALongerLineLeftWithoutWrapping) {
+  const struct {
+    const char* line;
+    int columns;
+    platform::LineClearing how;
+    std::string out;
+  } cases[] = {
+      {"Pass  40%", 80, platform::LineClearing::Escape, "Pass  40%\033[K"},
+      {"Pass  40%", 12, platform::LineClearing::Spaces, "Pass  40%  "},
+      {"Pass  40%", 10, platform::LineClearing::Spaces, "Pass  40%"},
+      // Two-byte characters take one column each: padded by characters, not bytes.
+      {"P\xC3\xA4ss 1%", 10, platform::LineClearing::Spaces, "P\xC3\xA4ss 1%  "},
+      {"", 4, platform::LineClearing::Spaces, "   "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(platform::ClearingRestOfLine(c.line, c.columns, c.how), c.out);
+  }
+}
