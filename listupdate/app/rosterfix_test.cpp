@@ -215,6 +215,27 @@ TEST_F(Rosterfix, MissingListIsReportedWithItsPath) {
   EXPECT_FALSE(std::filesystem::exists(OnDisk("Games/Vantor/theater.tmp")));
 }
 
+// A folder by the temporary file's name is not rosterfix's to remove: the new list cannot
+// be written there, the run ends with exit code 1 naming it, and every file stays as it was.
+// (A write that fails on every system, where Windows has no file-size limit.)
+TEST_F(Rosterfix, ATemporaryNameTakenByAFolderChangesNothing) {
+  const std::string temp = OnDisk("Games/Vantor/theater.tmp");
+  std::filesystem::create_directories(temp);
+  WriteFile(temp + "/kept", "x");
+  // Windows refuses to open a folder as a file as access denied.
+  const std::string reason = testing_support::kWindows
+                                 ? testing_support::FailureText(EACCES, testing_support::kAccessDenied)
+                                 : "Is a directory";
+  const Files before = FilesBelow(prefix);
+  for (const char* sign : {"+", "-"}) {
+    SCOPED_TRACE(sign);
+    RunResult run = RunRosterfix(dir, prefix, {"V4", sign, "Korea"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: The new theater list " + temp + " cannot be written: " + reason + "\n");
+    EXPECT_EQ(testing_support::Differences(before, FilesBelow(prefix)), "");
+  }
+}
+
 // A write of the new list that fails (here past the file-size limit, ulimit -f) ends the
 // run with exit code 1 and a message naming the file; theater.lst stays whole and no
 // temporary file is left beside it.
