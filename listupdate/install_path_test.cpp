@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/testing/recording.h"
+#include "platform/testing/system_abilities.h"
 #include "platform/testing/temp_dir.h"
 
 namespace listupdate {
@@ -52,11 +53,15 @@ TEST(GetInstallPath, ReadsTheEditionsValueAndMapsIt) {
     state.edition = c.edition;
     EXPECT_TRUE(GetInstallPath(state, registry, messages, kMapped));
     EXPECT_EQ(state.registry_value, c.value);
-    EXPECT_EQ(state.install_path, c.native);
+    // Windows reads the value's path as it stands; Linux maps it into the prefix.
+    EXPECT_EQ(state.install_path, testing_support::kWindows ? c.value : c.native);
     EXPECT_TRUE(messages.shown.empty());
   }
 }
 
+#ifndef _WIN32
+// Linux only: a Wine prefix's own paths; Windows opens the path as it stands and its file
+// systems ignore case themselves (path_mapper_win32.cpp).
 TEST(GetInstallPath, FindsThePathAsWineDoesAndGivesTheMappersNotes) {
   testing_support::TempDir prefix;
   const std::string drive = prefix / "dosdevices/c:";
@@ -93,6 +98,8 @@ TEST(GetInstallPath, FindsThePathAsWineDoesAndGivesTheMappersNotes) {
     EXPECT_TRUE(messages.shown.empty());
   }
 }
+
+#endif  // _WIN32
 
 TEST(GetInstallPath, MissingOrEmptyValueEndsWithTheEditionsMessage) {
   const struct {

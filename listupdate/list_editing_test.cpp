@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/path_text.h"
+#include "platform/testing/failure_text.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 
@@ -163,8 +165,12 @@ TEST_F(ListEditing, ATemporaryNameTakenByADirectoryFailsTheEdit) {
   EXPECT_EQ(ReadFile(List()), "Korea\r\n");
   EXPECT_EQ(ReadFile(Temp() + "/kept"), "x");
   ASSERT_EQ(messages.shown.size(), 2u);
+  // Windows refuses to open a folder as a file as access denied.
+  const std::string reason = testing_support::kWindows
+                                 ? testing_support::FailureText(EACCES, testing_support::kAccessDenied)
+                                 : "Is a directory";
   for (const auto& box : messages.shown)
-    EXPECT_EQ(box.text, "The new theater list " + Temp() + " cannot be written: Is a directory");
+    EXPECT_EQ(box.text, "The new theater list " + Temp() + " cannot be written: " + reason);
 }
 
 TEST_F(ListEditing, ListThatCannotBeReadChangesNothing) {
@@ -177,7 +183,8 @@ TEST_F(ListEditing, ListThatCannotBeReadChangesNothing) {
   EXPECT_FALSE(CleanTheaterList(state, disk, messages));
 
   ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_EQ(messages.shown[0].text, "The theater list " + List() + " cannot be read: No such file or directory");
+  EXPECT_EQ(messages.shown[0].text, "The theater list " + List() + " cannot be read: " +
+                                         testing_support::FailureText(ENOENT, testing_support::kFileNotFound));
   EXPECT_EQ(messages.shown[1].text, "The theater list " + List() + " cannot be read: Is a directory");
 }
 
@@ -190,6 +197,9 @@ TEST_F(ListEditing, OversizedListIsRefused) {
   EXPECT_EQ(std::filesystem::file_size(List()), kMaxListBytes + 1);
 }
 
+#ifndef _WIN32
+// These need symbolic links and permission bits beyond the read-only attribute, which
+// Windows (under Wine) does not have.
 TEST_F(ListEditing, NewListIsCreatedAnewWithTheOldAttributes) {
   // A stale theater.tmp is replaced; a link by that name is not written through.
   const std::string elsewhere = dir / "elsewhere.txt";
@@ -293,8 +303,11 @@ TEST_F(ListEditing, ALinkThatLeadsNowhereChangesNothing) {
   }
 }
 
+#endif  // _WIN32
+
 TEST(InstallFilePath, JoinsWithOneSlash) {
-  EXPECT_EQ(InstallFilePath("/games/vantor", "theater.lst"), "/games/vantor/theater.lst");
+  const std::string joined = std::string("/games/vantor") + platform::kPathSeparator + "theater.lst";
+  EXPECT_EQ(InstallFilePath("/games/vantor", "theater.lst"), joined);
   EXPECT_EQ(InstallFilePath("/games/vantor/", "theater.lst"), "/games/vantor/theater.lst");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/failure_text.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
@@ -100,7 +101,8 @@ TEST(LevelReader, FailedOpensNameTheFileAndLeaveNoLevel) {
   EXPECT_FALSE(reader.Open(path, platform::MapMode::ReadOnly));
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].caption, "lodforge");
-  EXPECT_EQ(messages.shown[0].text, "Can't open file\nNo such file or directory\n" + (dir / "theater.o2"));
+  EXPECT_EQ(messages.shown[0].text, "Can't open file\n" + testing_support::FailureText(ENOENT, testing_support::kFileNotFound) +
+                                         "\n" + (dir / "theater.o2"));
   EXPECT_EQ(reader.BlocksPerSide(), 1) << "keeps the earlier size";
   TerrainPost post;
   EXPECT_FALSE(reader.ReadPost(0, 0, post));

@@ -1,7 +1,9 @@
 #include "terrain/level_writer.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -109,6 +111,9 @@ TEST(LevelWriter, OpenFailsWhenEitherFileCannotBeCreated) {
   EXPECT_EQ(writer.FailedPath(), dir / "missing/theater.l1");
 }
 
+#ifndef _WIN32
+// Linux only: Windows (under Wine) has no symbolic links, nor a /dev/full to lead one to.
+
 // Either file can run full, in a PutBlock (its buffer is written) or in Close; the writer
 // names the one that did, with its errno.
 TEST(LevelWriter, AFailedWriteNamesItsFile) {
@@ -145,6 +150,7 @@ TEST(LevelWriter, AFailedWriteNamesItsFile) {
     EXPECT_EQ(writer.FailedPath(), dir / c.full);
   }
 }
+#endif  // _WIN32
 
 TEST(LevelWriter, PreEncodedBlocksGiveTheSameFiles) {
   for (PostLayout layout : {PostLayout::Seven, PostLayout::Nine}) {
@@ -166,6 +172,9 @@ TEST(LevelWriter, PreEncodedBlocksGiveTheSameFiles) {
   }
 }
 
+#ifndef _WIN32
+// Windows has no file-size limit (ulimit -f) to make the writes run short.
+
 // Runs in a child: a 64 KiB file size limit makes the level's writes run short; the
 // failure must show in a PutBlock and again in Close. Exit 0 when both report it.
 [[noreturn]] void WriteBeyondSizeLimit(const std::string& path) {
@@ -185,5 +194,6 @@ TEST(LevelWriterDeathTest, ShortWriteAtTheFileSizeLimitFails) {
   TempDir dir;
   EXPECT_EXIT(WriteBeyondSizeLimit(dir / "theater.l0"), testing::ExitedWithCode(0), "");
 }
+#endif
 
 }  // namespace terrain

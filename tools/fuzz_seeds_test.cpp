@@ -76,6 +76,13 @@ void WritePair(const Bytes& seed, const std::string& levelPath) {
 
 using RunResult = testing_support::CommandRun;
 
+// A path in quotes for the shell, single for sh and double for cmd.exe (our temporary
+// paths hold no quote).
+std::string Quoted(const std::string& path) {
+  const std::string quote = testing_support::kWindows ? "\"" : "'";
+  return quote + path + quote;
+}
+
 RunResult RunMakeFuzzSeeds(const std::string& arguments) {
   return testing_support::RunCommand(std::string(THEATER_BINARY_DIR) + "/tools/make-fuzz-seeds " + arguments);
 }
@@ -191,7 +198,7 @@ TEST(MakeFuzzSeedsProgram, WritesAFolderPerTargetHelpsAndFails) {
     EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.output;
   }
 
-  RunResult made = RunMakeFuzzSeeds("'" + dir / "seeds" + "'");
+  RunResult made = RunMakeFuzzSeeds(Quoted(dir / "seeds"));
   ASSERT_EQ(made.exitCode, 0) << made.output;
   EXPECT_EQ(made.output, "");
   for (const FuzzSeedSet& set : Seeds())
@@ -199,7 +206,7 @@ TEST(MakeFuzzSeedsProgram, WritesAFolderPerTargetHelpsAndFails) {
       EXPECT_EQ(ReadBytes(dir / ("seeds/" + set.target + "/" + seed.name)), seed.bytes) << set.target << "/" << seed.name;
 
   WriteBytes(dir / "file", {1});
-  RunResult failed = RunMakeFuzzSeeds("'" + dir / "file" + "'");
+  RunResult failed = RunMakeFuzzSeeds(Quoted(dir / "file"));
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.output.find(dir / "file"), std::string::npos) << failed.output;
 }

@@ -390,11 +390,13 @@ TEST(MakeTheater, RefusesBadOptionsAndReportsUnwritablePaths) {
 namespace {
 using RunResult = testing_support::CommandRun;
 
-// A path in single quotes for the shell (our temporary paths hold no quote).
+// A path in quotes for the shell, single for sh and double for cmd.exe (our temporary
+// paths hold no quote).
 std::string Quoted(const std::string& path) {
-  std::string quoted(1, '\'');
+  const char quote = testing_support::kWindows ? '"' : '\'';
+  std::string quoted(1, quote);
   quoted += path;
-  quoted += '\'';
+  quoted += quote;
   return quoted;
 }
 

@@ -1,4 +1,5 @@
-// End-to-end runs of the rosterfix binary against a Wine prefix with a fixture registry.
+// End-to-end runs of the rosterfix binary against a fixture registry: on Linux a Wine
+// prefix's system.reg, on Windows the registry itself.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,27 +15,30 @@
 #include <vector>
 
 #include "listupdate/updater_texts.h"
+#include "platform/path_text.h"
+#include "platform/testing/console_text.h"
+#ifndef _WIN32
 #include "platform/testing/dead_display.h"
+#endif
+#include "platform/testing/failure_text.h"
 #include "platform/testing/line_width.h"
 #include "platform/testing/program_run.h"
+#include "platform/testing/registry_setup.h"
+#include "platform/testing/system_abilities.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/testing/file_states.h"
 
 namespace {
 
+using testing_support::RegistrySetup;
+using testing_support::RegistryValue;
 using testing_support::TempDir;
 
-const char* kSystemReg = R"(WINE REGISTRY Version 2
-;; All keys relative to \\Machine
-
-#arch=win32
-
-[Software\\Brightvale\\Vantor\\4.0] 1700000000
-"baseDir"="C:\\Games\\Vantor"
-
-[Software\\Wow6432Node\\Tallowmere\\Corvanta\\Vantor] 1700000001
-"baseDir"="C:\\Corvanta"
-)";
+constexpr const char* kV4Key = "Software\\Brightvale\\Vantor\\4.0";
+// The edition's 32-bit installer's key: below Wow6432Node in a 64-bit prefix's system.reg,
+// as the 32-bit view a Windows program reads first shows it.
+constexpr const char* kTsKey =
+    testing_support::kWindows ? "Software\\Tallowmere\\Corvanta\\Vantor" : "Software\\Wow6432Node\\Tallowmere\\Corvanta\\Vantor";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,11 +56,13 @@ using testing_support::FilesBelow;
 using testing_support::FileState;
 using Files = testing_support::FileStates;
 
+#ifndef _WIN32
 std::string Md5Of(const std::string& bytes) {
   return testing_support::Md5Hex(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
+#endif
 
-constexpr const char* kRosterfix = THEATER_BINARY_DIR "/listupdate/app/rosterfix";
+const std::string kRosterfix = testing_support::ProgramPath(THEATER_BINARY_DIR "/listupdate/app", "rosterfix");
 
 // Runs the binary with `args`, the prefix as $WINEPREFIX and the front end `ui`;
 // `fileSizeLimit` is the size no file the program writes may reach (ulimit -f). Its
@@ -69,21 +75,42 @@ RunResult RunRosterfix(const TempDir& dir, const std::string& prefix, const std:
   start.env = {"WINEPREFIX=" + prefix, std::string("THEATER_UI=") + ui};
   start.outPath = dir / "stdout.txt";
   start.fileSizeLimit = fileSizeLimit;
-  return testing_support::StartProgram(start);
+  return testing_support::TextWritten(testing_support::StartProgram(start));
 }
 
+// The registry's paths lead below the drive C:. On Linux that is the prefix's
+// dosdevices/c:, which rosterfix maps the paths through; on Windows rosterfix takes them
+// as they stand, so the fixture's C: is a folder of the prefix named by its full path.
 class Rosterfix : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFixture(); }
+  void SetUp() override {
+    std::filesystem::create_directories(prefix);
+    SetRegistry({{kV4Key, "baseDir", InRegistry("Games/Vantor")}, {kTsKey, "baseDir", InRegistry("Corvanta")}});
+    WriteFixture();
+  }
   void WriteFixture() {
-    WriteFile(prefix + "/system.reg", kSystemReg);
     WriteFile(v4List, "Korea\r\nBalkans\r\n");
     WriteFile(tsList, "Korea\r\n");
   }
+  /// The registry holds `values` alone (the last set's go).
+  void SetRegistry(std::vector<RegistryValue> values) {
+    registry.reset();
+    registry.emplace(prefix, std::move(values));
+    ASSERT_TRUE(registry->Ok());
+  }
+  /// `relative` (with '/') below C:, as the registry writes it.
+  std::string InRegistry(std::string_view relative) const {
+    return platform::JoinPath(testing_support::kWindows ? drive : "C:", relative, platform::kWindowsPaths);
+  }
+  /// `relative` (with '/') below C:, as rosterfix names it.
+  std::string OnDisk(std::string_view relative) const { return platform::JoinPath(drive, relative); }
+
   TempDir dir;
   std::string prefix = dir / "prefix";
-  std::string v4List = prefix + "/dosdevices/c:/Games/Vantor/theater.lst";
-  std::string tsList = prefix + "/dosdevices/c:/Corvanta/theater.lst";
+  std::string drive = testing_support::kWindows ? platform::JoinPath(prefix, "drive_c") : prefix + "/dosdevices/c:";
+  std::string v4List = OnDisk("Games/Vantor/theater.lst");
+  std::string tsList = OnDisk("Corvanta/theater.lst");
+  std::optional<RegistrySetup> registry;
 };
 
 TEST_F(Rosterfix, RunsFromTheCommandLineToTheList) {
@@ -123,19 +150,19 @@ TEST_F(Rosterfix, RunsFromTheCommandLineToTheList) {
 }
 
 TEST_F(Rosterfix, FindsTheInstallationAsWineDoesWhateverTheCaseOfTheRegistrysPath) {
-  WriteFile(prefix + "/system.reg",
-            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"C:\\\\GAMES\\\\vantor\"\n");
+  SetRegistry({{kV4Key, "baseDir", InRegistry("GAMES/vantor")}});
   RunResult run = RunRosterfix(dir, prefix, {"V4", "+", "Isle"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\nIsle\r\n");
 }
 
+#ifndef _WIN32
 // Two folders that differ only in case: the note says which was taken, on stderr before
-// anything else, and again under the box of a run that then fails on it.
+// anything else, and again under the box of a run that then fails on it. (Linux only: on
+// Windows the file system finds the path, and no two names differ only in case.)
 TEST_F(Rosterfix, SaysWhichCaseVariantOfTheInstallationItTook) {
-  WriteFile(prefix + "/system.reg",
-            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"C:\\\\Games\\\\vantor\"\n");
+  SetRegistry({{kV4Key, "baseDir", InRegistry("Games/vantor")}});
   const std::string games = prefix + "/dosdevices/c:/Games";
   std::filesystem::create_directories(games + "/VANTOR");
   const std::string note = games + "/vantor: both VANTOR and Vantor exist; using VANTOR\n";
@@ -155,20 +182,26 @@ TEST_F(Rosterfix, SaysWhichCaseVariantOfTheInstallationItTook) {
   EXPECT_EQ(ReadFile(games + "/VANTOR/theater.lst"), "Lake\r\nIsle\r\n");
   EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\n");
 }
+#endif  // _WIN32
 
 TEST_F(Rosterfix, MissingOrEmptyRegistryValueEndsTheRun) {
+  // The box's own line, then on Linux the file read and the key and value looked for (the
+  // Windows registry is no file to name).
+  const auto readLine = [](const std::string& file, const char* key) {
+    return testing_support::kWindows ? std::string()
+                                     : "Read " + file + "/system.reg: no value baseDir under key " + key + ".\n";
+  };
+  registry.reset();
   RunResult run = RunRosterfix(dir, dir / "no-prefix", {"TS", "+", "Isle"});
   EXPECT_EQ(run.exitCode, 1);
-  // The box's own line, then the file read and the key and value looked for.
-  EXPECT_EQ(run.err, "Error: Tessaline registry entry not found! Is TS installed?   \nRead " + dir / "no-prefix" +
-                         "/system.reg: no value baseDir under key SOFTWARE\\Tallowmere\\Corvanta\\Vantor.\n");
+  EXPECT_EQ(run.err, "Error: Tessaline registry entry not found! Is TS installed?   \n" +
+                         readLine(dir / "no-prefix", "SOFTWARE\\Tallowmere\\Corvanta\\Vantor"));
 
-  WriteFile(prefix + "/system.reg",
-            "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"baseDir\"=\"\"\n");
+  SetRegistry({{kV4Key, "baseDir", ""}});
   run = RunRosterfix(dir, prefix, {"V4", "-", "Korea"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "Error: Vantor4 registry entry not found! Is V4 installed?   \nRead " + prefix +
-                         "/system.reg: no value baseDir under key SOFTWARE\\Brightvale\\Vantor\\4.0.\n");
+  EXPECT_EQ(run.err, "Error: Vantor4 registry entry not found! Is V4 installed?   \n" +
+                         readLine(prefix, "SOFTWARE\\Brightvale\\Vantor\\4.0"));
   EXPECT_EQ(ReadFile(v4List), "Korea\r\nBalkans\r\n");
 }
 
@@ -176,15 +209,38 @@ TEST_F(Rosterfix, MissingListIsReportedWithItsPath) {
   std::filesystem::remove(v4List);
   RunResult run = RunRosterfix(dir, prefix, {"V4", "+", "Isle"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "Error: The theater list " + v4List + " cannot be read: No such file or directory\n");
+  EXPECT_EQ(run.err, "Error: The theater list " + v4List + " cannot be read: " +
+                         testing_support::FailureText(ENOENT, testing_support::kFileNotFound) + "\n");
   EXPECT_FALSE(std::filesystem::exists(v4List));
-  EXPECT_FALSE(std::filesystem::exists(prefix + "/dosdevices/c:/Games/Vantor/theater.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(OnDisk("Games/Vantor/theater.tmp")));
+}
+
+// A folder by the temporary file's name is not rosterfix's to remove: the new list cannot
+// be written there, the run ends with exit code 1 naming it, and every file stays as it was.
+// (A write that fails on every system, where Windows has no file-size limit.)
+TEST_F(Rosterfix, ATemporaryNameTakenByAFolderChangesNothing) {
+  const std::string temp = OnDisk("Games/Vantor/theater.tmp");
+  std::filesystem::create_directories(temp);
+  WriteFile(temp + "/kept", "x");
+  // Windows refuses to open a folder as a file as access denied.
+  const std::string reason = testing_support::kWindows
+                                 ? testing_support::FailureText(EACCES, testing_support::kAccessDenied)
+                                 : "Is a directory";
+  const Files before = FilesBelow(prefix);
+  for (const char* sign : {"+", "-"}) {
+    SCOPED_TRACE(sign);
+    RunResult run = RunRosterfix(dir, prefix, {"V4", sign, "Korea"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: The new theater list " + temp + " cannot be written: " + reason + "\n");
+    EXPECT_EQ(testing_support::Differences(before, FilesBelow(prefix)), "");
+  }
 }
 
 // A write of the new list that fails (here past the file-size limit, ulimit -f) ends the
 // run with exit code 1 and a message naming the file; theater.lst stays whole and no
 // temporary file is left beside it.
 TEST_F(Rosterfix, AWriteThatFailsLeavesAWholeList) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::FileSizeLimit);
   const std::string crOnly = "aaa\rbbb\rccc\rddd\r";
   const struct {
     const char* what;
@@ -206,7 +262,7 @@ TEST_F(Rosterfix, AWriteThatFailsLeavesAWholeList) {
       // whole first one.
       {"the clean-up after an edit", crOnly, {"V4", "+", "Isle"}, 25, true, crOnly + "Isle\r\n\r\r\n"},
   };
-  const std::string installDir = prefix + "/dosdevices/c:/Games/Vantor";
+  const std::string installDir = OnDisk("Games/Vantor");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFixture();
@@ -218,10 +274,14 @@ TEST_F(Rosterfix, AWriteThatFailsLeavesAWholeList) {
                                : "");
     EXPECT_EQ(ReadFile(v4List), c.after);
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(installDir)) left.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(installDir)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"theater.lst"});
   }
 }
+
+#ifndef _WIN32
+// Linux only: Windows (under Wine) has no symbolic links, nor permission bits beyond the
+// read-only attribute.
 
 // theater.lst as a relative link into another directory: the file it leads to gets the
 // edit, keeping its permission bits, through a temporary beside it; the link stays as it was.
@@ -261,6 +321,11 @@ TEST_F(Rosterfix, ADanglingLinkIsAnErrorAndChangesNothing) {
   }
 }
 
+#endif  // _WIN32
+
+#ifndef _WIN32
+// Linux only: Windows has no X display to try.
+
 // rosterfix has no window: under a display no server answers, with or without
 // THEATER_UI=qt, it opens none and its messages are the console's.
 TEST_F(Rosterfix, NeverOpensADisplay) {
@@ -285,6 +350,7 @@ TEST_F(Rosterfix, NeverOpensADisplay) {
     EXPECT_EQ(ReadFile(v4List), "Korea\r\n");
   }
 }
+#endif  // _WIN32
 
 // Every spelling of help prints the usage and every spelling of version the version, as
 // lodforge prints its own; neither reads the registry nor touches a list.

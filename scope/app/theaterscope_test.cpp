@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "builder/texture_set.h"
+#include "platform/path_text.h"
+#include "platform/testing/console_text.h"
 #include "platform/testing/line_width.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
@@ -41,7 +43,20 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   start.program = program;
   start.args = args;
   start.env = {"WINEPREFIX=" + prefix, "THEATER_UI=console", "QT_QPA_PLATFORM=offscreen"};
-  return testing_support::StartProgram(start);
+  return testing_support::TextWritten(testing_support::StartProgram(start));
+}
+
+/// `relative` (with '/') below `dir`, as the programs join it.
+std::string Below(const std::string& dir, std::string_view relative) { return platform::JoinPath(dir, relative); }
+
+/// `text` in a JSON string's quotes (the temporary paths hold no quote or control byte).
+std::string JsonEscaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\\') escaped.push_back('\\');
+    escaped.push_back(c);
+  }
+  return escaped;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -147,7 +162,7 @@ TEST_F(Theaterscope, InfoJsonIsOneObjectWithTheDocumentedKeys) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(Lines(run.out).size(), 1u) << run.out;
   const std::string expectedParts[] = {
-      "{\"theater\":\"" + dir + "\",",
+      "{\"theater\":\"" + JsonEscaped(dir) + "\",",
       "\"header\":{\"feet\":32,\"extra1\":0,\"extra2\":0,\"meaSize\":4,\"levelCount\":6,\"nearTexturedLod\":2,"
       "\"farTexturedLod\":4,\"levelSizes\":[[512,32],[256,16],[128,8],[64,4],[32,2],[16,1]],\"tailBytes\":12,"
       "\"flags\":1,\"originLongitude\":124.5,\"originLatitude\":35.25},\"postLayout\":9,",
@@ -167,9 +182,11 @@ TEST_F(Theaterscope, CheckIsCleanOnLodforgesAndMeshmendsTheatersAndSaysWhoseNorm
   ProgramRun run = Scope({"check", built}, built);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(HasLine(run.out, built + ": clean")) << run.out;
-  EXPECT_TRUE(HasLine(run.out, built + "/terrain/theater.l2: normals are the author's own, no recalculation")) << run.out;
+  EXPECT_TRUE(HasLine(run.out, Below(built, "terrain/theater.l2") + ": normals are the author's own, no recalculation"))
+      << run.out;
   for (int level : {0, 1, 3, 4, 5})
-    EXPECT_NE(run.out.find(built + "/terrain/theater.l" + std::to_string(level) + ": normals are lodforge's recalculation"),
+    EXPECT_NE(run.out.find(Below(built, "terrain/theater.l" + std::to_string(level)) +
+                           ": normals are lodforge's recalculation"),
               std::string::npos)
         << run.out;
   const ProgramRun infoRun = Scope({"info", built}, built);
@@ -183,7 +200,7 @@ TEST_F(Theaterscope, CheckIsCleanOnLodforgesAndMeshmendsTheatersAndSaysWhoseNorm
   run = Scope({"check", mended}, mended);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   for (int level = 0; level < 6; ++level)
-    EXPECT_TRUE(HasLine(run.out, mended + "/terrain/theater.l" + std::to_string(level) +
+    EXPECT_TRUE(HasLine(run.out, Below(mended, "terrain/theater.l" + std::to_string(level)) +
                                      ": normals are meshmend's recalculation (64-step tilt)"))
         << run.out;
   // In the later edition's mode meshmend's tilt is 256-step, as lodforge's, and on this
@@ -194,8 +211,9 @@ TEST_F(Theaterscope, CheckIsCleanOnLodforgesAndMeshmendsTheatersAndSaysWhoseNorm
   ASSERT_EQ(laterRun.exitCode, 0) << laterRun.err;
   const ProgramRun laterCheck = Scope({"check", later}, later);
   EXPECT_EQ(laterCheck.exitCode, 0) << laterCheck.out << laterCheck.err;
-  EXPECT_TRUE(HasLine(laterCheck.out, later + "/terrain/theater.l2: normals are lodforge's recalculation and "
-                                              "meshmend's recalculation in the later edition's mode (256-step tilt)"))
+  EXPECT_TRUE(HasLine(laterCheck.out, Below(later, "terrain/theater.l2") +
+                                          ": normals are lodforge's recalculation and "
+                                          "meshmend's recalculation in the later edition's mode (256-step tilt)"))
       << laterCheck.out;
   // meshmend's 64-step normals: level ground is 0, so info can tell.
   const ProgramRun info = Scope({"info", mended}, mended);
@@ -214,7 +232,7 @@ TEST_F(Theaterscope, ALevelOfNoBlocksIsSoundInEitherLayout) {
     MakeBuiltTheater(dir, 4, layout);
     const ProgramRun check = Scope({"check", dir}, dir);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_TRUE(HasLine(check.out, dir + "/terrain/theater.l5: no blocks, so no normals")) << check.out;
+    EXPECT_TRUE(HasLine(check.out, Below(dir, "terrain/theater.l5") + ": no blocks, so no normals")) << check.out;
     const ProgramRun info = Scope({"info", dir}, dir);
     EXPECT_EQ(info.exitCode, 0) << info.out << info.err;
     EXPECT_TRUE(HasLine(info.out, "level 5: 0 blocks a side, 0 blocks, 0 distinct, 0 shared; elevation 0 to 0 ft, "
@@ -302,7 +320,7 @@ TEST_F(Theaterscope, CheckFindsEachKindOfDamageOnce) {
     EXPECT_TRUE(HasLine(run.out, dir + ": 1 finding(s)")) << run.out;
     // The finding comes first and names the file.
     const std::string first = Lines(run.out).front();
-    EXPECT_TRUE(first.starts_with(dir + "/" + c.file)) << first;
+    EXPECT_TRUE(first.starts_with(Below(dir, c.file))) << first;
     EXPECT_NE(first.find(c.says), std::string::npos) << first;
   }
 }
@@ -338,7 +356,7 @@ TEST_F(Theaterscope, MissingOrUnreadableTheaterIsAFailure) {
     SCOPED_TRACE(command);
     const ProgramRun run = Scope({command, dir}, dir);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE((run.out + run.err).find(dir + "/terrain/theater.map"), std::string::npos) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(Below(dir, "terrain/theater.map")), std::string::npos) << run.out << run.err;
   }
 }
 
