@@ -61,6 +61,15 @@ struct RunOptions {
   std::optional<std::uint64_t> fileSizeLimit;
 };
 
+/// `text` with each CR LF made an LF.
+inline std::string WithoutCarriageReturns(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain.push_back(text[i]);
+  return plain;
+}
+
 inline RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
   testing_support::ProgramStart start;
   start.program = kProgram;
@@ -73,7 +82,14 @@ inline RunResult RunProgram(const std::vector<std::string>& args, const RunOptio
   start.fileSizeLimit = options.fileSizeLimit;
   // Lines are handed on as soon as they arrive, so a test can react to a stage.
   start.onErrLine = options.onLine;
-  return testing_support::StartProgram(start);
+  RunResult run = testing_support::StartProgram(start);
+  // Windows's C runtime writes each line end of the console's text as CR LF; the texts are
+  // compared as the program composed them.
+  if (testing_support::kWindows) {
+    run.out = WithoutCarriageReturns(run.out);
+    run.err = WithoutCarriageReturns(run.err);
+  }
+  return run;
 }
 
 /// The stage titles of a console run, in order (each stage prints its title alone first).
