@@ -21,6 +21,7 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
+#include "platform/path_text.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/terrain_post.h"
@@ -220,9 +221,10 @@ TEST_F(MeshmendSafety, AFailedWriteLeavesEveryFileAsItWasAndNoTemporary) {
     bool oldSave;  // a saved file is there before the run
     std::string box;
   } cases[] = {
-      {"level 0 of a normals run", {}, 100000, false, Box(texts::kLevelWrite, {theater + "/" + LevelName(0), tooLarge})},
+      {"level 0 of a normals run", {}, 100000, false,
+       Box(texts::kLevelWrite, {platform::JoinPath(theater, LevelName(0)), tooLarge})},
       {"level 2 of a DED run", {"~Elev=2", "~" + (dir / "maps/area.ded")}, 0, false,
-       Box(texts::kLevelWrite, {theater + "/" + LevelName(2), tooLarge})},
+       Box(texts::kLevelWrite, {platform::JoinPath(theater, LevelName(2)), tooLarge})},
       {"a new saved file", elevSave, 100001, false, Box(texts::kSavedFileWrite, {saved, tooLarge})},
       {"an old saved file", elevSave, 100001, true, Box(texts::kSavedFileWrite, {saved, tooLarge})},
   };
@@ -285,8 +287,8 @@ void Patch(const std::string& path, std::size_t offset, std::uint32_t value) {
 // theater, nor of the user's, has changed, and no temporary is left.
 TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
   const std::string inputs = dir / "inputs";
-  const std::string map = theater + "/terrain/theater.map";
-  auto level = [&](int n) { return theater + "/" + LevelName(n); };
+  const std::string map = platform::JoinPath(theater, "terrain/theater.map");
+  auto level = [&](int n) { return platform::JoinPath(theater, LevelName(n)); };
   auto savedFile = [&](std::size_t bytes) {
     WriteBytes(inputs + "/saved.dat", std::vector<std::uint8_t>(bytes, 0x11));
   };
@@ -324,7 +326,9 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
          bytes.resize(bytes.size() + 4);
          WriteBytes(theater + "/terrain/theater.o2", bytes);
        },
-       {}, {"Level files do not fit: " + theater + "/terrain/theater.o2: ", "is not the size of an offset table"}},
+       {},
+       {"Level files do not fit: " + platform::JoinPath(theater, "terrain/theater.o2") + ": ",
+        "is not the size of an offset table"}},
       // Level 3 of an 8-block theater has 4 x 4 blocks; a whole 5 x 5 table would be read
       // as 4 x 4 and the level written from it.
       {"a whole offset table of another size", true,
@@ -333,9 +337,13 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
          bytes.resize(4 * 5 * 5, 0);
          WriteBytes(theater + "/terrain/theater.o3", bytes);
        },
-       {}, {"Level files do not fit: " + theater + "/terrain/theater.o3 holds 5 x 5 blocks, but level 3", "4 x 4"}},
+       {},
+       {"Level files do not fit: " + platform::JoinPath(theater, "terrain/theater.o3") +
+            " holds 5 x 5 blocks, but level 3",
+        "4 x 4"}},
       {"an offset outside its level", true, [&] { Patch(theater + "/terrain/theater.o4", 4, 2304u * 100000); }, {},
-       {"Level files do not fit: " + theater + "/terrain/theater.o4: entry 1", "past the end of " + level(4)}},
+       {"Level files do not fit: " + platform::JoinPath(theater, "terrain/theater.o4") + ": entry 1",
+        "past the end of " + level(4)}},
       {"saved file one byte long", true, [&] { savedFile(level0Bytes + 1); }, {"~Update", "~" + inputs + "/saved.dat"},
        {Box(texts::kSavedFileLong, {inputs + "/saved.dat", std::to_string(512 * 512)})}},
       {"saved file one byte short", true, [&] { savedFile(level0Bytes - 1); }, {"~Update", "~" + inputs + "/saved.dat"},
@@ -379,7 +387,7 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
 // first line and the header's path on the next; a bitmap the level cannot be sampled from
 // says its size under its box. Each ends the run with every file as it was.
 TEST_F(MeshmendSafety, ReadErrorsNameTheFileOnTheLineUnderTheirBox) {
-  const std::string map = theater + "/terrain/theater.map";
+  const std::string map = platform::JoinPath(theater, "terrain/theater.map");
   const std::string bmp = dir / "inputs/map.bmp";
   auto cutMap = [&](std::size_t size) {
     return [&, size] {

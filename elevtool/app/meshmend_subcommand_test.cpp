@@ -17,6 +17,7 @@
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/subcommand_line.h"
+#include "platform/path_text.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "tools/theater_fixture.h"
@@ -189,7 +190,7 @@ TEST_F(MeshmendSubcommand, AFailedRunEndsWithOneAndSaysWhatItKept) {
   fs::remove(theater + "/terrain/theater.l2");
   RunResult run = Run({"elev", "--levels", "0-3", "--theater", theater, ded});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_TRUE(run.Says(Box(texts::kOpenL2, {theater + "/terrain/theater.l2"}))) << run.err;
+  EXPECT_TRUE(run.Says(Box(texts::kOpenL2, {platform::JoinPath(theater, "terrain/theater.l2")}))) << run.err;
   const Files after = FilesBelow(theater);
   for (const auto& [name, state] : after)
     EXPECT_EQ(state, (name == LevelName(0) || name == LevelName(1) || name == LevelName(3) ? finished : before).at(name))

@@ -19,6 +19,7 @@
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/normals.h"
+#include "platform/path_text.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/level_reader.h"
@@ -162,7 +163,9 @@ class Meshmend : public ::testing::Test {
     if (names.empty()) return platform::FormatText(meshmend::kCancelledUnchanged, {theater});
     return platform::FormatText(meshmend::kCancelledSomeSaved, {names, theater});
   }
-  std::string LevelPath(int level) const { return theater + "/terrain/theater.l" + std::to_string(level); }
+  std::string LevelPath(int level) const {
+    return platform::JoinPath(theater, "terrain/theater.l" + std::to_string(level));
+  }
   std::string OriginalPath(int level) const { return original + "/theater.l" + std::to_string(level); }
   bool Unchanged(int level) const {
     std::string n = std::to_string(level);
