@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "elevtool/testing/cancel_after_progress.h"
+#include "platform/last_error_report.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
@@ -202,10 +203,13 @@ TEST(BmpImport, PreviewTakesEveryFifthRowAndColumn) {
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) values.push_back(terrain::ReadI16LE(&bytes[i]));
   EXPECT_EQ(values, (std::vector<std::int16_t>{-300, -295, 200, 205, 700, 705}));
   EXPECT_FALSE(WritePreview(grid, dir / "missing-dir/p.dat"));
-  // A preview cut by a full device is not left to pass for a whole one.
+#ifndef _WIN32
+  // A preview cut by a full device is not left to pass for a whole one (a link to
+  // /dev/full: Linux's only).
   std::filesystem::create_symlink("/dev/full", dir / "full.dat");
   EXPECT_FALSE(WritePreview(grid, dir / "full.dat"));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "full.dat")));
+#endif
 }
 
 TEST(BmpImport, PreviewThatCannotBeWrittenDoesNotStopTheImport) {
@@ -313,7 +317,9 @@ TEST(BmpImport, RefusedImages) {
   EXPECT_EQ(ImportBmp(dir / "absent.bmp", 3000, kTheater, 8, 8, dir / "TestMap.dat", job.Services(), coverage, grid),
             ImportResult::Refused);
   ASSERT_EQ(job.messages.shown.size(), 1u);
-  EXPECT_EQ(job.messages.shown[0].text, "Not a 24-bit BMP: " + (dir / "absent.bmp") + ".\n" + std::strerror(ENOENT));
+  // In the system's own words (on Windows FormatMessage's, remembered for this thread).
+  EXPECT_EQ(job.messages.shown[0].text,
+            "Not a 24-bit BMP: " + (dir / "absent.bmp") + ".\n" + platform::SystemErrorText(ENOENT));
 }
 
 // Sizes on either side of the edge of what the walk can sample are told apart exactly:

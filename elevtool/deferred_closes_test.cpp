@@ -1,6 +1,9 @@
 #include "elevtool/deferred_closes.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -15,11 +18,17 @@ namespace {
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-/// Descriptors the process has open now.
+/// Descriptors (on Windows handles) the process has open now.
 std::size_t OpenDescriptors() {
+#ifdef _WIN32
+  DWORD handles = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+  return handles;
+#else
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
   return n;
+#endif
 }
 
 // Files added from several threads, their names gone as a replacement leaves them, are all

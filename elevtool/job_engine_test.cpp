@@ -12,6 +12,7 @@
 #ifdef THEATER_WITH_GDAL
 #include "elevtool/testing/test_dem.h"
 #endif
+#include "platform/path_text.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
@@ -743,7 +744,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
     const char* name;
     std::function<void(TheaterRun&)> set;
     std::string caption;
-    std::string text;  // "%s" filled with the run's directory
+    std::string text;  // "%s" filled with the run's directory, '/' this system's separator
   } cases[] = {
       {"level out of range", [](TheaterRun& r) { r.settings.currentLevel = 6; }, "Invalid level",
        "Level 6 is outside the levels 0 to 5."},
@@ -781,7 +782,7 @@ TEST(JobEngine, RefusalsBeforeAnyLevelIsTouched) {
     c.set(run);
     run.Go();
     EXPECT_EQ(run.exitCode, 1);
-    const std::string text = platform::FormatText(c.text, {run.dir.Path().string()});
+    const std::string text = platform::FormatText(platform::InStyle(c.text), {run.dir.Path().string()});
     EXPECT_EQ(run.Boxes(), (std::vector<std::pair<std::string, std::string>>{{c.caption, text}}));
     EXPECT_EQ(run.outcome.end, RunEnd::Failed);
     for (int level = 0; level <= 5; ++level) EXPECT_EQ(run.Level(level), before[static_cast<std::size_t>(level)]);

@@ -25,6 +25,11 @@ constexpr const char* kLaterBaseDirKey = "Software\\Tallowmere\\Corvanta\\Vantor
 class DiscoveryTest : public ::testing::Test {
  protected:
   DiscoveryTest() { registry.Set(kBaseDirKey, "baseDir", "C:\\Sim"); }
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "these are the Wine prefix's paths; on Windows the registry's paths open as written";
+#endif
+  }
 
   // Native form of a path under C:\Sim.
   std::string Sim(const std::string& rest) const { return prefix.Path().string() + "/dosdevices/c:/Sim" + rest; }

@@ -1,7 +1,10 @@
 // meshmend where Qt cannot open its display: with only a stale DISPLAY it says so in one
 // line and does its console run; with THEATER_UI=qt it ends where the main window cannot be
-// created, touching nothing. Never an abort.
+// created, touching nothing. Never an abort. X displays and Qt are Linux's only: the
+// Windows build has the console front end alone.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 
 #include <filesystem>
 #include <string>
@@ -86,3 +89,5 @@ TEST_F(MeshmendWithoutDisplay, QtAskedForByNameEndsWhereNoWindowCanBeCreated) {
 }
 
 }  // namespace
+
+#endif  // _WIN32

@@ -27,7 +27,6 @@ using testing_support::WriteBytes;
 class MeshmendWithoutDems : public ::testing::Test {
  protected:
   void SetUp() override {
-    meshmend_testing::WriteText(dir / "prefix/system.reg", meshmend_testing::SystemReg("Fixture"));
     fs::create_directories(work);
     fixtures::MakeTheaterOptions options;
     options.dir = theater;
@@ -49,7 +48,8 @@ class MeshmendWithoutDems : public ::testing::Test {
   TempDir dir;
   std::string work = dir / "work";
   /// The registry's current theater, for the simulator's form.
-  std::string theater = dir / "prefix/dosdevices/c:/Sim/terrdata/Fixture";
+  meshmend_testing::Installation installation{dir / "prefix"};
+  std::string theater = installation.Theater("Fixture");
   std::string tiff = dir / "maps/dem.tif";
 };
 

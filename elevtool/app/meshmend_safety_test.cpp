@@ -3,7 +3,9 @@
 // permission bits of every file before and after, or with a finished run's files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <bit>
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
+#include "platform/path_text.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/terrain_post.h"
@@ -49,14 +52,7 @@ int LayoutOption(PostLayout layout) { return layout == PostLayout::Nine ? 9 : 7;
 using meshmend_testing::kThreadSanitized;
 using meshmend_testing::LevelName;
 
-/// A Wine prefix whose registry's current theater is "Fixture" in C:\Sim\terrdata.
-struct Installation {
-  explicit Installation(const std::string& prefixDir) : prefix(prefixDir) {
-    meshmend_testing::WriteText(prefix + "/system.reg", meshmend_testing::SystemReg("Fixture"));
-  }
-  std::string prefix;
-  std::string theater = prefix + "/dosdevices/c:/Sim/terrdata/Fixture";
-};
+using meshmend_testing::Installation;
 
 class MeshmendSafety : public ::testing::Test {
  protected:
@@ -73,23 +69,30 @@ class MeshmendSafety : public ::testing::Test {
   }
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
     if (options.cwd.empty()) options.cwd = work;
-    if (options.prefix.empty()) options.prefix = installation.prefix;
+    if (options.prefix.empty()) options.prefix = installation.Prefix();
     fs::create_directories(options.cwd);
     return meshmend_testing::RunProgram(args, options);
   }
   /// What the run `args` leaves when nothing stops it: the theater's files after it ran on
   /// a copy of the theater as it is now, in an installation of its own.
   Files FinishedRun(const std::vector<std::string>& args) {
-    Installation other(dir / "reference");
-    fs::remove_all(other.theater);
-    fs::create_directories(fs::path(other.theater).parent_path());
-    fs::copy(theater, other.theater, fs::copy_options::recursive);
-    RunOptions options;
-    options.prefix = other.prefix;
-    options.cwd = dir / "reference-work";
-    RunResult run = Run(args, options);
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    return FilesBelow(other.theater);
+    Files files;
+    {
+      Installation other(dir / "reference");
+      const std::string otherTheater = other.Theater("Fixture");
+      fs::remove_all(otherTheater);
+      fs::create_directories(fs::path(otherTheater).parent_path());
+      fs::copy(theater, otherTheater, fs::copy_options::recursive);
+      RunOptions options;
+      options.prefix = other.Prefix();
+      options.cwd = dir / "reference-work";
+      RunResult run = Run(args, options);
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      files = FilesBelow(otherTheater);
+    }
+    // On Windows both installations are the one registry's: this one's values again.
+    installation.SetCurrentTheater("Fixture");
+    return files;
   }
   /// Levels whose file is neither as `before` nor as `finished` has it.
   static std::vector<int> LevelsNeitherOldNorNew(const Files& now, const Files& before, const Files& finished) {
@@ -109,7 +112,7 @@ class MeshmendSafety : public ::testing::Test {
 
   TempDir dir;
   Installation installation{dir / "prefix"};
-  std::string theater = installation.theater;
+  std::string theater = installation.Theater("Fixture");
   std::string work = dir / "work";
 };
 
@@ -169,6 +172,9 @@ TEST_F(MeshmendSafety, HelpVersionAndLinesNotUnderstoodTouchNothing) {
 
 // ---- Whole-or-nothing saves -------------------------------------------------------------
 
+// Under Wine there are no symbolic links, and of the permission bits only the read-only
+// attribute: this case is Linux's.
+#ifndef _WIN32
 // A rewritten level is a new file renamed into place: it keeps the old one's permission
 // bits, and a level that is a link stays a link, its file rewritten.
 TEST_F(MeshmendSafety, ARewrittenLevelKeepsItsPermissionBitsAndItsLink) {
@@ -193,10 +199,12 @@ TEST_F(MeshmendSafety, ARewrittenLevelKeepsItsPermissionBitsAndItsLink) {
   EXPECT_EQ(meshmend_testing::Md5Of(elsewhere + "/theater.l1"), finished.at(LevelName(1)).md5);
   EXPECT_EQ(TemporariesBelow(dir.Path().string()), std::vector<std::string>{});
 }
+#endif  // _WIN32
 
 // A write that fails (here past the file-size limit) leaves the file it was to replace as
 // it was, and no temporary.
 TEST_F(MeshmendSafety, AFailedWriteLeavesEveryFileAsItWasAndNoTemporary) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::FileSizeLimit);
   if (kThreadSanitized) GTEST_SKIP() << "the ThreadSanitizer runtime cannot start under a file-size limit";
   MakeTheater(8);
   std::string error;
@@ -213,9 +221,10 @@ TEST_F(MeshmendSafety, AFailedWriteLeavesEveryFileAsItWasAndNoTemporary) {
     bool oldSave;  // a saved file is there before the run
     std::string box;
   } cases[] = {
-      {"level 0 of a normals run", {}, 100000, false, Box(texts::kLevelWrite, {theater + "/" + LevelName(0), tooLarge})},
+      {"level 0 of a normals run", {}, 100000, false,
+       Box(texts::kLevelWrite, {platform::JoinPath(theater, LevelName(0)), tooLarge})},
       {"level 2 of a DED run", {"~Elev=2", "~" + (dir / "maps/area.ded")}, 0, false,
-       Box(texts::kLevelWrite, {theater + "/" + LevelName(2), tooLarge})},
+       Box(texts::kLevelWrite, {platform::JoinPath(theater, LevelName(2)), tooLarge})},
       {"a new saved file", elevSave, 100001, false, Box(texts::kSavedFileWrite, {saved, tooLarge})},
       {"an old saved file", elevSave, 100001, true, Box(texts::kSavedFileWrite, {saved, tooLarge})},
   };
@@ -242,17 +251,17 @@ TEST_F(MeshmendSafety, AKilledRunLeavesWholeLevelsAndTheNextRunRemovesItsTempora
   MakeTheater(32);
   const Files before = FilesBelow(theater);
   const Files finished = FinishedRun({});
-  pid_t killed = 0;
+  testing_support::ProcessId killed = 0;
   RunOptions options;
-  options.onLine = [&](pid_t pid, const std::string& line) {
+  options.onLine = [&](testing_support::ProcessId pid, const std::string& line) {
     if (line != Stage(texts::kStageSaveLevel, 0) || killed != 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(40));  // into the write
     killed = pid;
-    kill(pid, SIGKILL);
+    meshmend_testing::Kill(pid);
   };
   RunResult run = Run({}, options);
-  ASSERT_NE(killed, 0) << run.err;
-  EXPECT_EQ(run.exitCode, 128 + SIGKILL) << run.err;
+  ASSERT_NE(killed, testing_support::ProcessId{0}) << run.err;
+  EXPECT_EQ(run.exitCode, meshmend_testing::kKilledExitCode) << run.err;
   EXPECT_EQ(LevelsNeitherOldNorNew(FilesBelow(theater), before, finished), std::vector<int>{});
 
   // Whether or not the kill found a temporary on disk, one of the dead run is there now.
@@ -278,8 +287,8 @@ void Patch(const std::string& path, std::size_t offset, std::uint32_t value) {
 // theater, nor of the user's, has changed, and no temporary is left.
 TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
   const std::string inputs = dir / "inputs";
-  const std::string map = theater + "/terrain/theater.map";
-  auto level = [&](int n) { return theater + "/" + LevelName(n); };
+  const std::string map = platform::JoinPath(theater, "terrain/theater.map");
+  auto level = [&](int n) { return platform::JoinPath(theater, LevelName(n)); };
   auto savedFile = [&](std::size_t bytes) {
     WriteBytes(inputs + "/saved.dat", std::vector<std::uint8_t>(bytes, 0x11));
   };
@@ -317,7 +326,9 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
          bytes.resize(bytes.size() + 4);
          WriteBytes(theater + "/terrain/theater.o2", bytes);
        },
-       {}, {"Level files do not fit: " + theater + "/terrain/theater.o2: ", "is not the size of an offset table"}},
+       {},
+       {"Level files do not fit: " + platform::JoinPath(theater, "terrain/theater.o2") + ": ",
+        "is not the size of an offset table"}},
       // Level 3 of an 8-block theater has 4 x 4 blocks; a whole 5 x 5 table would be read
       // as 4 x 4 and the level written from it.
       {"a whole offset table of another size", true,
@@ -326,9 +337,13 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
          bytes.resize(4 * 5 * 5, 0);
          WriteBytes(theater + "/terrain/theater.o3", bytes);
        },
-       {}, {"Level files do not fit: " + theater + "/terrain/theater.o3 holds 5 x 5 blocks, but level 3", "4 x 4"}},
+       {},
+       {"Level files do not fit: " + platform::JoinPath(theater, "terrain/theater.o3") +
+            " holds 5 x 5 blocks, but level 3",
+        "4 x 4"}},
       {"an offset outside its level", true, [&] { Patch(theater + "/terrain/theater.o4", 4, 2304u * 100000); }, {},
-       {"Level files do not fit: " + theater + "/terrain/theater.o4: entry 1", "past the end of " + level(4)}},
+       {"Level files do not fit: " + platform::JoinPath(theater, "terrain/theater.o4") + ": entry 1",
+        "past the end of " + level(4)}},
       {"saved file one byte long", true, [&] { savedFile(level0Bytes + 1); }, {"~Update", "~" + inputs + "/saved.dat"},
        {Box(texts::kSavedFileLong, {inputs + "/saved.dat", std::to_string(512 * 512)})}},
       {"saved file one byte short", true, [&] { savedFile(level0Bytes - 1); }, {"~Update", "~" + inputs + "/saved.dat"},
@@ -372,7 +387,7 @@ TEST_F(MeshmendSafety, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
 // first line and the header's path on the next; a bitmap the level cannot be sampled from
 // says its size under its box. Each ends the run with every file as it was.
 TEST_F(MeshmendSafety, ReadErrorsNameTheFileOnTheLineUnderTheirBox) {
-  const std::string map = theater + "/terrain/theater.map";
+  const std::string map = platform::JoinPath(theater, "terrain/theater.map");
   const std::string bmp = dir / "inputs/map.bmp";
   auto cutMap = [&](std::size_t size) {
     return [&, size] {
@@ -461,6 +476,7 @@ int Count(const std::string& in, std::string_view text) {
 // was or as a finished run leaves it, the one line names the levels saved before the stop,
 // and the exit code tells the signal.
 TEST_F(MeshmendSafety, AStoppedNormalsRunKeepsWholeLevelsAndSaysWhichWereSaved) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   MakeTheater(32);
   const Files before = FilesBelow(theater);
   const Files finished = FinishedRun({});
@@ -490,13 +506,13 @@ TEST_F(MeshmendSafety, AStoppedNormalsRunKeepsWholeLevelsAndSaysWhichWereSaved) 
     fs::copy(copy, theater, fs::copy_options::recursive);
     RunOptions options;
     bool sent = false;
-    options.onLine = [&](pid_t pid, const std::string& line) {
+    options.onLine = [&](testing_support::ProcessId pid, const std::string& line) {
       if (sent || !(c.at.empty() ? line.starts_with(meshmend::kConsoleTheaterLine) : line == c.at)) return;
       sent = true;
-      kill(pid, c.signal);
+      meshmend_testing::SendStop(pid, c.signal);
       if (!c.twice) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      kill(pid, c.signal);
+      meshmend_testing::SendStop(pid, c.signal);
     };
     RunResult run = Run({}, options);
     ASSERT_TRUE(sent) << run.err;
@@ -518,6 +534,7 @@ TEST_F(MeshmendSafety, AStoppedNormalsRunKeepsWholeLevelsAndSaysWhichWereSaved) 
 
 // A Replace run writes only the user's pair: a stop names that file.
 TEST_F(MeshmendSafety, AStoppedReplaceRunNamesTheUsersFileUnchanged) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   MakeTheater(32);
   fixtures::MakeTheaterOptions user;
   user.dir = dir / "user";
@@ -527,8 +544,8 @@ TEST_F(MeshmendSafety, AStoppedReplaceRunNamesTheUsersFileUnchanged) {
   ASSERT_TRUE(fixtures::MakeTheater(user, &error)) << error;
   const Files theaterBefore = FilesBelow(theater), userBefore = FilesBelow(user.dir);
   RunOptions options;
-  options.onLine = [](pid_t pid, const std::string& line) {
-    if (line == Stage(texts::kStageNormals, 2)) kill(pid, SIGINT);
+  options.onLine = [](testing_support::ProcessId pid, const std::string& line) {
+    if (line == Stage(texts::kStageNormals, 2)) meshmend_testing::SendStop(pid, SIGINT);
   };
   RunResult run = Run({"~Replace=2", "~" + user.dir + "/terrain/theater"}, options);
   EXPECT_EQ(run.exitCode, 130) << run.err;

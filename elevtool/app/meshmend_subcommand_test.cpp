@@ -17,6 +17,7 @@
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/subcommand_line.h"
+#include "platform/path_text.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "tools/theater_fixture.h"
@@ -71,7 +72,6 @@ bool IsDoneLine(const std::string& line, std::string_view format, std::initializ
 class MeshmendSubcommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    meshmend_testing::WriteText(prefix + "/system.reg", meshmend_testing::SystemReg("Fixture"));
     fs::create_directories(work);
     fs::create_directories(home + "/maps");
     std::string error;
@@ -104,6 +104,7 @@ class MeshmendSubcommand : public ::testing::Test {
 
   TempDir dir;
   std::string prefix = dir / "prefix";
+  meshmend_testing::Installation installation{prefix};
   std::string work = dir / "work";
   std::string home = dir / "home";
   /// What bash makes of an unquoted ~/maps/a.ded.
@@ -135,7 +136,7 @@ TEST_F(MeshmendSubcommand, AnExpandedHomePathRunsAndAFinishedRunEndsWithZero) {
 // The simulator's form keeps its 1 after a finished run; the subcommand form's same run
 // leaves the same bytes.
 TEST_F(MeshmendSubcommand, TheSimulatorsFormStillEndsWithOneAfterTheSameRun) {
-  const std::string registryTheater = prefix + "/dosdevices/c:/Sim/terrdata/Fixture";
+  const std::string registryTheater = installation.Theater("Fixture");
   MakeTheater(registryTheater);
   theater = registryTheater;
   const Files finished = FinishedRun({"elev", "--level=2", "--theater", theater, ded});
@@ -189,7 +190,7 @@ TEST_F(MeshmendSubcommand, AFailedRunEndsWithOneAndSaysWhatItKept) {
   fs::remove(theater + "/terrain/theater.l2");
   RunResult run = Run({"elev", "--levels", "0-3", "--theater", theater, ded});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_TRUE(run.Says(Box(texts::kOpenL2, {theater + "/terrain/theater.l2"}))) << run.err;
+  EXPECT_TRUE(run.Says(Box(texts::kOpenL2, {platform::JoinPath(theater, "terrain/theater.l2")}))) << run.err;
   const Files after = FilesBelow(theater);
   for (const auto& [name, state] : after)
     EXPECT_EQ(state, (name == LevelName(0) || name == LevelName(1) || name == LevelName(3) ? finished : before).at(name))
@@ -200,6 +201,7 @@ TEST_F(MeshmendSubcommand, AFailedRunEndsWithOneAndSaysWhatItKept) {
 // A write that fails (the size limit of ulimit -f) fails the run: exit code 1, the file it
 // was to replace as it was.
 TEST_F(MeshmendSubcommand, AFailedWriteEndsWithOne) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::FileSizeLimit);
   if (kThreadSanitized) GTEST_SKIP() << "the ThreadSanitizer runtime cannot start under a file-size limit";
   MakeTheater(theater);
   const std::string saved = dir / "out/saved.dat";
@@ -271,6 +273,7 @@ TEST_F(MeshmendSubcommand, ABadLineEndsWithTwoAndTouchesNothing) {
 // Ctrl-C (130) and SIGTERM (143) stop a run of levels 0 to 2 during level 1's normals:
 // level 0 stays saved as the finished run left it, every other file as it was.
 TEST_F(MeshmendSubcommand, AnInterruptedRunEndsWith130Or143AndKeepsWhatItSaved) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   MakeTheater(theater);
   const std::vector<std::string> args = {"elev", "--theater", theater, "--levels", "0-2", ded};
   const Files finished = FinishedRun(args);
@@ -286,10 +289,10 @@ TEST_F(MeshmendSubcommand, AnInterruptedRunEndsWith130Or143AndKeepsWhatItSaved) 
     RunOptions options;
     options.env = {"THEATER_THREADS=1"};
     bool sent = false;
-    options.onLine = [&](pid_t pid, const std::string& line) {
+    options.onLine = [&](testing_support::ProcessId pid, const std::string& line) {
       if (line == Stage(texts::kStageBuildMatrix, 1) && !sent) {
         sent = true;
-        kill(pid, c.signal);
+        meshmend_testing::SendStop(pid, c.signal);
       }
     };
     RunResult run = Run(args, options);

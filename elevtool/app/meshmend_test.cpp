@@ -19,6 +19,7 @@
 #include "elevtool/app/testing/meshmend_run.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/normals.h"
+#include "platform/path_text.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/level_reader.h"
@@ -38,7 +39,6 @@ using meshmend_testing::RunOptions;
 using meshmend_testing::RunResult;
 using meshmend_testing::Stage;
 using meshmend_testing::Stages;
-using meshmend_testing::SystemReg;
 using meshmend_testing::WriteText;
 
 /// All posts of a level, row-major, and its block offset table.
@@ -142,8 +142,7 @@ constexpr int kHundredMetresFeet = 328;
 class Meshmend : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteText(prefix + "/system.reg", SystemReg("Fixture"));
-    theater = simDir + "/terrdata/Fixture";
+    theater = installation.Theater("Fixture");
   }
   /// The registry's current theater, `blocks` level-2 blocks with all six levels, and a
   /// copy of its terrain files as they were.
@@ -164,7 +163,9 @@ class Meshmend : public ::testing::Test {
     if (names.empty()) return platform::FormatText(meshmend::kCancelledUnchanged, {theater});
     return platform::FormatText(meshmend::kCancelledSomeSaved, {names, theater});
   }
-  std::string LevelPath(int level) const { return theater + "/terrain/theater.l" + std::to_string(level); }
+  std::string LevelPath(int level) const {
+    return platform::JoinPath(theater, "terrain/theater.l" + std::to_string(level));
+  }
   std::string OriginalPath(int level) const { return original + "/theater.l" + std::to_string(level); }
   bool Unchanged(int level) const {
     std::string n = std::to_string(level);
@@ -184,9 +185,10 @@ class Meshmend : public ::testing::Test {
     ASSERT_TRUE(elev_fixtures::WriteBmp(bmp, path, &error)) << error;
   }
   /// Sends a SIGINT when each of the stages `titles` begins.
-  static std::function<void(pid_t, const std::string&)> InterruptAt(std::vector<std::string> titles) {
-    return [titles](pid_t pid, const std::string& line) {
-      if (std::find(titles.begin(), titles.end(), line) != titles.end()) kill(pid, SIGINT);
+  static std::function<void(testing_support::ProcessId, const std::string&)> InterruptAt(
+      std::vector<std::string> titles) {
+    return [titles](testing_support::ProcessId pid, const std::string& line) {
+      if (std::find(titles.begin(), titles.end(), line) != titles.end()) meshmend_testing::SendStop(pid, SIGINT);
     };
   }
   /// Levels whose elevations are not those a replacement by `feet` leaves.
@@ -203,7 +205,8 @@ class Meshmend : public ::testing::Test {
 
   TempDir dir;
   std::string prefix = dir / "prefix";
-  std::string simDir = prefix + "/dosdevices/c:/Sim";
+  meshmend_testing::Installation installation{prefix};
+  std::string simDir = installation.Dir();
   std::string work = dir / "work";
   std::string theater;
   std::string original = dir / "original";
@@ -413,6 +416,7 @@ TEST_F(Meshmend, AMissingLevelFileEndsTheRunThere) {
 // the next level. The preview is no part of the run's result: one that cannot be written
 // is left out without a word and the run goes on, but no cut preview is left behind.
 TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::FileSizeLimit);
   MakeTheater(8);
   std::string error;
   ASSERT_TRUE(meshmend_testing::WriteFlatDed(dir / "area.ded", &error)) << error;
@@ -479,6 +483,7 @@ TEST_F(Meshmend, AWriteThatFailsIsToldNamingTheFile) {
 // Ctrl-C stops the run. It is pressed while level 1 loads; the loop sees it as the worker
 // starts on the level's normals, so the level is never written, and the run ends saying so.
 TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   MakeTheater(32);
   ASSERT_GT(WrongNormals(ReadLevel(OriginalPath(1))), 0);
   RunOptions options;
@@ -497,6 +502,7 @@ TEST_F(Meshmend, CtrlCDuringALevelLeavesItUnwrittenAndEndsTheRun) {
 
 // On the console Ctrl-C is no Abort of one level: a multi-level run ends there too.
 TEST_F(Meshmend, CtrlCInAMultiLevelElevRunEndsTheWholeRun) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   MakeTheater(32);
   WriteWhiteBmp(dir / "map.bmp", 2048);  // levels 0 to 3 of a 32-block theater
   RunOptions options;
@@ -514,14 +520,15 @@ TEST_F(Meshmend, CtrlCInAMultiLevelElevRunEndsTheWholeRun) {
 // the first only once the load is over, so the second ends the job where it is, with the
 // one line, level 0 saved and no temporary left.
 TEST_F(Meshmend, ASecondStopSignalEndsTheProgram) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   MakeTheater(32);
   WriteWhiteBmp(dir / "map.bmp", 2048);
   RunOptions options;
   options.env = {"THEATER_THREADS=1"};
-  options.onLine = [](pid_t pid, const std::string& line) {
+  options.onLine = [](testing_support::ProcessId pid, const std::string& line) {
     if (line != Stage(texts::kStageBuildMatrix, 1)) return;
-    kill(pid, SIGINT);
-    kill(pid, SIGTERM);
+    meshmend_testing::SendStop(pid, SIGINT);
+    meshmend_testing::SendStop(pid, SIGTERM);
   };
   RunResult run = RunWith({"~Elev=-3", "0", "3000", "35.25", "124.5", "~" + (dir / "map.bmp")}, options);
   // The exit code is the first signal's, and either may be taken first.
@@ -537,30 +544,38 @@ TEST_F(Meshmend, ASecondStopSignalEndsTheProgram) {
 // Discovery: the registry's current theater under the installation directory, through
 // its .tdf file when there is one; the "@" form instead of both.
 TEST_F(Meshmend, FindsTheTheaterThroughTheRegistryOrTheOverride) {
+  using platform::JoinPath;
   const struct {
     const char* name;
     std::string registryTheater;
     std::string tdf;  // contents of terrdata/theaterdefinition/<name>.tdf, if any
     std::string where;
     std::vector<std::string> args;
+    // The path the run names, where it is not `where`: Windows finds names ignoring case
+    // itself, so there the program names the path as it composed it.
+    std::string namedOnWindows;
   } cases[] = {
-      {"no .tdf", "Fixture", "", simDir + "/terrdata/Fixture", {}},
-      {".tdf", "Isle", "name Isle\r\nterraindir terrdata\\isle\\terrain dir\r\n", simDir + "/terrdata/isle/terrain dir", {}},
-      {"override", "Elsewhere", "", dir / "mine", {"~Update", "~x.dat", "@Mine", "@" + (dir / "mine")}},
+      {"no .tdf", "Fixture", "", JoinPath(simDir, "terrdata/Fixture"), {}, ""},
+      {".tdf", "Isle", "name Isle\r\nterraindir terrdata\\isle\\terrain dir\r\n",
+       JoinPath(simDir, "terrdata/isle/terrain dir"), {}, ""},
+      {"override", "Elsewhere", "", dir / "mine", {"~Update", "~x.dat", "@Mine", "@" + (dir / "mine")}, ""},
       // Names found as Wine finds them: the registry's and the .tdf's case need not be the folders'.
-      {"registry's case", "Korea", "", simDir + "/terrdata/korea", {}},
-      {".tdf's case", "Lake", "terraindir TERRDATA\\LAKE\r\n", simDir + "/terrdata/lake", {}},
-      {"override's case", "Elsewhere", "", dir / "Mine2", {"~Update", "~x.dat", "@Mine", "@" + (dir / "MINE2")}},
+      {"registry's case", "Korea", "", JoinPath(simDir, "terrdata/korea"), {}, JoinPath(simDir, "terrdata/Korea")},
+      {".tdf's case", "Lake", "terraindir TERRDATA\\LAKE\r\n", JoinPath(simDir, "terrdata/lake"), {},
+       JoinPath(simDir, "TERRDATA/LAKE")},
+      {"override's case", "Elsewhere", "", dir / "Mine2", {"~Update", "~x.dat", "@Mine", "@" + (dir / "MINE2")},
+       dir / "MINE2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteText(prefix + "/system.reg", SystemReg(c.registryTheater));
+    installation.SetCurrentTheater(c.registryTheater);
     if (!c.tdf.empty()) WriteText(simDir + "/terrdata/theaterdefinition/" + c.registryTheater + ".tdf", c.tdf);
     theater = c.where;
     MakeTheater(8);
     RunResult run = RunWith(c.args);
+    const std::string named = testing_support::kWindows && !c.namedOnWindows.empty() ? c.namedOnWindows : c.where;
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("Theater: " + c.where + "\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Theater: " + named + "\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
     for (int level = 0; level <= 5; ++level) EXPECT_EQ(WrongNormals(ReadLevel(LevelPath(level))), 0) << level;
   }
@@ -569,6 +584,7 @@ TEST_F(Meshmend, FindsTheTheaterThroughTheRegistryOrTheOverride) {
 // Names in two case variants are each said once, in the order met, on both front ends;
 // a DED typed as a path of this system is found as Wine finds drive paths.
 TEST_F(Meshmend, SaysEveryCaseNoteOnceAndFindsATypedPathWhateverItsCase) {
+  if (testing_support::kWindows) GTEST_SKIP() << "Windows finds names ignoring case itself and has no Wine prefix paths";
   MakeTheater(8);
   fs::create_directories(prefix + "/dosdevices/c:/SIM");
   fs::create_directories(simDir + "/TerrData");
@@ -593,6 +609,7 @@ TEST_F(Meshmend, SaysEveryCaseNoteOnceAndFindsATypedPathWhateverItsCase) {
 }
 
 TEST_F(Meshmend, AMissingBaseDirectoryNamesTheSystemRegReadAndTheValue) {
+  if (testing_support::kWindows) GTEST_SKIP() << "the registry is a Wine prefix's system.reg on Linux only";
   WriteText(prefix + "/system.reg",
             "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1\n\"curTheater\"=\"Korea\"\n");
   RunResult run = RunWith({});

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "platform/path_text.h"
+#include "terrain/level_paths.h"
+
 namespace meshmend {
 namespace {
 
@@ -11,7 +14,7 @@ using elevtool::RunEnd;
 
 TEST(SummaryLine, SaysWhatWasDoneOrWhereTheRunStoppedAndWhatItKept) {
   const std::string dir = "/th";
-  auto level = [&](int n) { return dir + "/terrain/theater.l" + std::to_string(n); };
+  auto level = [&](int n) { return terrain::LevelPath(dir, n); };
   const struct {
     const char* what;
     std::function<void(RunSummary&)> set;
@@ -89,7 +92,8 @@ TEST(SummaryLine, SaysWhatWasDoneOrWhereTheRunStoppedAndWhatItKept) {
          s.outcome = {RunEnd::Interrupted, -1};
          s.replaced = {level(0)};
        },
-       "meshmend: cancelled; terrain/theater.l0 saved before the stop, the rest of /th is unchanged"},
+       "meshmend: cancelled; " + platform::InStyle("terrain/theater.l0") +
+           " saved before the stop, the rest of /th is unchanged"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

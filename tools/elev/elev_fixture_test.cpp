@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_dir.h"
 #include "terrain/byte_order.h"
 
@@ -42,9 +42,11 @@ TEST(DedFixture, LayoutOfTheFile) {
   EXPECT_EQ(static_cast<std::int16_t>(terrain::ReadU16BE(b.data() + data + 2 * 5)), DedSample(o, 1, 1, 1, 0));
 }
 
-int RunCommand(const std::string& command) {
-  int status = std::system((command + " >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunGenerator(const std::string& program, const std::vector<std::string>& args) {
+  testing_support::ProgramStart start;
+  start.program = program;
+  start.args = args;
+  return testing_support::StartProgram(start).exitCode;
 }
 
 TEST(ElevGenerators, ExitCodes) {
@@ -52,23 +54,25 @@ TEST(ElevGenerators, ExitCodes) {
   const std::string ded = std::string(THEATER_BINARY_DIR) + "/tools/elev/make-ded";
   const std::string bmp = std::string(THEATER_BINARY_DIR) + "/tools/elev/make-bmp";
   struct Case {
-    std::string command;
+    std::string program;
+    std::vector<std::string> args;
     int status;
   };
   const std::vector<Case> cases = {
-      {ded + " " + (dir / "a.ded") + " --rows 3 --columns 3", 0},
-      {ded, 2},
-      {ded + " " + (dir / "b.ded") + " --rows 0", 2},
-      {ded + " " + (dir / "b.ded") + " --lat-cells", 2},
-      {ded + " " + (dir / "b.ded") + " --bogus 1", 2},
-      {ded + " " + (dir / "no/such/dir.ded"), 1},
-      {bmp + " " + (dir / "a.bmp") + " --width 3 --height 2 --ramp", 0},
-      {bmp + " " + (dir / "b.bmp") + " --width 3", 2},
-      {bmp + " " + (dir / "b.bmp") + " --width 3 --height 2 --bits 16", 2},
-      {bmp + " " + (dir / "b.bmp") + " --width 3 --height 2 --constant 1,2,300", 2},
-      {bmp + " " + (dir / "no/such/dir.bmp") + " --width 3 --height 2", 1},
+      {ded, {dir / "a.ded", "--rows", "3", "--columns", "3"}, 0},
+      {ded, {}, 2},
+      {ded, {dir / "b.ded", "--rows", "0"}, 2},
+      {ded, {dir / "b.ded", "--lat-cells"}, 2},
+      {ded, {dir / "b.ded", "--bogus", "1"}, 2},
+      {ded, {dir / "no/such/dir.ded"}, 1},
+      {bmp, {dir / "a.bmp", "--width", "3", "--height", "2", "--ramp"}, 0},
+      {bmp, {dir / "b.bmp", "--width", "3"}, 2},
+      {bmp, {dir / "b.bmp", "--width", "3", "--height", "2", "--bits", "16"}, 2},
+      {bmp, {dir / "b.bmp", "--width", "3", "--height", "2", "--constant", "1,2,300"}, 2},
+      {bmp, {dir / "no/such/dir.bmp", "--width", "3", "--height", "2"}, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(RunCommand(c.command), c.status) << c.command;
+  for (const Case& c : cases)
+    EXPECT_EQ(RunGenerator(c.program, c.args), c.status) << c.program << " " << testing::PrintToString(c.args);
   EXPECT_EQ(ReadBytes(dir / "a.ded").size(), 160u + 40u + 3u * 3u * 2u);
   BmpOptions o;
   o.width = 3;

@@ -2,9 +2,10 @@
 // The end-to-end tests' view of meshmend: the binary started with a Wine prefix, a front
 // end and a working directory; its stage lines and boxes as the console prints them; and
 // the state of every file of a theater (md5 and permission bits), to tell what a run
-// changed.
+// changed; the simulator's installation it finds the current theater in.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "elevtool/elevtool_texts.h"
+#include "platform/path_text.h"
 #include "platform/testing/program_run.h"
+#include "platform/testing/registry_setup.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
 #include "terrain/testing/file_states.h"
@@ -58,6 +61,15 @@ struct RunOptions {
   std::optional<std::uint64_t> fileSizeLimit;
 };
 
+/// `text` with each CR LF made an LF.
+inline std::string WithoutCarriageReturns(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain.push_back(text[i]);
+  return plain;
+}
+
 inline RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
   testing_support::ProgramStart start;
   start.program = kProgram;
@@ -70,7 +82,14 @@ inline RunResult RunProgram(const std::vector<std::string>& args, const RunOptio
   start.fileSizeLimit = options.fileSizeLimit;
   // Lines are handed on as soon as they arrive, so a test can react to a stage.
   start.onErrLine = options.onLine;
-  return testing_support::StartProgram(start);
+  RunResult run = testing_support::StartProgram(start);
+  // Windows's C runtime writes each line end of the console's text as CR LF; the texts are
+  // compared as the program composed them.
+  if (testing_support::kWindows) {
+    run.out = WithoutCarriageReturns(run.out);
+    run.err = WithoutCarriageReturns(run.err);
+  }
+  return run;
 }
 
 /// The stage titles of a console run, in order (each stage prints its title alone first).
@@ -103,6 +122,63 @@ inline std::string SystemReg(std::string_view curTheater, std::string_view baseD
   reg += "[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n\"curTheater\"=\"" + std::string(curTheater) + "\"\n\n";
   reg += "[Software\\\\Brightvale\\\\Vantor\\\\Vantor] 1700000000\n\"baseDir\"=\"" + std::string(baseDir) + "\"\n";
   return reg;
+}
+
+/// The simulator's installation a case runs meshmend in: the registry names the current
+/// theater and the installation directory, whose terrdata/ holds the theaters. On Linux the
+/// registry is <prefix>/system.reg and the directory C:\Sim, i.e. <prefix>/dosdevices/c:/Sim;
+/// on Windows the registry is the system's own (one for all such cases, which take turns)
+/// and the directory <prefix>\Sim, its native path the registry's value.
+class Installation {
+ public:
+  explicit Installation(std::string prefix, std::string_view curTheater = "Fixture")
+      : prefix_(std::move(prefix)),
+        dir_(testing_support::kWindows ? platform::JoinPath(prefix_, "Sim") : prefix_ + "/dosdevices/c:/Sim") {
+    SetCurrentTheater(curTheater);
+  }
+  /// The registry's current theater becomes `curTheater` (again the registry's values, should
+  /// another installation's have taken their place meanwhile).
+  void SetCurrentTheater(std::string_view curTheater) {
+    registry_.reset();
+    const std::string baseDir = testing_support::kWindows ? dir_ : "C:\\Sim";
+    registry_.emplace(prefix_, std::vector<testing_support::RegistryValue>{
+                                   {"Software\\Brightvale\\Vantor\\4.0", "curTheater", std::string(curTheater)},
+                                   {"Software\\Brightvale\\Vantor\\Vantor", "baseDir", baseDir}});
+    EXPECT_TRUE(registry_->Ok()) << "the registry's values for " << curTheater;
+  }
+  /// $WINEPREFIX for the program.
+  const std::string& Prefix() const { return prefix_; }
+  /// The installation directory, as this system opens it.
+  const std::string& Dir() const { return dir_; }
+  /// The theater `name` of terrdata, its path as the program composes it.
+  std::string Theater(std::string_view name) const { return platform::JoinPath(dir_, "terrdata/" + std::string(name)); }
+
+ private:
+  std::string prefix_;
+  std::string dir_;
+  std::optional<testing_support::RegistrySetup> registry_;
+};
+
+/// The exit code of a program ended at once (kill -9; on Windows TerminateProcess is given it).
+inline constexpr int kKilledExitCode = 128 + 9;
+
+/// Ends the started program `pid` at once, as kill -9 does: nothing of it runs after.
+inline void Kill(testing_support::ProcessId pid) {
+#ifdef _WIN32
+  EXPECT_TRUE(testing_support::EndProgram(pid, kKilledExitCode)) << pid;
+#else
+  ::kill(pid, SIGKILL);
+#endif
+}
+
+/// Sends the stop signal `signal` (SIGINT, SIGTERM) to the started program `pid`; the cases
+/// that send one are skipped where it cannot arrive (testing_support::kCanSendStopSignals).
+inline void SendStop(testing_support::ProcessId pid, int signal) {
+#ifdef _WIN32
+  ADD_FAILURE() << "no stop signal " << signal << " reaches " << pid << " here";
+#else
+  ::kill(pid, signal);
+#endif
 }
 
 /// Writes to `path` a DED of elevation 100 throughout, its south-west cell at (`south`,
