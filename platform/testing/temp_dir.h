@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,13 @@ class TempDir {
  public:
   TempDir() {
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("theater-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    // The start time too: Wine hands out small process ids again and again, and a folder a
+    // killed test left behind is then nobody's to clear.
+    static const long long started =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() %
+        100000;
+    path_ = std::filesystem::temp_directory_path() / ("theater-test-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(started) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
