@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,30 @@ inline ProgramRun RunLodforge(const std::vector<std::string>& args, const std::s
   start.fileSizeLimit = fileSizeLimit;
   if (onErrLine) start.onErrLine = [&onErrLine](testing_support::ProcessId pid, const std::string& line) { onErrLine(line, pid); };
   return testing_support::StartProgram(start);
+}
+
+/// The exit code of a program ended at once (kill -9; on Windows TerminateProcess is given it).
+inline constexpr int kKilledExitCode = 128 + 9;
+
+/// Ends the started program `pid` at once, as kill -9 does; true when it was ended.
+inline bool Kill(testing_support::ProcessId pid) {
+#ifdef _WIN32
+  return testing_support::EndProgram(pid, kKilledExitCode);
+#else
+  return ::kill(pid, SIGKILL) == 0;
+#endif
+}
+
+/// Sends the stop signal `signal` (SIGINT, SIGTERM) to the started program `pid`; true when
+/// it went. The cases that send one are skipped where none arrives
+/// (testing_support::kCanSendStopSignals).
+inline bool SendStop(testing_support::ProcessId pid, int signal) {
+#ifdef _WIN32
+  ADD_FAILURE() << "no stop signal " << signal << " reaches " << pid << " here";
+  return false;
+#else
+  return ::kill(pid, signal) == 0;
+#endif
 }
 
 inline std::string MakeFixture(const std::string& dir, int blocks = 8, int layout = 9, bool withTail = true) {
