@@ -240,7 +240,7 @@ TEST_F(Lodforge, TheWindowPrintsTheTextureWarningsOnStderr) {
   start.program = kLodforge;
   start.args = {"/auto", dir};
   start.env = {"THEATER_UI=qt", "QT_QPA_PLATFORM=offscreen", "WINEPREFIX=" + prefix};
-  ProgramRun run = testing_support::StartProgram(start);
+  ProgramRun run = RunStart(start);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string count = std::to_string(SizeOf(dir + "/texture/farTiles.raw") / 1024);
   EXPECT_TRUE(run.Says(platform::FormatText(kWarnPaletteMissing, {platform::JoinPathAlways(dir, "texture/farTiles.pal"), count}) + "\n"))
@@ -329,7 +329,7 @@ TEST_F(Lodforge, OnATerminalEachPassKeepsToOneLineWithinItsWidth) {
     testing_support::ProgramStart start = LodforgeStart({"/auto", dir}, prefix);
     start.env.push_back("COLUMNS=" + c.columns);
     start.errTerminalColumns = c.size;
-    ProgramRun run = testing_support::StartProgram(start);
+    ProgramRun run = RunStart(start);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // What the terminal keeps of each line: the text after its last carriage return.
     std::string err = run.err;

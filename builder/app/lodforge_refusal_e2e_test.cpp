@@ -50,8 +50,9 @@ TEST(LodforgeRefusal, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
       {"a 7-byte header (made without its tail) beside 9-byte levels", 9,
        [](const std::string& dir, const std::string& scratch) {
          MakeFixture(scratch, kBlocks, 7, /*withTail=*/false);
-         fs::copy_file(scratch + "/terrain/theater.map", dir + "/terrain/theater.map",
-                       fs::copy_options::overwrite_existing);
+         // Removed first: MinGW's copy_file refuses to overwrite whatever the options say.
+         fs::remove(dir + "/terrain/theater.map");
+         fs::copy_file(scratch + "/terrain/theater.map", dir + "/terrain/theater.map");
        },
        "terrain/theater.map", "7-byte"},
       {"a header cut after its level table beside 9-byte levels", 9,

@@ -49,8 +49,9 @@ class LodforgeStop : public testing::Test {
     for (const char* name : {"l0", "o0", "l1", "o1", "l3", "o3", "l4", "o4", "l5", "o5"})
       fs::copy_file(other.dir + "/terrain/theater." + name, rebuilt + "/terrain/theater." + name);
     fs::copy_file(other.dir + "/texture/farTiles.raw", rebuilt + "/texture/farTiles.raw");
-    fs::copy_file(other.dir + "/texture/farTiles.pal", rebuilt + "/texture/farTiles.pal",
-                  fs::copy_options::overwrite_existing);
+    // Removed first: MinGW's copy_file refuses to overwrite whatever the options say.
+    fs::remove(rebuilt + "/texture/farTiles.pal");
+    fs::copy_file(other.dir + "/texture/farTiles.pal", rebuilt + "/texture/farTiles.pal");
 
     const std::string built = Copy(fresh, "built");
     ASSERT_EQ(RunLodforge({"/auto", built}, prefix).exitCode, 0);
