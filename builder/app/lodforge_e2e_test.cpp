@@ -370,9 +370,24 @@ TEST_F(Lodforge, AFailedConsoleBuildEndsSayingTheTheaterIsUnchanged) {
 
 // Paths have no length limit of their own and are never format strings: a theater deeper
 // than 1024 bytes, with a "%" in its name, builds, and a missing file is named in full.
+// On Windows the test's std::filesystem lists no directory past MAX_PATH, so TempDir could
+// not remove a theater that deep: it is moved up to `top` and the empty chain above it is
+// removed one directory at a time, in the "\\?\" form that has no length limit.
+struct DeepTheaterRemoval {
+  fs::path top, deep;
+  ~DeepTheaterRemoval() {
+    if (!testing_support::kWindows) return;
+    const auto unlimited = [](const fs::path& path) { return fs::path(L"\\\\?\\" + path.wstring()); };
+    std::error_code ignored;
+    fs::rename(unlimited(deep / "theater"), unlimited(top / "moved"), ignored);
+    for (fs::path path = deep; path != top; path = path.parent_path()) fs::remove(unlimited(path), ignored);
+  }
+};
+
 TEST_F(Lodforge, LongPathsWithPercentSignsAreUsedWhole) {
   fs::path deep = temp.Path();
   for (char c : std::string("abcde")) deep /= std::string(240, c) + "%s%d";
+  const DeepTheaterRemoval removal{temp.Path(), deep};
   const std::string dir = MakeFixture((deep / "theater").string(), 2);
   ASSERT_GT(dir.size(), 1024u);
 
