@@ -88,12 +88,12 @@ inline std::vector<std::uint8_t> Thumbnail16(const std::function<std::uint8_t(in
   return Pcx(16, 16, 1, 16, encoded);
 }
 
-/// Every regular file below `dir`, by its path relative to `dir`, with its bytes.
+/// Every regular file below `dir`, by its path relative to `dir` (with '/'), with its bytes.
 inline std::map<std::string, std::vector<std::uint8_t>> FilesBelow(const std::filesystem::path& dir) {
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
     if (entry.is_regular_file())
-      files[std::filesystem::relative(entry.path(), dir).string()] = testing_support::ReadBytes(entry.path().string());
+      files[std::filesystem::relative(entry.path(), dir).generic_string()] = testing_support::ReadBytes(entry.path().string());
   return files;
 }
 

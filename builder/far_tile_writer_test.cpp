@@ -123,6 +123,8 @@ TEST(FarTileWriter, TheSevenByteLayoutStopsAt65535Tiles) {
   }
 }
 
+// A failed write needs a file that refuses every byte: Linux's /dev/full, which Windows lacks.
+#ifndef _WIN32
 TEST(FarTileWriter, AFailedWriteIsReported) {
   TextureCatalogue catalogue;
   TextureArchive archive;
@@ -156,5 +158,6 @@ TEST(FarTileWriter, AFailureWhileTilesAreMadeKeepsItsReason) {
     EXPECT_EQ(errno, ENOSPC);
   }
 }
+#endif
 
 }  // namespace builder

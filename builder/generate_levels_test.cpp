@@ -1,8 +1,10 @@
 #include "builder/generate_levels.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -18,10 +20,17 @@
 #include "builder/coarsen_block.h"
 #include "builder/normal_pass.h"
 #include "builder/refine_block.h"
+#include "platform/path_text.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_reader.h"
 #include "tools/fixture_textures.h"
 #include "tools/theater_fixture.h"
+
+#ifdef _WIN32
+// Windows has no setenv: _putenv_s sets a variable, and removes it when given "".
+static int setenv(const char* name, const char* value, int) { return ::_putenv_s(name, value); }
+static int unsetenv(const char* name) { return ::_putenv_s(name, ""); }
+#endif
 
 namespace builder {
 
@@ -62,6 +71,8 @@ struct Theater {
   }
   int Generate() { return GenerateLevels(settings, catalogue, archive, s.services, &report); }
   std::string Path(const std::string& relative) const { return dir / relative; }
+  /// `relative` below the theater as the messages name it: joined with this system's separator.
+  std::string Shown(const std::string& relative) const { return platform::JoinPathAlways(dir.Path().string(), relative); }
   bool Exists(const std::string& relative) const { return fs::exists(dir / relative); }
   std::map<std::string, std::vector<std::uint8_t>> Files() const { return builder_test::FilesBelow(dir.Path()); }
 };
@@ -346,7 +357,7 @@ TEST(GenerateLevels, AnUnreadableLevel2EndsTheProgramWithItsReport) {
     EXPECT_EQ(t.Generate(), 0) << c.what;
     ASSERT_EQ(t.s.messages.shown.size(), 2u) << c.what;
     EXPECT_NE(t.s.messages.shown[0].text.find(c.firstMessage), std::string::npos) << c.what;
-    EXPECT_NE(t.s.messages.shown[0].text.find(t.Path("terrain/theater.")), std::string::npos) << c.what;
+    EXPECT_NE(t.s.messages.shown[0].text.find(t.Shown("terrain/theater.")), std::string::npos) << c.what;
     EXPECT_EQ(t.s.messages.shown[1].text, "Cant read L2 file");
     EXPECT_EQ(t.s.messages.shown[1].caption, "lodforge");
     EXPECT_TRUE(t.s.services.QuitRequested());
@@ -355,6 +366,7 @@ TEST(GenerateLevels, AnUnreadableLevel2EndsTheProgramWithItsReport) {
   }
 }
 
+#ifndef _WIN32
 // The file-size limit (ulimit -f) of this process for one scope, with SIGXFSZ ignored as
 // the programs ignore it, so that a write past it fails with EFBIG.
 class FileSizeLimitHere {
@@ -377,6 +389,7 @@ class FileSizeLimitHere {
   void (*oldHandler_)(int) = SIG_DFL;
   bool applied_ = false;
 };
+#endif
 
 TEST(GenerateLevels, OutputThatCannotBeReplacedStopsTheRunBeforeAnythingIsWritten) {
   struct Case {
@@ -390,10 +403,13 @@ TEST(GenerateLevels, OutputThatCannotBeReplacedStopsTheRunBeforeAnythingIsWritte
       {"a directory where level 0 goes", "terrain/theater.l0", nullptr, cantCreate + std::strerror(EISDIR)},
       {"a directory where an offset file goes", "terrain/theater.o3", nullptr, cantCreate + std::strerror(EISDIR)},
       {"a directory where the far tiles go", "texture/farTiles.raw", nullptr, cantCreate + std::strerror(EISDIR)},
+#ifndef _WIN32
+      // Windows has neither symbolic links a test may make nor /dev/full.
       {"a level file that is a device", "terrain/theater.l1", "/dev/full", cantCreate + "Not a plain file"},
       {"an offset file that is a device", "terrain/theater.o5", "/dev/full", cantCreate + "Not a plain file"},
       {"a palette that is a device", "texture/farTiles.pal", "/dev/full", cantCreate + "Not a plain file"},
       {"a level file linked to nothing", "terrain/theater.l4", "gone.l4", cantCreate + std::strerror(ENOENT)},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -406,17 +422,21 @@ TEST(GenerateLevels, OutputThatCannotBeReplacedStopsTheRunBeforeAnythingIsWritte
     const auto before = t.Files();
     EXPECT_EQ(t.Generate(), 0);
     ASSERT_EQ(t.s.messages.shown.size(), 1u);
-    EXPECT_EQ(t.s.messages.shown[0].text, c.message + "\n" + t.Path(c.blocked));
+    EXPECT_EQ(t.s.messages.shown[0].text, c.message + "\n" + t.Shown(c.blocked));
     EXPECT_FALSE(t.s.services.QuitRequested());
     EXPECT_TRUE(t.Files() == before);
     EXPECT_FALSE(std::count_if(t.s.progress.events.begin(), t.s.progress.events.end(),
                                [](const std::string& e) { return e.rfind("begin ", 0) == 0; }));
+#ifndef _WIN32
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+#endif
   }
 }
 
 // A write that fails at any point of the build, the last file's included, leaves every
 // file as it was; the box names the file as the theater names it, never its temporary.
+// Windows has no file-size limit to make a write fail at a chosen byte.
+#ifndef _WIN32
 TEST(GenerateLevels, AWriteThatFailsLeavesEveryFileAsItWas) {
   struct Case {
     const char* what;
@@ -448,10 +468,11 @@ TEST(GenerateLevels, AWriteThatFailsLeavesEveryFileAsItWas) {
     EXPECT_EQ(result, 0);
     ASSERT_EQ(t.s.messages.shown.size(), 1u);
     EXPECT_EQ(t.s.messages.shown[0].text,
-              std::string(kCantWriteFile) + "\n" + std::strerror(EFBIG) + "\n" + t.Path(c.failing));
+              std::string(kCantWriteFile) + "\n" + std::strerror(EFBIG) + "\n" + t.Shown(c.failing));
     EXPECT_TRUE(t.Files() == before);
   }
 }
+#endif
 
 TEST(GenerateLevels, TheFarTileCountPatchNeverCreatesThePalette) {
   Theater missing(8, 7);
@@ -563,6 +584,7 @@ TEST(GenerateLevels, RecordsTheThumbnailsItCouldNotHaveAndWhatItFoundOfThePalett
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Theater t(8, 9);
+    t.archive.Close();  // Windows removes or replaces no file held open
     c.change(t);
     t.Load();
     t.settings.levels01Only = c.levels01Only;
@@ -574,7 +596,7 @@ TEST(GenerateLevels, RecordsTheThumbnailsItCouldNotHaveAndWhatItFoundOfThePalett
     }
     EXPECT_EQ(t.report.palette, c.palette);
     if (c.levels01Only) continue;
-    EXPECT_EQ(t.report.palettePath, t.Path("texture/farTiles.pal"));
+    EXPECT_EQ(t.report.palettePath, t.Shown("texture/farTiles.pal"));
     EXPECT_EQ(t.report.farTileCount * 1024u, ReadBytes(t.Path("texture/farTiles.raw")).size());
     if (c.palette == PaletteFinding::Short) {
       EXPECT_EQ(t.report.paletteBytes, c.paletteBytes);

@@ -1,9 +1,11 @@
 #include "builder/texture_set.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <set>
@@ -63,6 +65,7 @@ std::vector<std::uint8_t> WithFirstMemberField(std::vector<std::uint8_t> bytes, 
   return bytes;
 }
 
+#ifndef _WIN32
 // What reading `name` from the archive at `path` gave, read in a child process so that its
 // peak memory can be told apart from the rest of the tests'.
 struct ChildRead {
@@ -95,6 +98,7 @@ ChildRead ReadMemberInChild(const std::string& path, const std::string& name) {
   if (pid > 0) ::waitpid(pid, nullptr, 0);
   return result;
 }
+#endif
 
 std::vector<std::pair<std::int32_t, std::string>> Rows(const TextureCatalogue& catalogue) {
   std::vector<std::pair<std::int32_t, std::string>> rows;
@@ -302,11 +306,14 @@ TEST(TextureArchive, AMemberWhoseHeaderDisagreesWithItsDataIsUnreadableAndCostsN
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(dir / "texture.zip", c.zip);
+#ifndef _WIN32
+    // The peak is measured in a forked child, which Windows cannot make.
     ChildRead read = ReadMemberInChild(dir / "texture.zip", "TFIRST.pcx");
     EXPECT_FALSE(read.ok);
     EXPECT_TRUE(read.empty);
     EXPECT_GE(read.peakGrowthKib, 0);
     EXPECT_LT(read.peakGrowthKib, 64 * 1024);  // far below the claim
+#endif
     TextureArchive archive;
     std::vector<std::uint8_t> data;
     ASSERT_TRUE(archive.OpenArchive(dir / "texture.zip"));
@@ -314,8 +321,16 @@ TEST(TextureArchive, AMemberWhoseHeaderDisagreesWithItsDataIsUnreadableAndCostsN
     EXPECT_TRUE(archive.ReadArchiveMember("TNEXT.pcx", data));  // the archive stays usable
     EXPECT_EQ(data, (std::vector<std::uint8_t>{7, 8}));
   }
+#ifndef _WIN32
   ChildRead whole = ReadMemberInChild(dir / "good.zip", "TFIRST.pcx");
   EXPECT_TRUE(whole.ok && !whole.empty);
+#else
+  TextureArchive archive;
+  std::vector<std::uint8_t> data;
+  ASSERT_TRUE(archive.OpenArchive(dir / "good.zip"));
+  EXPECT_TRUE(archive.ReadArchiveMember("TFIRST.pcx", data));
+  EXPECT_EQ(data, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+#endif
 }
 
 }  // namespace builder

@@ -11,6 +11,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/app/theater_build_job.h"
+#include "platform/testing/system_abilities.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
@@ -117,11 +118,13 @@ struct Fixture {
 TEST(BuildDialogInit, CommandLineDirectoryIsUsedAsGiven) {
   Fixture f;
   f.registry.Set(std::string(kRegistryKey), "theaterDir", "/from/registry");
-  f.Start({"/auto", "/given/dir"});
+  // An absolute directory of this system: on Windows "/given" would be an option.
+  const std::string given = testing_support::kWindows ? "C:\\given\\dir" : "/given/dir";
+  f.Start({"/auto", given});
   EXPECT_TRUE(f.chooser.requests.empty());
-  EXPECT_EQ(f.dialog.TheaterDir(), "/given/dir");
+  EXPECT_EQ(f.dialog.TheaterDir(), given);
   EXPECT_EQ(f.dialog.RegistryTheaterDir(), "/from/registry");
-  EXPECT_EQ(f.view.log, (std::vector<std::string>{"dir /given/dir", "load clip", "post 1025"}));
+  EXPECT_EQ(f.view.log, (std::vector<std::string>{"dir " + given, "load clip", "post 1025"}));
   EXPECT_EQ(f.dialog.State(), DialogState::Idle);
   EXPECT_TRUE(f.dialog.CancelRequested());
   EXPECT_TRUE(f.dialog.CreateEnabled());
@@ -159,6 +162,8 @@ TEST(BuildDialogInit, WithoutADirectoryTheChooserStartsInTheRegistryFolder) {
 }
 
 TEST(BuildDialogInit, RegistryPathsAreMappedToNativeOnes) {
+  // A Wine prefix's drives and folders found whatever their case are Linux's side of Wine.
+  if (testing_support::kWindows) GTEST_SKIP() << "a Windows build opens no Wine prefix's drives";
   Fixture f;
   f.registry.Set(std::string(kRegistryKey), "theaterDir", "C:\\Games\\Korea");
   f.dialog.ApplyCommandLine(builder::ParseBuilderCommandLine({}));
@@ -170,6 +175,8 @@ TEST(BuildDialogInit, RegistryPathsAreMappedToNativeOnes) {
 // The registry's notes go with the directory they are about: kept while the dialog holds
 // the registry's folder, and written into the file-check box when the job is told to.
 TEST(BuildDialogInit, RegistryNotesHoldWhileTheDialogKeepsTheRegistrysFolder) {
+  // A Wine prefix's drives and folders found whatever their case are Linux's side of Wine.
+  if (testing_support::kWindows) GTEST_SKIP() << "a Windows build opens no Wine prefix's drives";
   testing_support::TempDir prefix;
   const std::string drive = prefix / "dosdevices/c:";
   for (const char* dir : {"Sim/KOREA", "Sim/korea"}) std::filesystem::create_directories(drive + "/" + dir);

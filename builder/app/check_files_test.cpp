@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builder/app/app_texts.h"
+#include "platform/path_text.h"
 #include "platform/testing/recording.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text_util.h"
@@ -99,7 +100,7 @@ TEST(CheckFiles, FirstMissingInputIsReportedWithItsPath) {
     EXPECT_EQ(result.result, 0);
     ASSERT_EQ(result.shown.size(), 1u);
     EXPECT_EQ(result.shown[0].caption, kProgramName);
-    EXPECT_EQ(result.shown[0].text, platform::FormatText(c.format, {dir + "/" + c.reported}));
+    EXPECT_EQ(result.shown[0].text, platform::FormatText(c.format, {platform::JoinPathAlways(dir, c.reported)}));
     EXPECT_EQ(result.shown[0].buttons, platform::MessageButtons::Ok);
     EXPECT_TRUE(result.quit);
     EXPECT_EQ(static_cast<int>(result.events.size()), 1 + c.steps);
@@ -110,7 +111,7 @@ TEST(CheckFiles, EmptyTheaterDirectoryChecksFromTheRoot) {
   Checked c;
   RunChecks("", c);
   ASSERT_EQ(c.shown.size(), 1u);
-  EXPECT_EQ(c.shown[0].text, "No level 2 file /terrain/theater.l2");
+  EXPECT_EQ(c.shown[0].text, "No level 2 file " + platform::JoinPathAlways("", "terrain/theater.l2"));
 }
 
 std::vector<std::uint8_t> MapBytes(std::int32_t levelCount, bool withTail, std::uint32_t flags) {
@@ -205,9 +206,10 @@ TEST(CheckFiles, AHeaderOrLevelTwoThatCannotBeUsedIsRefusedNamingTheFault) {
     EXPECT_TRUE(result.quit);
     ASSERT_EQ(result.shown.size(), 1u);
     auto fill = [&](std::string text) {
-      for (auto [name, file] : {std::pair{"MAP", "/terrain/theater.map"}, std::pair{"L2", "/terrain/theater.l2"},
-                                std::pair{"O2", "/terrain/theater.o2"}})
-        if (auto at = text.find(name); at != std::string::npos) text.replace(at, std::strlen(name), dir + file);
+      for (auto [name, file] : {std::pair{"MAP", "terrain/theater.map"}, std::pair{"L2", "terrain/theater.l2"},
+                                std::pair{"O2", "terrain/theater.o2"}})
+        if (auto at = text.find(name); at != std::string::npos)
+          text.replace(at, std::strlen(name), platform::JoinPathAlways(dir, file));
       return text;
     };
     const std::string& text = result.shown[0].text;

@@ -14,6 +14,7 @@ using testing_support::SendStopSignal;
 
 // Each case runs in a child of its own: the signal watcher and its state are the process's.
 TEST(ConsoleStopDeathTest, OutsideABuildASecondCtrlCOrASigtermEndsTheProgramWithItsLine) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   EXPECT_EXIT(
       {
         ConsoleStop::Install();
@@ -36,6 +37,7 @@ TEST(ConsoleStopDeathTest, OutsideABuildASecondCtrlCOrASigtermEndsTheProgramWith
 }
 
 TEST(ConsoleStopDeathTest, DuringABuildSignalsAreOnlyRecordedAndPressesTakenOneByOne) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   EXPECT_EXIT(
       {
         ConsoleStop::Install();

@@ -1,5 +1,7 @@
 // lodforge where Qt cannot open its display (a stale DISPLAY, THEATER_UI=qt without a
 // server): the program says so in one line and does its console run, never aborting.
+// An X display and Qt are Linux's only: the Windows build has neither.
+#ifndef _WIN32
 
 #include <gtest/gtest.h>
 
@@ -80,3 +82,4 @@ TEST(LodforgeWithoutDisplay, HelpAndVersionTryNoDisplay) {
 
 }  // namespace
 }  // namespace lodforge
+#endif

@@ -17,7 +17,9 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/testing/lodforge_run.h"
 #include "builder/build_texts.h"
+#include "platform/path_text.h"
 #include "platform/registry.h"
+#include "platform/testing/registry_setup.h"
 #include "platform/text_util.h"
 #include "terrain/byte_order.h"
 #include "terrain/level_reader.h"
@@ -31,14 +33,6 @@ using namespace lodforge_testing;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
-// Writes the prefix's system.reg with the simulator's theater directory; `theaterDir` is
-// spelt as system.reg holds it, each backslash doubled.
-void WriteTheaterDirRegistry(const std::string& prefix, std::string_view theaterDir) {
-  const std::string reg = "WINE REGISTRY Version 2\n\n[Software\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n"
-                          "\"theaterDir\"=\"" + std::string(theaterDir) + "\"\n";
-  testing_support::WriteBytes(prefix + "/system.reg", std::vector<std::uint8_t>(reg.begin(), reg.end()));
-}
-
 // The order in which `texts` first appear in `err`; fails on a text that is missing.
 void ExpectInOrder(const std::string& err, const std::vector<std::string_view>& texts) {
   size_t at = 0;
@@ -51,8 +45,40 @@ void ExpectInOrder(const std::string& err, const std::vector<std::string_view>& 
 
 class Lodforge : public testing::Test {
  protected:
+  /// Makes drive C: of the simulator's paths the temporary "drive" folder and returns
+  /// `path` below it ("Games\\Korea") as the registry holds it: on Linux drive C: of the
+  /// prefix, linked to the folder; on Windows no drive of its own, so the folder's own path.
+  std::string OnDrive(std::string_view path) {
+    if (testing_support::kWindows) return temp / "drive" + "\\" + std::string(path);
+    if (!fs::exists(prefix + "/dosdevices/c:")) {
+      fs::create_directories(prefix + "/dosdevices");
+      fs::create_directory_symlink(temp / "drive", prefix + "/dosdevices/c:");
+    }
+    return "C:\\" + std::string(path);
+  }
+  /// Where the program opens `path` ("sim/terrdata/korea") below that drive, as it names it.
+  std::string Opened(std::string_view path) const {
+    if (testing_support::kWindows) return platform::JoinPathAlways(temp / "drive", path);
+    return prefix + "/dosdevices/c:/" + std::string(path);
+  }
+  /// The registry's theater directory set to `theaterDir` (as OnDrive gives it) until the
+  /// next call or the end of the case.
+  void SetTheaterDir(const std::string& theaterDir) {
+    registry.reset();
+    registry.emplace(prefix, std::vector<testing_support::RegistryValue>{
+                                 {std::string(kRegistryKey), std::string(kRegistryTheaterDir), theaterDir}});
+    ASSERT_TRUE(registry->Ok());
+  }
+  /// What the console says when the registry lacks the value: a registry file names itself
+  /// (Linux); the system's own registry has no file to name, and nothing is said (Windows).
+  std::string MissingValueNote() const {
+    return platform::FormatText(platform::kRegistryValueMissing,
+                                {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey});
+  }
+
   TempDir temp;
   std::string prefix = temp / "wine";
+  std::optional<testing_support::RegistrySetup> registry;
 };
 
 TEST_F(Lodforge, AutoRunBuildsEveryLevelAndEndsByItself) {
@@ -160,7 +186,7 @@ TEST_F(Lodforge, TextureProblemsEndTheRunWithAWarningLineEach) {
     const std::uint64_t rawBytes = SizeOf(dir + "/texture/farTiles.raw");
     EXPECT_EQ(rawBytes, SizeOf(whole + "/texture/farTiles.raw"));
     const std::string count = std::to_string(rawBytes / 1024);
-    const std::string palettePath = dir + "/texture/farTiles.pal";
+    const std::string palettePath = platform::JoinPathAlways(dir, "texture/farTiles.pal");
     std::vector<std::string> warnings;
     if (c.thumbnails) warnings.push_back(thumbnailsLine());
     if (!c.palette) warnings.push_back(platform::FormatText(kWarnPaletteMissing, {palettePath, count}));
@@ -214,10 +240,10 @@ TEST_F(Lodforge, TheWindowPrintsTheTextureWarningsOnStderr) {
   start.program = kLodforge;
   start.args = {"/auto", dir};
   start.env = {"THEATER_UI=qt", "QT_QPA_PLATFORM=offscreen", "WINEPREFIX=" + prefix};
-  ProgramRun run = testing_support::StartProgram(start);
+  ProgramRun run = RunStart(start);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string count = std::to_string(SizeOf(dir + "/texture/farTiles.raw") / 1024);
-  EXPECT_TRUE(run.Says(platform::FormatText(kWarnPaletteMissing, {dir + "/texture/farTiles.pal", count}) + "\n"))
+  EXPECT_TRUE(run.Says(platform::FormatText(kWarnPaletteMissing, {platform::JoinPathAlways(dir, "texture/farTiles.pal"), count}) + "\n"))
       << run.err;
   EXPECT_FALSE(Exists(dir + "/texture/farTiles.pal"));
 }
@@ -290,6 +316,7 @@ TEST_F(Lodforge, AConsoleBuildEndsEachPassWholeAndSaysWhatItMade) {
 // build draws leaves the last column free, so none wraps; each pass is left whole on a line
 // of its own, with nothing before the first, and the summary comes last.
 TEST_F(Lodforge, OnATerminalEachPassKeepsToOneLineWithinItsWidth) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::Terminals);
   struct Case {
     unsigned short size;  // the terminal's own columns, 0 for none
     std::string columns;  // COLUMNS
@@ -302,7 +329,7 @@ TEST_F(Lodforge, OnATerminalEachPassKeepsToOneLineWithinItsWidth) {
     testing_support::ProgramStart start = LodforgeStart({"/auto", dir}, prefix);
     start.env.push_back("COLUMNS=" + c.columns);
     start.errTerminalColumns = c.size;
-    ProgramRun run = testing_support::StartProgram(start);
+    ProgramRun run = RunStart(start);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // What the terminal keeps of each line: the text after its last carriage return.
     std::string err = run.err;
@@ -343,9 +370,24 @@ TEST_F(Lodforge, AFailedConsoleBuildEndsSayingTheTheaterIsUnchanged) {
 
 // Paths have no length limit of their own and are never format strings: a theater deeper
 // than 1024 bytes, with a "%" in its name, builds, and a missing file is named in full.
+// On Windows the test's std::filesystem lists no directory past MAX_PATH, so TempDir could
+// not remove a theater that deep: it is moved up to `top` and the empty chain above it is
+// removed one directory at a time, in the "\\?\" form that has no length limit.
+struct DeepTheaterRemoval {
+  fs::path top, deep;
+  ~DeepTheaterRemoval() {
+    if (!testing_support::kWindows) return;
+    const auto unlimited = [](const fs::path& path) { return fs::path(L"\\\\?\\" + path.wstring()); };
+    std::error_code ignored;
+    fs::rename(unlimited(deep / "theater"), unlimited(top / "moved"), ignored);
+    for (fs::path path = deep; path != top; path = path.parent_path()) fs::remove(unlimited(path), ignored);
+  }
+};
+
 TEST_F(Lodforge, LongPathsWithPercentSignsAreUsedWhole) {
   fs::path deep = temp.Path();
   for (char c : std::string("abcde")) deep /= std::string(240, c) + "%s%d";
+  const DeepTheaterRemoval removal{temp.Path(), deep};
   const std::string dir = MakeFixture((deep / "theater").string(), 2);
   ASSERT_GT(dir.size(), 1024u);
 
@@ -357,7 +399,8 @@ TEST_F(Lodforge, LongPathsWithPercentSignsAreUsedWhole) {
   fs::remove(dir + "/texture/texture.bin");
   ProgramRun missing = RunLodforge({"/auto", dir}, prefix);
   EXPECT_EQ(missing.exitCode, 1) << missing.err;
-  EXPECT_TRUE(missing.Says(platform::FormatText(kNoTextureBin, {dir + "/texture/texture.bin"}))) << missing.err;
+  EXPECT_TRUE(missing.Says(platform::FormatText(kNoTextureBin, {platform::JoinPathAlways(dir, "texture/texture.bin")})))
+      << missing.err;
 }
 
 TEST_F(Lodforge, EachMissingInputEndsWithItsMessageAndExitCodeOne) {
@@ -384,7 +427,7 @@ TEST_F(Lodforge, EachMissingInputEndsWithItsMessageAndExitCodeOne) {
     for (const std::string& name : c.remove) fs::remove(dir + "/" + name);
     ProgramRun run = RunLodforge({"-auto", dir}, prefix);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    ExpectInOrder(run.err, {std::string(kProgramName) + ": " + platform::FormatText(c.format, {dir + "/" + c.reported}),
+    ExpectInOrder(run.err, {std::string(kProgramName) + ": " + platform::FormatText(c.format, {platform::JoinPathAlways(dir, c.reported)}),
                             kFailedText});
     EXPECT_FALSE(Exists(dir + "/terrain/theater.l1"));
   }
@@ -412,6 +455,7 @@ void WriteStaleOutputs(const std::string& dir) {
 // code is 1, and every file of the theater is as it was, with no temporary left: on a
 // first build and on a rebuild alike.
 TEST_F(Lodforge, AWriteThatFailsEndsTheBuildLeavingEveryFileAsItWas) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::FileSizeLimit);
   struct WriteCase {
     const char* what;
     int blocks;
@@ -510,15 +554,13 @@ TEST_F(Lodforge, RestrictingOptionsChooseThePasses) {
 }
 
 TEST_F(Lodforge, CtrlCDuringAPassShowsFailedAndEndsTheRun) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   const std::string dir = MakeFixture(temp / "theater", 32);
   bool sent = false;
   ProgramRun run = RunLodforge(
       {"/auto", dir}, prefix,
-      [&](const std::string& line, pid_t pid) {
-        if (!sent && line == builder::kGenerateLevel0) {
-          kill(pid, SIGINT);
-          sent = true;
-        }
+      [&](const std::string& line, testing_support::ProcessId pid) {
+        if (!sent && line == builder::kGenerateLevel0) sent = SendStop(pid, SIGINT);
       },
       {{"THEATER_THREADS", "1"}});
   ASSERT_TRUE(sent) << run.err;
@@ -564,23 +606,22 @@ TEST_F(Lodforge, CommandLineDecidesTheDirectoryAndTheStart) {
 
 TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
   const std::string dir = MakeFixture(temp / "drive/Games/Korea", 2);
-  // Drive C: of the prefix is the temporary "drive" folder.
-  fs::create_directories(prefix + "/dosdevices");
-  fs::create_directory_symlink(temp / "drive", prefix + "/dosdevices/c:");
+  const std::string theaterDir = OnDrive("Games\\Korea");
   ProgramRun none = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(none.exitCode, 0);
   EXPECT_TRUE(none.Says(kConsoleNoDirectory)) << none.err;
-  EXPECT_TRUE(none.Says(platform::FormatText(platform::kRegistryValueMissing,
-                                             {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey})))
-      << none.err;
+  if (testing_support::kWindows) {
+    EXPECT_FALSE(none.Says("no value")) << none.err;
+  } else {
+    EXPECT_TRUE(none.Says(MissingValueNote())) << none.err;
+  }
   EXPECT_FALSE(none.Says(kCheckFilesTitle));
 
-  WriteTheaterDirRegistry(prefix, "C:\\\\Games\\\\Korea");
+  SetTheaterDir(theaterDir);
   // Without a terminal the chooser acts as cancelled, which keeps the registry's folder.
   ProgramRun run = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(run.Says(platform::FormatText(kConsoleDirectoryLine, {prefix + "/dosdevices/c:/Games/Korea"})))
-      << run.err;
+  EXPECT_TRUE(run.Says(platform::FormatText(kConsoleDirectoryLine, {Opened("Games/Korea")}))) << run.err;
   ExpectLevel(dir, 1, 4, 9);
   ExpectLevel(dir, 3, 1, 9);
 
@@ -589,52 +630,55 @@ TEST_F(Lodforge, WithoutADirectoryTheRegistryValueIsBuilt) {
   ProgramRun given = RunLodforge({"/auto", "/l01only", other}, prefix);
   EXPECT_EQ(given.exitCode, 0) << given.err;
   EXPECT_FALSE(given.Says("system.reg")) << given.err;
+  EXPECT_FALSE(given.Says(theaterDir)) << given.err;
   ExpectLevel(other, 1, 4, 9);
 }
 
 TEST_F(Lodforge, TheRegistrysDirectoryIsFoundAsWineFindsItWhateverItsCase) {
   const std::string dir = MakeFixture(temp / "drive/sim/terrdata/korea", 2);
-  fs::create_directories(prefix + "/dosdevices");
-  fs::create_directory_symlink(temp / "drive", prefix + "/dosdevices/c:");
-  WriteTheaterDirRegistry(prefix, "C:\\\\Sim\\\\terrdata\\\\Korea");
+  SetTheaterDir(OnDrive("Sim\\terrdata\\Korea"));
   ProgramRun run = RunLodforge({"/auto"}, prefix);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(run.Says(platform::FormatText(kConsoleDirectoryLine, {prefix + "/dosdevices/c:/sim/terrdata/korea"})))
+  // Windows opens the name as the registry spells it; Linux finds the folder's own.
+  EXPECT_TRUE(run.Says(platform::FormatText(
+      kConsoleDirectoryLine, {testing_support::kWindows ? Opened("Sim/terrdata/Korea") : Opened("sim/terrdata/korea")})))
       << run.err;
   ExpectLevel(dir, 1, 4, 9);
 
   // Two folders that differ only in case: the first in byte order, and the console says so.
+  // Windows names a folder once whatever its case, so only Linux has the two.
+  if (testing_support::kWindows) return;
   MakeFixture(temp / "drive/sim/terrdata/KOREA", 2);
   ProgramRun both = RunLodforge({"/auto", "/l01only"}, prefix);
   EXPECT_EQ(both.exitCode, 0) << both.err;
-  const std::string terrdata = prefix + "/dosdevices/c:/sim/terrdata";
+  const std::string terrdata = Opened("sim/terrdata");
   EXPECT_TRUE(both.Says(terrdata + "/Korea: both KOREA and korea exist; using KOREA")) << both.err;
   EXPECT_TRUE(both.Says(platform::FormatText(kConsoleDirectoryLine, {terrdata + "/KOREA"}))) << both.err;
 }
 
 // What is said of the registry's folder comes before the chooser asks, so the user reads it
-// before choosing; a folder typed at the prompt then gets built.
+// before choosing; a folder typed at the prompt then gets built. Both notes are Linux's: a
+// registry file that lacks the value, two folders that differ only in case.
 TEST_F(Lodforge, TheRegistrysNotesComeBeforeTheFolderChooser) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::Terminals);
   fs::create_directories(temp / "drive/Sim/KOREA");
   fs::create_directories(temp / "drive/Sim/korea");
-  fs::create_directories(prefix + "/dosdevices");
-  fs::create_directory_symlink(temp / "drive", prefix + "/dosdevices/c:");
-  const std::string sim = prefix + "/dosdevices/c:/Sim";
+  const std::string theaterDir = OnDrive("Sim\\Korea");
+  const std::string sim = Opened("Sim");
   const struct {
     const char* what;
-    const char* theaterDir;  // as system.reg spells it, or nullptr for no value
+    bool withValue;
     std::string note;
   } cases[] = {
-      {"no value", nullptr,
-       platform::FormatText(platform::kRegistryValueMissing,
-                            {prefix + "/system.reg", kRegistryTheaterDir, kRegistryKey})},
-      {"two case variants", "C:\\\\Sim\\\\Korea", sim + "/Korea: both KOREA and korea exist; using KOREA"},
+      {"no value", false, MissingValueNote()},
+      {"two case variants", true, sim + "/Korea: both KOREA and korea exist; using KOREA"},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    registry.reset();
     fs::remove(prefix + "/system.reg");
-    if (c.theaterDir != nullptr) WriteTheaterDirRegistry(prefix, c.theaterDir);
+    if (c.withValue) SetTheaterDir(theaterDir);
     const std::string dir = MakeFixture(temp / ("typed" + std::to_string(n++)), 2);
     ProgramRun run = RunLodforge({"/auto", "/l01only"}, prefix, nullptr, {}, dir + "\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -645,6 +689,7 @@ TEST_F(Lodforge, TheRegistrysNotesComeBeforeTheFolderChooser) {
 }
 
 TEST_F(Lodforge, OnATerminalTheUserPressesCreateOrChoosesTheFolder) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::Terminals);
   struct TerminalCase {
     const char* what;
     std::vector<std::string> args;  // "DIR" stands for the theater

@@ -13,6 +13,7 @@
 
 #include "builder/app/app_texts.h"
 #include "builder/app/testing/lodforge_run.h"
+#include "platform/path_text.h"
 #include "platform/text_util.h"
 #include "terrain/byte_order.h"
 #include "terrain/theater_map_header.h"
@@ -49,8 +50,9 @@ TEST(LodforgeRefusal, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
       {"a 7-byte header (made without its tail) beside 9-byte levels", 9,
        [](const std::string& dir, const std::string& scratch) {
          MakeFixture(scratch, kBlocks, 7, /*withTail=*/false);
-         fs::copy_file(scratch + "/terrain/theater.map", dir + "/terrain/theater.map",
-                       fs::copy_options::overwrite_existing);
+         // Removed first: MinGW's copy_file refuses to overwrite whatever the options say.
+         fs::remove(dir + "/terrain/theater.map");
+         fs::copy_file(scratch + "/terrain/theater.map", dir + "/terrain/theater.map");
        },
        "terrain/theater.map", "7-byte"},
       {"a header cut after its level table beside 9-byte levels", 9,
@@ -95,12 +97,15 @@ TEST(LodforgeRefusal, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
        },
        "terrain/theater.o2", "entry 5"},
       // Outputs: refused by the build before its first write.
+#ifndef _WIN32
+      // Windows has neither symbolic links a test may make nor /dev/full.
       {"an offset file that is a link to a device", 9,
        [](const std::string& dir, const std::string&) {
          fs::remove(dir + "/terrain/theater.o3");
          fs::create_symlink("/dev/full", dir + "/terrain/theater.o3");
        },
        "terrain/theater.o3", "Not a plain file"},
+#endif
       {"a directory where level 0 goes", 9,
        [](const std::string& dir, const std::string&) {
          fs::remove(dir + "/terrain/theater.l0");
@@ -126,11 +131,13 @@ TEST(LodforgeRefusal, InputsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
       const std::size_t named = run.err.find(std::string(kProgramName) + ": ");
       ASSERT_NE(named, std::string::npos) << run.err;
       const std::string message = run.err.substr(named, run.err.find(std::string(kFailedText)) - named);
-      EXPECT_NE(message.find(dir + "/" + c.named), std::string::npos) << message;
+      EXPECT_NE(message.find(platform::JoinPathAlways(dir, c.named)), std::string::npos) << message;
       EXPECT_NE(message.find(c.says), std::string::npos) << message;
       EXPECT_FALSE(run.Says(".tmp-")) << run.err;
       EXPECT_EQ(Differences(before, TheaterFiles(dir)), "");
+#ifndef _WIN32
       EXPECT_TRUE(fs::is_character_file("/dev/full"));
+#endif
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -48,8 +49,9 @@ class LodforgeStop : public testing::Test {
     for (const char* name : {"l0", "o0", "l1", "o1", "l3", "o3", "l4", "o4", "l5", "o5"})
       fs::copy_file(other.dir + "/terrain/theater." + name, rebuilt + "/terrain/theater." + name);
     fs::copy_file(other.dir + "/texture/farTiles.raw", rebuilt + "/texture/farTiles.raw");
-    fs::copy_file(other.dir + "/texture/farTiles.pal", rebuilt + "/texture/farTiles.pal",
-                  fs::copy_options::overwrite_existing);
+    // Removed first: MinGW's copy_file refuses to overwrite whatever the options say.
+    fs::remove(rebuilt + "/texture/farTiles.pal");
+    fs::copy_file(other.dir + "/texture/farTiles.pal", rebuilt + "/texture/farTiles.pal");
 
     const std::string built = Copy(fresh, "built");
     ASSERT_EQ(RunLodforge({"/auto", built}, prefix).exitCode, 0);
@@ -73,6 +75,7 @@ class LodforgeStop : public testing::Test {
 // stopped exits 130 with one line saying the theater is unchanged, and every file is as
 // before; a signal that came too late to stop the build leaves the finished build.
 TEST_F(LodforgeStop, CtrlCAtAnyMomentLeavesTheTheaterAsItWasOrFinished) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   struct Moment {
     std::string line;  // the stderr line (or its start) after which the signal goes
     bool stops;        // most of the build is still to come then: it must be stopped
@@ -97,8 +100,8 @@ TEST_F(LodforgeStop, CtrlCAtAnyMomentLeavesTheTheaterAsItWasOrFinished) {
       SCOPED_TRACE((rebuild ? "rebuild, Ctrl-C after " : "first build, Ctrl-C after ") + moment.line);
       const std::string dir = Copy(rebuild ? rebuilt : fresh, "t" + std::to_string(n++));
       bool sent = false;
-      ProgramRun run = RunLodforge({"/auto", dir}, prefix, [&](const std::string& line, pid_t pid) {
-        if (!sent && line.rfind(moment.line, 0) == 0) sent = kill(pid, SIGINT) == 0;
+      ProgramRun run = RunLodforge({"/auto", dir}, prefix, [&](const std::string& line, testing_support::ProcessId pid) {
+        if (!sent && line.rfind(moment.line, 0) == 0) sent = SendStop(pid, SIGINT);
       });
       ASSERT_TRUE(sent) << run.err;
       const Files after = TheaterFiles(dir);
@@ -120,6 +123,7 @@ TEST_F(LodforgeStop, CtrlCAtAnyMomentLeavesTheTheaterAsItWasOrFinished) {
 // Two Ctrl-Cs: the first stops the build, the next closes; SIGTERM is a Cancel that
 // also closes. Either way one line, every file as it was and the exit code of the signal.
 TEST_F(LodforgeStop, SecondCtrlCAndSigtermCloseWithTheirExitCodes) {
+  THEATER_SKIP_WITHOUT(testing_support::Ability::StopSignals);
   struct SignalCase {
     const char* what;
     std::vector<int> signals;
@@ -136,9 +140,9 @@ TEST_F(LodforgeStop, SecondCtrlCAndSigtermCloseWithTheirExitCodes) {
     SCOPED_TRACE(c.what);
     const std::string dir = Copy(rebuilt, "t" + std::to_string(n++));
     bool sent = false;
-    ProgramRun run = RunLodforge({"/auto", dir}, prefix, [&](const std::string& line, pid_t pid) {
+    ProgramRun run = RunLodforge({"/auto", dir}, prefix, [&](const std::string& line, testing_support::ProcessId pid) {
       if (sent || line != builder::kGenerateLevel0) return;
-      for (int signal : c.signals) kill(pid, signal);
+      for (int signal : c.signals) SendStop(pid, signal);
       sent = true;
     });
     ASSERT_TRUE(sent) << run.err;
@@ -156,11 +160,11 @@ TEST_F(LodforgeStop, AKilledRunsTemporariesGoWithTheNextRun) {
     const std::string dir = Copy(rebuild ? rebuilt : fresh, rebuild ? "rebuild" : "first");
     const Files before = TheaterFiles(dir);
     bool sent = false;
-    ProgramRun killed = RunLodforge({"/auto", dir}, prefix, [&](const std::string& line, pid_t pid) {
-      if (!sent && line == builder::kGenerateLevel0) sent = kill(pid, SIGKILL) == 0;
+    ProgramRun killed = RunLodforge({"/auto", dir}, prefix, [&](const std::string& line, testing_support::ProcessId pid) {
+      if (!sent && line == builder::kGenerateLevel0) sent = Kill(pid);
     });
     ASSERT_TRUE(sent) << killed.err;
-    EXPECT_EQ(killed.exitCode, 128 + SIGKILL);
+    EXPECT_EQ(killed.exitCode, kKilledExitCode);
     Files after = TheaterFiles(dir);
     EXPECT_FALSE(TemporariesBelow(dir).empty());
     std::erase_if(after, [](const auto& entry) { return fs::path(entry.first).filename().string().starts_with(".tmp-"); });
@@ -172,7 +176,9 @@ TEST_F(LodforgeStop, AKilledRunsTemporariesGoWithTheNextRun) {
   }
 }
 
-// A rebuild keeps the permission bits of the files it replaces.
+// A rebuild keeps the permission bits of the files it replaces. Windows keeps none but
+// the read-only attribute.
+#ifndef _WIN32
 TEST_F(LodforgeStop, ARebuildKeepsThePermissionBitsOfWhatItReplaces) {
   const std::string dir = Copy(rebuilt, "theater");
   ASSERT_EQ(::chmod((dir + "/terrain/theater.l1").c_str(), 0600), 0);
@@ -184,6 +190,7 @@ TEST_F(LodforgeStop, ARebuildKeepsThePermissionBitsOfWhatItReplaces) {
   expected["texture/farTiles.pal"].mode = 0640;
   EXPECT_EQ(Differences(expected, TheaterFiles(dir)), "");
 }
+#endif
 
 }  // namespace
 }  // namespace lodforge

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/system_abilities.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/wine_registry.h"
 
@@ -32,7 +33,10 @@ TEST(ReadRegistryDirs, ReadsTheSimulatorsTheaterDirFromAWinePrefix) {
             "WINE REGISTRY Version 2\n\n"
             "[Software\\\\Wow6432Node\\\\Brightvale\\\\Vantor\\\\4.0] 1700000000\n"
             "\"TheaterDir\"=\"C:\\\\Games\\\\Vantor\\\\Terrdata\\\\Korea\"\n");
-  EXPECT_EQ(ReadRegistryDirs(registry, toNative).theaterDir, prefixPath + "/dosdevices/c:/Games/Vantor/Terrdata/Korea");
+  // A Windows build opens the simulator's paths as they are.
+  EXPECT_EQ(ReadRegistryDirs(registry, toNative).theaterDir,
+            testing_support::kWindows ? "C:\\Games\\Vantor\\Terrdata\\Korea"
+                                      : prefixPath + "/dosdevices/c:/Games/Vantor/Terrdata/Korea");
 
   // Another product's key or another value name is not ours.
   WriteText(prefix / "system.reg",
@@ -46,6 +50,8 @@ TEST(ReadRegistryDirs, ReadsTheSimulatorsTheaterDirFromAWinePrefix) {
 }
 
 TEST(ReadRegistryDirs, SaysWhichFileLackedTheValueOrWhichCaseVariantItTook) {
+  // The prefix's drives and the folders found whatever their case are Linux's side of Wine.
+  if (testing_support::kWindows) GTEST_SKIP() << "a Windows build opens no Wine prefix's drives";
   TempDir prefix;
   const std::string prefixPath = prefix.Path().string();
   const std::string drive = prefixPath + "/dosdevices/c:";

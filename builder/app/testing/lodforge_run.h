@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/program_run.h"
@@ -36,6 +38,26 @@ inline testing_support::ProgramStart LodforgeStart(const std::vector<std::string
   return start;
 }
 
+/// `text` with each CR LF made an LF: a Windows program's text streams end lines so.
+inline std::string WithoutCarriageReturns(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain.push_back(text[i]);
+  return plain;
+}
+
+/// Runs `start` to its end (testing_support::StartProgram); on Windows its stdout and
+/// stderr have LF line ends, as elsewhere.
+inline ProgramRun RunStart(const testing_support::ProgramStart& start) {
+  ProgramRun run = testing_support::StartProgram(start);
+  if (testing_support::kWindows) {
+    run.out = WithoutCarriageReturns(run.out);
+    run.err = WithoutCarriageReturns(run.err);
+  }
+  return run;
+}
+
 // Runs lodforge with stdin from /dev/null (or, given `terminalInput`, from a terminal that
 // has been typed that text), the console front end and a private Wine prefix; stdout and
 // stderr come through pipes. `onErrLine` sees each stderr line as it comes and may signal
@@ -50,7 +72,31 @@ inline ProgramRun RunLodforge(const std::vector<std::string>& args, const std::s
   start.terminalInput = terminalInput;
   start.fileSizeLimit = fileSizeLimit;
   if (onErrLine) start.onErrLine = [&onErrLine](testing_support::ProcessId pid, const std::string& line) { onErrLine(line, pid); };
-  return testing_support::StartProgram(start);
+  return RunStart(start);
+}
+
+/// The exit code of a program ended at once (kill -9; on Windows TerminateProcess is given it).
+inline constexpr int kKilledExitCode = 128 + 9;
+
+/// Ends the started program `pid` at once, as kill -9 does; true when it was ended.
+inline bool Kill(testing_support::ProcessId pid) {
+#ifdef _WIN32
+  return testing_support::EndProgram(pid, kKilledExitCode);
+#else
+  return ::kill(pid, SIGKILL) == 0;
+#endif
+}
+
+/// Sends the stop signal `signal` (SIGINT, SIGTERM) to the started program `pid`; true when
+/// it went. The cases that send one are skipped where none arrives
+/// (testing_support::kCanSendStopSignals).
+inline bool SendStop(testing_support::ProcessId pid, int signal) {
+#ifdef _WIN32
+  ADD_FAILURE() << "no stop signal " << signal << " reaches " << pid << " here";
+  return false;
+#else
+  return ::kill(pid, signal) == 0;
+#endif
 }
 
 inline std::string MakeFixture(const std::string& dir, int blocks = 8, int layout = 9, bool withTail = true) {
