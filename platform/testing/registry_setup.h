@@ -101,7 +101,7 @@ class RegistrySetup {
     for (const RegistryValue& value : values_) {
       // The outermost key the value brings is the one to delete afterwards.
       for (const std::string& key : detail::KeyAndParents(value.key)) {
-        if (Reg({"query", Hklm(key)}) == 0) continue;
+        if (KeyExists(key)) continue;
         if (std::find(madeKeys_.begin(), madeKeys_.end(), key) == madeKeys_.end()) madeKeys_.push_back(key);
         break;
       }
@@ -110,7 +110,12 @@ class RegistrySetup {
   }
   ~RegistrySetup() {
     if (!kWindows) return;
-    for (const RegistryValue& value : values_) Reg({"delete", Hklm(value.key), "/v", value.name, "/f"});
+    // A value in a key this object made goes with that key.
+    for (const RegistryValue& value : values_)
+      if (std::none_of(madeKeys_.begin(), madeKeys_.end(), [&](const std::string& made) {
+            return value.key == made || value.key.starts_with(made + "\\");
+          }))
+        Reg({"delete", Hklm(value.key), "/v", value.name, "/f"});
     for (const std::string& key : madeKeys_) Reg({"delete", Hklm(key), "/f"});
   }
   RegistrySetup(const RegistrySetup&) = delete;
@@ -121,6 +126,20 @@ class RegistrySetup {
 
  private:
   static std::string Hklm(const std::string& key) { return "HKLM\\" + key; }
+  /// Whether `key` is there in the 32-bit view. Only looked at, in the test's own process:
+  /// a reg.exe started for each look made the registry cases twice as slow under Wine.
+  static bool KeyExists(const std::string& key) {
+#ifdef _WIN32
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, detail::Wide(key).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened) !=
+        ERROR_SUCCESS)
+      return false;
+    ::RegCloseKey(opened);
+    return true;
+#else
+    return Reg({"query", Hklm(key)}) == 0;
+#endif
+  }
   /// reg.exe's exit code for `args` in the 32-bit view, as the programs read it.
   static int Reg(std::vector<std::string> args) {
     ProgramStart start;
