@@ -140,16 +140,6 @@ std::optional<std::size_t> File::ReadSome(void* data, std::size_t size) const {
   }
 }
 
-bool File::ReadToEnd(std::vector<std::uint8_t>& bytes) const {
-  std::uint8_t chunk[64 * 1024];
-  for (;;) {
-    const std::optional<std::size_t> n = ReadSome(chunk, sizeof chunk);
-    if (!n) return false;
-    if (*n == 0) return true;
-    bytes.insert(bytes.end(), chunk, chunk + *n);
-  }
-}
-
 bool File::Write(const void* data, std::size_t size) const {
   return WriteAllTo(fd_, std::string_view(static_cast<const char*>(data), size));
 }

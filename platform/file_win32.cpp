@@ -316,16 +316,6 @@ std::optional<std::size_t> File::ReadSome(void* data, std::size_t size) const {
   return std::nullopt;
 }
 
-bool File::ReadToEnd(std::vector<std::uint8_t>& bytes) const {
-  std::uint8_t chunk[64 * 1024];
-  for (;;) {
-    const std::optional<std::size_t> n = ReadSome(chunk, sizeof chunk);
-    if (!n) return false;
-    if (*n == 0) return true;
-    bytes.insert(bytes.end(), chunk, chunk + *n);
-  }
-}
-
 bool File::Write(const void* data, std::size_t size) const {
   const auto* in = static_cast<const char*>(data);
   for (std::size_t done = 0; done < size;) {

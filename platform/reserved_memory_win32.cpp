@@ -8,18 +8,6 @@
 
 namespace platform {
 
-ReservedMemory::ReservedMemory(ReservedMemory&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-ReservedMemory& ReservedMemory::operator=(ReservedMemory&& other) noexcept {
-  if (this != &other) {
-    Release();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
 bool ReservedMemory::Reserve(std::size_t bytes) {
   Release();
   // Committed pages come zeroed and get memory only when first touched; large pages need a
