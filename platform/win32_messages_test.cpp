@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,26 @@ class Win32MessagesTest : public ::testing::Test {
     if (!testing_support::WindowsCanBeShown()) GTEST_SKIP() << testing_support::kNoWindows;
   }
 
-  // Shows a box on a thread of its own, as a front end's worker would, and returns the
-  // answer to come; the box is found by its caption.
-  std::future<MessageAnswer> ShowOnThread(std::string caption, std::string text, MessageIcon icon,
-                                          MessageButtons buttons, MessageText style = MessageText::Flowing) {
-    return std::async(std::launch::async, [=, this] { return messages_.Show(caption, text, icon, buttons, style); });
+  // A box shown on a thread of its own, as a front end's worker would show it; a case that
+  // fails before it clicks cancels the box rather than wait for it forever.
+  struct ShownBox {
+    std::future<MessageAnswer> answer;
+    ~ShownBox() {
+      while (answer.valid() && answer.wait_for(100ms) != std::future_status::ready)
+        testing_support::CancelDialogs(::GetCurrentProcessId());
+    }
+  };
+
+  ShownBox ShowOnThread(std::string caption, std::string text, MessageIcon icon, MessageButtons buttons,
+                        MessageText style = MessageText::Flowing) {
+    return {std::async(std::launch::async,
+                       [=, this] { return messages_.Show(caption, text, icon, buttons, style); })};
+  }
+
+  // The answer of a box once it closed.
+  static std::optional<MessageAnswer> Answer(ShownBox& shown) {
+    if (shown.answer.wait_for(kBoxWait) != std::future_status::ready) return std::nullopt;
+    return shown.answer.get();
   }
 
   static HWND Box(const std::string& caption) {
@@ -71,7 +87,7 @@ TEST_F(Win32MessagesTest, EachIconAndButtonIsShownAndTheClickedButtonAnswers) {
     SCOPED_TRACE(c.name);
     const std::string caption = std::string("lodforge box: ") + c.name;
     const std::string text = std::string("Level 2 of ") + c.name + " is short by 3 blocks.";
-    auto answer = ShowOnThread(caption, text, c.icon, c.buttons);
+    ShownBox shown = ShowOnThread(caption, text, c.icon, c.buttons);
     HWND box = Box(caption);
     ASSERT_NE(box, nullptr) << "no box titled " << caption;
     EXPECT_EQ(testing_support::WindowText(box), caption);
@@ -80,14 +96,13 @@ TEST_F(Win32MessagesTest, EachIconAndButtonIsShownAndTheClickedButtonAnswers) {
         << "wanted " << platform::IconName(c.icon);
     EXPECT_EQ(ButtonIds(box), c.buttonIds);
     ASSERT_TRUE(testing_support::ClickButton(box, c.clicked));
-    ASSERT_EQ(answer.wait_for(kBoxWait), std::future_status::ready);
-    EXPECT_EQ(answer.get(), c.answer);
+    EXPECT_EQ(Answer(shown), c.answer);
   }
 }
 
 TEST_F(Win32MessagesTest, AButtonIsClickedByItsOwnText) {
   const std::string caption = "meshmend: replace the saved levels?";
-  auto answer = ShowOnThread(caption, "Replace them?", MessageIcon::Question, MessageButtons::YesNo);
+  ShownBox shown = ShowOnThread(caption, "Replace them?", MessageIcon::Question, MessageButtons::YesNo);
   HWND box = Box(caption);
   ASSERT_NE(box, nullptr);
   // The buttons' words are the system's language; the No button is read, then clicked by
@@ -98,8 +113,7 @@ TEST_F(Win32MessagesTest, AButtonIsClickedByItsOwnText) {
   ASSERT_FALSE(noText.empty());
   EXPECT_FALSE(testing_support::ClickButton(box, "no such button"));
   ASSERT_TRUE(testing_support::ClickButton(box, noText));
-  ASSERT_EQ(answer.wait_for(kBoxWait), std::future_status::ready);
-  EXPECT_EQ(answer.get(), MessageAnswer::No);
+  EXPECT_EQ(Answer(shown), MessageAnswer::No);
 }
 
 TEST_F(Win32MessagesTest, TextBeyondAsciiAndItsLinesComeThroughExactly) {
@@ -117,14 +131,13 @@ TEST_F(Win32MessagesTest, TextBeyondAsciiAndItsLinesComeThroughExactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto answer = ShowOnThread(c.caption, c.text, MessageIcon::Information, MessageButtons::Ok, c.style);
+    ShownBox shown = ShowOnThread(c.caption, c.text, MessageIcon::Information, MessageButtons::Ok, c.style);
     HWND box = Box(c.caption);
     ASSERT_NE(box, nullptr) << "no box titled " << c.caption;
     EXPECT_EQ(testing_support::WindowText(box), c.caption);
     EXPECT_EQ(testing_support::MessageBoxText(box), c.text);
     ASSERT_TRUE(testing_support::ClickButton(box, IDOK));
-    ASSERT_EQ(answer.wait_for(kBoxWait), std::future_status::ready);
-    EXPECT_EQ(answer.get(), MessageAnswer::Ok);
+    EXPECT_EQ(Answer(shown), MessageAnswer::Ok);
   }
 }
 

@@ -79,6 +79,20 @@ inline HWND WaitForWindow(std::string_view title, std::chrono::milliseconds time
   }
 }
 
+/// Ends every shown dialog of the process `process` as its Cancel button would (a posted
+/// WM_COMMAND IDCANCEL), so that a case that failed leaves no box waiting for a click.
+inline void CancelDialogs(DWORD process) {
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == static_cast<DWORD>(data) && ::IsWindowVisible(window) && WindowClass(window) == "#32770")
+          ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+      },
+      static_cast<LPARAM>(process));
+}
+
 /// A child control as the driver lists it.
 struct ChildControl {
   HWND window;

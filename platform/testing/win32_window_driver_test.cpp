@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -73,12 +74,32 @@ TEST_F(WindowDriverWindowTest, ChildControlsAreListedAndAButtonClickedByTextOrId
   EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
-TEST_F(WindowDriverWindowTest, AWindowWithoutIconControlShowsNoIcon) {
-  OwnedWindow top = Make(L"Static", L"no icon", WS_POPUP | WS_VISIBLE);
-  ASSERT_TRUE(top);
-  Make(L"Static", L"just text", WS_CHILD | WS_VISIBLE, top.get(), 1).release();
-  EXPECT_EQ(testing_support::MessageBoxIcon(top.get()), std::optional(platform::MessageIcon::None));
-  EXPECT_EQ(testing_support::MessageBoxText(top.get()), "just text");
+TEST_F(WindowDriverWindowTest, AnIconIsKnownByTheSystemIconItShows) {
+  // IDI_ ids are resource numbers, the same for LoadIconA and LoadIconW.
+  const struct {
+    const char* name;
+    LPCSTR shown;  // nullptr: no icon control at all
+    std::optional<platform::MessageIcon> read;
+  } cases[] = {
+      {"none", nullptr, platform::MessageIcon::None},
+      {"error", IDI_ERROR, platform::MessageIcon::Error},
+      {"warning", IDI_WARNING, platform::MessageIcon::Warning},
+      {"information", IDI_INFORMATION, platform::MessageIcon::Information},
+      {"question", IDI_QUESTION, platform::MessageIcon::Question},
+      {"the application's, none of the four", IDI_APPLICATION, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedWindow top = Make(L"Static", L"icon window", WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(top);
+    if (c.shown != nullptr) {
+      HWND icon = Make(L"Static", L"", WS_CHILD | WS_VISIBLE | SS_ICON, top.get(), 1088).release();
+      ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(::LoadIconA(nullptr, c.shown)), 0);
+    }
+    Make(L"Static", L"just text", WS_CHILD | WS_VISIBLE, top.get(), 0xFFFF).release();
+    EXPECT_EQ(testing_support::MessageBoxIcon(top.get()), c.read);
+    EXPECT_EQ(testing_support::MessageBoxText(top.get()), "just text") << "the icon control is not the text";
+  }
 }
 
 }  // namespace
