@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs a command with DISPLAY naming an Xvfb of its own, started for it and ended when it
-# ends: under Wine a window needs an X server, and the window tests of the Windows build
-# must neither need the user's display nor draw on it. Xvfb picks a free display number
-# itself (-displayfd), so runs side by side do not meet. Without Xvfb the command runs
-# with no DISPLAY, and the cases that show windows skip, saying why.
+# Runs a command (the Windows build's ctest) with DISPLAY naming an Xvfb of its own, started
+# for it and ended when it ends: under Wine a window needs an X server, and the window tests
+# must neither need the user's display nor draw on it. The whole run gets the one server:
+# every program of a Wine prefix's session draws through the display its desktop found
+# when the first of them started, so all of them must see the same DISPLAY. Xvfb picks a
+# free display number itself (-displayfd), so runs side by side do not meet. Without Xvfb
+# the command runs with no DISPLAY, and the cases that show windows skip, saying why.
 set -uo pipefail
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "with_xvfb.sh: no Xvfb (Debian's xvfb); the window cases skip" >&2

@@ -1,8 +1,9 @@
 #pragma once
 // Windows only: a test's hands on the windows a program shows: find a top-level window by
 // its title, read its controls' texts and a message box's icon, click its buttons. Under
-// Wine a window needs an X server: tools/with_xvfb.sh gives each case of a window test its
-// own Xvfb, and a case without one is skipped (WindowsCanBeShown).
+// Wine a window needs an X server, and every program of a prefix's session draws through
+// the display its desktop found when the session's first program started: the tests run
+// under tools/with_xvfb.sh, and a case without a display is skipped (WindowsCanBeShown).
 
 #include <windows.h>
 
@@ -20,10 +21,11 @@ namespace testing_support {
 
 /// Why a case that shows a window cannot run here.
 inline constexpr std::string_view kNoWindows =
-    "no window can be made here: under Wine DISPLAY must name a running X server (tools/with_xvfb.sh starts one)";
+    "no window can be made here: under Wine the prefix's session must start with DISPLAY naming a running X "
+    "server (run ctest under tools/with_xvfb.sh)";
 
-/// Whether this session can make a top-level window: false under Wine without a display,
-/// where MessageBoxW would fail at once.
+/// Whether this session can make a top-level window: false under Wine when its desktop has
+/// no display, where MessageBoxW fails at once.
 inline bool WindowsCanBeShown() {
   HWND probe = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   if (probe == nullptr) return false;
