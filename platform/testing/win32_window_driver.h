@@ -1,0 +1,207 @@
+#pragma once
+// Windows only: a test's hands on the windows a program shows: find a top-level window by
+// its title, read its controls' texts and a message box's icon, click its buttons. Under
+// Wine a window needs an X server, and every program of a prefix's session draws through
+// the display its desktop found when the session's first program started: the tests run
+// under tools/with_xvfb.sh, and a case without a display is skipped (WindowsCanBeShown).
+
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/messages.h"
+#include "platform/wide_text_win32.h"
+
+namespace testing_support {
+
+/// Why a case that shows a window cannot run here.
+inline constexpr std::string_view kNoWindows =
+    "no window can be made here: under Wine the prefix's session must start with DISPLAY naming a running X "
+    "server (run ctest under tools/with_xvfb.sh)";
+
+/// Whether this session can make a top-level window: false under Wine when its desktop has
+/// no display, where MessageBoxW fails at once.
+inline bool WindowsCanBeShown() {
+  HWND probe = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (probe == nullptr) return false;
+  ::DestroyWindow(probe);
+  return true;
+}
+
+/// A window's or a control's text (WM_GETTEXT), as UTF-8. A window that does not answer
+/// within a few seconds reads as empty.
+inline std::string WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length) == 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                            5000, &copied) == 0)
+    return {};
+  text.resize(static_cast<std::size_t>(copied));
+  return platform::Utf8FromWide(text);
+}
+
+/// A window's class name, as UTF-8 ("Button", "Static", "#32770" for a dialog).
+inline std::string WindowClass(HWND window) {
+  wchar_t name[256] = {};
+  const int length = ::GetClassNameW(window, name, 256);
+  return platform::Utf8FromWide(std::wstring_view(name, length > 0 ? static_cast<std::size_t>(length) : 0));
+}
+
+/// The visible top-level window titled exactly `title` (UTF-8), of the process `process`
+/// when it is not 0, waited for up to `timeout`; nullptr when none came. Visible: a dialog
+/// shows itself only once its controls are filled in.
+inline HWND WaitForWindow(std::string_view title, std::chrono::milliseconds timeout, DWORD process = 0) {
+  struct Search {
+    std::string title;
+    DWORD process;
+    HWND found;
+  } search{std::string(title), process, nullptr};
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& s = *reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(window, &owner);
+          if ((s.process != 0 && owner != s.process) || !::IsWindowVisible(window)) return TRUE;
+          if (WindowText(window) != s.title) return TRUE;
+          s.found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr || std::chrono::steady_clock::now() >= deadline) return search.found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+/// Ends every shown dialog of the process `process` as its Cancel button would (a posted
+/// WM_COMMAND IDCANCEL), so that a case that failed leaves no box waiting for a click.
+inline void CancelDialogs(DWORD process) {
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == static_cast<DWORD>(data) && ::IsWindowVisible(window) && WindowClass(window) == "#32770")
+          ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+      },
+      static_cast<LPARAM>(process));
+}
+
+/// A child control as the driver lists it.
+struct ChildControl {
+  HWND window;
+  /// "Button", "Static", "Edit", ...
+  std::string className;
+  /// GetDlgCtrlID: IDOK, IDYES, ... for a box's buttons; 0xFFFF for a static without one.
+  int id;
+  /// WM_GETTEXT, with a button's '&' mnemonic marks as written ("&Yes").
+  std::string text;
+  LONG style;
+};
+
+/// Every child control of `window`, its children's children too, in the order the system
+/// enumerates them.
+inline std::vector<ChildControl> ChildControls(HWND window) {
+  std::vector<ChildControl> controls;
+  ::EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<ChildControl>*>(data)->push_back(
+            {child, WindowClass(child), ::GetDlgCtrlID(child), WindowText(child), ::GetWindowLongW(child, GWL_STYLE)});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&controls));
+  return controls;
+}
+
+/// `text` without its mnemonic marks: "&Yes" as "Yes", "&&" as "&".
+inline std::string WithoutMnemonics(std::string_view text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    plain += text[i];
+  }
+  return plain;
+}
+
+/// Whether `control` is a visible button (a push button, not a group box or a check box
+/// drawn as one).
+inline bool IsShownButton(const ChildControl& control) {
+  return control.className == "Button" && ::IsWindowVisible(control.window);
+}
+
+/// The visible buttons of `window`, in the order the system enumerates them.
+inline std::vector<ChildControl> Buttons(HWND window) {
+  std::vector<ChildControl> buttons;
+  for (const ChildControl& control : ChildControls(window))
+    if (IsShownButton(control)) buttons.push_back(control);
+  return buttons;
+}
+
+/// Clicks (BM_CLICK) the visible button of `window` with the dialog id `id`; false when
+/// there is none.
+inline bool ClickButton(HWND window, int id) {
+  for (const ChildControl& button : Buttons(window)) {
+    if (button.id != id) continue;
+    ::SendMessageW(button.window, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+/// Clicks the visible button of `window` whose text, mnemonic marks left out, is `text`
+/// (UTF-8: "Yes" finds "&Yes"); false when there is none.
+inline bool ClickButton(HWND window, std::string_view text) {
+  for (const ChildControl& button : Buttons(window)) {
+    if (WithoutMnemonics(button.text) != WithoutMnemonics(text)) continue;
+    ::SendMessageW(button.window, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+/// Whether `control` is a static control that draws an icon (SS_ICON).
+inline bool IsIconControl(const ChildControl& control) {
+  return control.className == "Static" && (control.style & SS_TYPEMASK) == SS_ICON;
+}
+
+/// The text of a message box: its static control that draws no icon.
+inline std::string MessageBoxText(HWND box) {
+  for (const ChildControl& control : ChildControls(box))
+    if (control.className == "Static" && !IsIconControl(control) && ::IsWindowVisible(control.window))
+      return control.text;
+  return {};
+}
+
+/// The icon a message box shows, known by the system icon its icon control holds
+/// (STM_GETICON against LoadIcon(nullptr, IDI_...)): None when it shows none, nullopt when
+/// it shows an icon that is none of the system's four.
+inline std::optional<platform::MessageIcon> MessageBoxIcon(HWND box) {
+  for (const ChildControl& control : ChildControls(box)) {
+    if (!IsIconControl(control) || !::IsWindowVisible(control.window)) continue;
+    const auto shown = reinterpret_cast<HICON>(::SendMessageW(control.window, STM_GETICON, 0, 0));
+    if (shown == nullptr) continue;
+    // IDI_ ids are resource numbers, the same for LoadIconA and LoadIconW.
+    const struct {
+      LPCSTR id;
+      platform::MessageIcon icon;
+    } kSystemIcons[] = {{IDI_INFORMATION, platform::MessageIcon::Information},
+                        {IDI_WARNING, platform::MessageIcon::Warning},
+                        {IDI_ERROR, platform::MessageIcon::Error},
+                        {IDI_QUESTION, platform::MessageIcon::Question}};
+    for (const auto& system : kSystemIcons)
+      if (::LoadIconA(nullptr, system.id) == shown) return system.icon;
+    return std::nullopt;
+  }
+  return platform::MessageIcon::None;
+}
+
+}  // namespace testing_support
