@@ -32,3 +32,13 @@ function(theater_link_qt_front_end PROGRAM LIB)
   target_link_libraries(${PROGRAM} PRIVATE ${LIB})
   target_compile_definitions(${PROGRAM} PRIVATE THEATER_WITH_QT)
 endfunction()
+
+# theater_windowed_program(PROGRAM)
+# On Windows a program that shows windows is a GUI-subsystem executable: started from the
+# desktop it opens no console window; started from a console it attaches to it and prints
+# there (platform::StartProgram).
+function(theater_windowed_program PROGRAM)
+  if(WIN32)
+    set_target_properties(${PROGRAM} PROPERTIES WIN32_EXECUTABLE ON)
+  endif()
+endfunction()

@@ -37,6 +37,16 @@ UiStart ChooseStartableUi(std::string_view program, QtDisplayCheck displayOpens,
   return UiStart::Console;
 }
 
+UiStart ChooseWin32Ui(std::string_view program, WindowsCheck windowsCanBeShown, std::FILE* err) {
+  if (const char* ui = std::getenv("THEATER_UI"); ui != nullptr && std::string_view(ui) == "console")
+    return UiStart::Console;
+  if (windowsCanBeShown != nullptr && windowsCanBeShown()) return UiStart::Win32;
+  const std::string line = FormatText(kConsoleInsteadOfWin32, {program});
+  std::fprintf(err, "%s\n", line.c_str());
+  std::fflush(err);
+  return UiStart::Console;
+}
+
 // What Qt had to go by: the platform it was told to use and the displays it could open.
 static std::string QtGiven() {
   std::string given;

@@ -107,6 +107,40 @@ TEST(UiChoice, QtIsStartedOnlyWhenItsDisplayOpens) {
   }
 }
 
+bool CanShow() { return ++checks, true; }
+bool CannotShow() { return ++checks, false; }
+
+TEST(UiChoice, Win32WindowsAreTheDefaultWhereAWindowCanBeShown) {
+  const std::string fallback = "prog: no window can be shown here; using the console\n";
+  const struct {
+    const char* ui;
+    WindowsCheck check;
+    UiStart start;
+    int checks;
+    std::string err;
+  } cases[] = {
+      {nullptr, CanShow, UiStart::Win32, 1, ""},
+      {"win32", CanShow, UiStart::Win32, 1, ""},
+      {"console", CanShow, UiStart::Console, 0, ""},
+      {"qt", CanShow, UiStart::Win32, 1, ""},  // no Qt on Windows: the default
+      {nullptr, CannotShow, UiStart::Console, 1, fallback},
+      {"win32", CannotShow, UiStart::Console, 1, fallback},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ui ? c.ui : "no THEATER_UI");
+    Environment environment(c.ui, nullptr, nullptr);
+    checks = 0;
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(ChooseWin32Ui("prog", c.check, err), c.start);
+    std::rewind(err);
+    std::string said;
+    for (int ch; (ch = std::fgetc(err)) != EOF;) said.push_back(static_cast<char>(ch));
+    std::fclose(err);
+    EXPECT_EQ(checks, c.checks);
+    EXPECT_EQ(said, c.err);
+  }
+}
+
 TEST(UiChoice, TheFallbackLineNamesWhatQtWasGiven) {
   const struct {
     const char* display;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/win32_desktop.h"
 #include "platform/wide_text_win32.h"
 
 namespace testing_support {
@@ -24,14 +25,8 @@ inline constexpr std::string_view kNoWindows =
     "no window can be made here: under Wine the prefix's session must start with DISPLAY naming a running X "
     "server (run ctest under tools/with_xvfb.sh)";
 
-/// Whether this session can make a top-level window: false under Wine when its desktop has
-/// no display, where MessageBoxW fails at once.
-inline bool WindowsCanBeShown() {
-  HWND probe = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  if (probe == nullptr) return false;
-  ::DestroyWindow(probe);
-  return true;
-}
+/// Whether this session can make a top-level window (see platform/win32_desktop.h).
+using platform::WindowsCanBeShown;
 
 /// A window's or a control's text (WM_GETTEXT), as UTF-8. A window that does not answer
 /// within a few seconds reads as empty.
