@@ -47,7 +47,7 @@ MessageAnswer Win32Messages::Show(std::string_view caption, std::string_view tex
   (void)style;  // MessageBoxW lays out every text alike; tabs and line ends it keeps.
   const std::wstring wideCaption = WideFromUtf8(caption);
   const std::wstring wideText = WideFromUtf8(text);
-  const int pressed = ::MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(),
+  const int pressed = ::MessageBoxW(owner_, wideText.c_str(), wideCaption.c_str(),
                                     BoxIcon(icon) | BoxButtons(buttons) | MB_SETFOREGROUND);
   switch (pressed) {
     case IDOK: return MessageAnswer::Ok;
