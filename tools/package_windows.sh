@@ -18,7 +18,7 @@ DIR=$STAGE/theater-tools-win64
 mkdir -p "$DIR/doc"
 
 # The DLLs every Windows x64 system has in its own folder.
-SYSTEM_DLLS='^(KERNEL32|ADVAPI32|USER32|SHELL32|OLE32|bcrypt|msvcrt|api-ms-win-.*)\.dll$'
+SYSTEM_DLLS='^(KERNEL32|ADVAPI32|USER32|GDI32|COMCTL32|COMDLG32|SHELL32|OLE32|OLEAUT32|UxTheme|bcrypt|msvcrt|api-ms-win-.*)\.dll$'
 
 crlf() { sed 's/\r*$/\r/'; }
 
