@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
 
+#include "builder/app/app_texts.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/win32_window_driver.h"
 #include "platform/wide_text_win32.h"
@@ -19,7 +21,8 @@ using namespace std::chrono_literals;
 
 // Long enough for Wine to make the dialog, with its shell view, on a loaded machine.
 constexpr auto kDialogWait = 60s;
-constexpr const char* kTitle = "Base Theater directory";
+// The title lodforge asks with.
+constexpr std::string_view kTitle = lodforge::kChooserTitle;
 
 // The folder as the system spells it: whole, with its own separators, as UTF-8.
 std::string SystemPath(const std::filesystem::path& folder) {
@@ -183,6 +186,35 @@ TEST_F(Win32FolderChooserTest, AFolderNameBeyondAsciiComesBackExactly) {
   const std::optional<std::string> chosen = Answer(shown);
   EXPECT_EQ(chosen, std::optional<std::string>(SystemPath(start)));
   EXPECT_TRUE(chosen.value_or("").ends_with("\\" + name)) << chosen.value_or("");
+}
+
+// The dialog belongs to the window that asks, which it holds off until it closes.
+TEST_F(Win32FolderChooserTest, IsModalToItsOwner) {
+  const std::string start = dir / "Korea";
+  std::filesystem::create_directories(start);
+  std::promise<HWND> ownerMade;
+  std::future<HWND> ownerShown = ownerMade.get_future();
+  std::atomic<int> enabledAfter{-1};
+  ShownChooser shown{std::async(std::launch::async, [&, start] {
+    // Made on the chooser's thread, as the asking dialog is its own thread's window.
+    HWND owner = ::CreateWindowExW(0, L"Static", L"asking window", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+    ownerMade.set_value(owner);
+    platform::Win32FolderChooser chooser(owner);
+    std::optional<std::string> chosen = chooser.Choose(kTitle, start);
+    enabledAfter = ::IsWindowEnabled(owner) ? 1 : 0;
+    ::DestroyWindow(owner);
+    return chosen;
+  })};
+  HWND owner = ownerShown.get();
+  ASSERT_NE(owner, nullptr);
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr) << "no dialog titled " << kTitle;
+  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), owner);
+  EXPECT_FALSE(::IsWindowEnabled(owner)) << "the owner takes no input while the chooser is open";
+  ASSERT_TRUE(testing_support::ClickButton(dialog, platform::kFolderChooserOk));
+  EXPECT_EQ(Answer(shown), std::optional<std::string>(SystemPath(start)));
+  EXPECT_EQ(enabledAfter, 1) << "the owner takes input again once the chooser closed";
 }
 
 }  // namespace
