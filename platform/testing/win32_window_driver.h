@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,6 +198,83 @@ inline std::optional<platform::MessageIcon> MessageBoxIcon(HWND box) {
     return std::nullopt;
   }
   return platform::MessageIcon::None;
+}
+
+
+/// The icon a message box of any process shows, known by its pixels on the screen: icon
+/// handles are the showing process's own under Wine, so MessageBoxIcon cannot tell another
+/// program's. The box is raised above every window, its icon control read off the screen
+/// and matched against each system icon of the four drawn over the control's background,
+/// polled until one matches or `timeout` passes (nullopt then); None when it shows none.
+inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box, std::chrono::milliseconds timeout) {
+  HWND iconControl = nullptr;
+  for (const ChildControl& control : ChildControls(box))
+    if (IsIconControl(control) && ::IsWindowVisible(control.window)) iconControl = control.window;
+  if (iconControl == nullptr) return platform::MessageIcon::None;
+  ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  // A 32-bit top-down picture of `width` x `height` whose pixels can be read.
+  struct Picture {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    const std::uint32_t* pixels = nullptr;
+    Picture(int width, int height) {
+      BITMAPINFO info{};
+      info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      void* bits = nullptr;
+      dc = ::CreateCompatibleDC(nullptr);
+      bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+      old = ::SelectObject(dc, bitmap);
+      pixels = static_cast<const std::uint32_t*>(bits);
+    }
+    ~Picture() {
+      ::SelectObject(dc, old);
+      ::DeleteObject(bitmap);
+      ::DeleteDC(dc);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+  };
+  const struct {
+    LPCSTR id;  // IDI_ ids are resource numbers, the same for LoadIconA and LoadIconW.
+    platform::MessageIcon icon;
+  } kSystemIcons[] = {{IDI_INFORMATION, platform::MessageIcon::Information},
+                      {IDI_WARNING, platform::MessageIcon::Warning},
+                      {IDI_ERROR, platform::MessageIcon::Error},
+                      {IDI_QUESTION, platform::MessageIcon::Question}};
+
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    RECT rect{};
+    ::GetWindowRect(iconControl, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width > 0 && height > 0) {
+      Picture shot(width, height);
+      HDC screen = ::GetDC(nullptr);
+      ::BitBlt(shot.dc, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+      ::ReleaseDC(nullptr, screen);
+      ::GdiFlush();
+      const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+      for (const auto& system : kSystemIcons) {
+        Picture drawn(width, height);
+        // The corner is the background: each system icon leaves it clear.
+        HBRUSH background = ::CreateSolidBrush(RGB((shot.pixels[0] >> 16) & 255, (shot.pixels[0] >> 8) & 255,
+                                                   shot.pixels[0] & 255));
+        const RECT all{0, 0, width, height};
+        ::FillRect(drawn.dc, &all, background);
+        ::DeleteObject(background);
+        ::DrawIconEx(drawn.dc, 0, 0, ::LoadIconA(nullptr, system.id), 0, 0, 0, nullptr, DI_NORMAL);
+        ::GdiFlush();
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < count; ++i)
+          if ((shot.pixels[i] & 0xFFFFFF) != (drawn.pixels[i] & 0xFFFFFF)) ++differing;
+        if (differing * 50 <= count) return system.icon;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace testing_support
