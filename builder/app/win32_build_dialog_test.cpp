@@ -1,5 +1,6 @@
 // The Win32 dialog in this process, with a scripted build: what only the dialog's own
-// process can read back (its icons), and the progress services as its controls take them.
+// process can read back under Wine (its icons, its system menu), and the progress
+// services as its controls take them.
 
 #include "builder/app/win32_build_dialog.h"
 
@@ -15,6 +16,7 @@
 #include "builder/app/app_texts.h"
 #include "builder/app/lodforge_resources.h"
 #include "platform/testing/win32_window_driver.h"
+#include "platform/wide_text_win32.h"
 
 namespace lodforge {
 namespace {
@@ -56,6 +58,24 @@ class Win32BuildDialogTest : public testing::Test {
   builder::BuilderCommandLine line_;
   RegistryDirs registryDirs_;
 };
+
+// The system menu ends with a separator and the about entry, command 16.
+TEST_F(Win32BuildDialogTest, TheSystemMenuEndsWithTheAboutEntry) {
+  RunWithCheck([](BuildDialog&, HWND window) {
+    HMENU menu = ::GetSystemMenu(window, FALSE);
+    EXPECT_NE(menu, nullptr);
+    const int count = menu == nullptr ? 0 : ::GetMenuItemCount(menu);
+    EXPECT_GE(count, 2);
+    if (count < 2) return 1;
+    EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
+    wchar_t text[256] = {};
+    const int length = ::GetMenuStringW(menu, static_cast<UINT>(count - 1), text, 256, MF_BYPOSITION);
+    EXPECT_EQ(platform::Utf8FromWide(std::wstring_view(text, length > 0 ? static_cast<std::size_t>(length) : 0)),
+              kAboutMenuEntry);
+    EXPECT_NE(::GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    return 1;
+  });
+}
 
 TEST_F(Win32BuildDialogTest, TheWindowCarriesTheProgramIconBigAndSmall) {
   RunWithCheck([](BuildDialog&, HWND window) {
