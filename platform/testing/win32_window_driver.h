@@ -6,9 +6,14 @@
 // under tools/with_xvfb.sh, and a case without a display is skipped (WindowsCanBeShown).
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -275,6 +280,116 @@ inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box, std
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+/// A window's text as one WM_GETTEXT of up to `room` characters reads it: never torn by a
+/// change between a length and a text, as WindowText can be while the program writes it.
+inline std::string WindowTextInOneRead(HWND window, std::size_t room = 4096) {
+  std::wstring text(room + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                            5000, &copied) == 0)
+    return {};
+  text.resize(static_cast<std::size_t>(copied));
+  return platform::Utf8FromWide(text);
+}
+
+/// Waits up to `timeout` for `condition` to hold, polling; whether it held.
+inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+/// The ids of the running processes this process started (the test's own programs).
+inline std::vector<DWORD> ChildProcesses() {
+  std::vector<DWORD> children;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == ::GetCurrentProcessId()) children.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return children;
+}
+
+/// A child process of this one that is not among `known`, waited for up to `timeout` or
+/// until `gaveUp` says to stop looking; 0 when none came.
+inline DWORD WaitForNewChild(const std::vector<DWORD>& known, std::chrono::milliseconds timeout,
+                             const std::function<bool()>& gaveUp = nullptr) {
+  DWORD found = 0;
+  WaitUntil(
+      [&] {
+        for (DWORD child : ChildProcesses())
+          if (std::find(known.begin(), known.end(), child) == known.end()) found = child;
+        return found != 0 || (gaveUp && gaveUp());
+      },
+      timeout);
+  return found;
+}
+
+/// The child control of `dialog` with the dialog id `id`, or nullptr.
+inline HWND DialogControl(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
+
+/// `window`'s rectangle in its parent's client coordinates, in pixels (a top-level
+/// window's: on the screen).
+inline RECT RectInParent(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  if (HWND parent = ::GetParent(window); parent != nullptr && (::GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0)
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+/// Where a dialog in the font `face` of `points` places a control at `x`,`y` of `width` by
+/// `height` dialog units, in pixels of its client area. Worked out by a hidden dialog of
+/// that font in this process, as the dialog units of another process's dialog cannot be
+/// asked for under Wine; the system maps position and size each on their own, as here.
+inline RECT DialogUnitsInPixels(int x, int y, int width, int height, std::wstring_view face, WORD points) {
+  // An in-memory DLGTEMPLATE with DS_SETFONT: header, no menu, no class, no title, font.
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+  auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  header->style = WS_POPUP | DS_SETFONT;
+  header->cx = 100;
+  header->cy = 100;
+  words.insert(words.end(), {0, 0, 0, points});
+  words.insert(words.end(), face.begin(), face.end());
+  words.push_back(0);
+  header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  RECT units{x, y, width, height};
+  HWND dialog = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), header, nullptr,
+                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  if (dialog == nullptr) return RECT{};
+  ::MapDialogRect(dialog, &units);
+  ::DestroyWindow(dialog);
+  return RECT{units.left, units.top, units.left + units.right, units.top + units.bottom};
+}
+
+/// Posts a click (BM_CLICK) to the button `id` of `window` and returns at once: a
+/// handler that runs long (a build) holds no test. False when there is no such control.
+inline bool PostClick(HWND window, int id) {
+  HWND button = ::GetDlgItem(window, id);
+  return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) != 0;
+}
+
+/// What a progress bar shows: its range and position (PBM_GET*); nullopt when it does not
+/// answer within a few seconds.
+struct ProgressBarState {
+  int low = 0;
+  int high = 0;
+  int position = 0;
+};
+inline std::optional<ProgressBarState> ProgressBar(HWND bar) {
+  DWORD_PTR low = 0, high = 0, position = 0;
+  if (::SendMessageTimeoutW(bar, PBM_GETRANGE, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &low) == 0 ||
+      ::SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 5000, &high) == 0 ||
+      ::SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position) == 0)
+    return std::nullopt;
+  return ProgressBarState{static_cast<int>(low), static_cast<int>(high), static_cast<int>(position)};
 }
 
 }  // namespace testing_support
