@@ -13,7 +13,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit $?
 fi
 dir=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$dir/display" >"$dir/log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1200x24 3>"$dir/display" >"$dir/log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 # The number is written once the server takes connections.

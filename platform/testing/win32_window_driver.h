@@ -206,17 +206,68 @@ inline std::optional<platform::MessageIcon> MessageBoxIcon(HWND box) {
 }
 
 
+/// Held while a test reads a window off the screen: every test of a Wine prefix's session
+/// shares one display, and the boxes being read are all moved to the same corner of it.
+class ScreenCornerTurn {
+ public:
+  ScreenCornerTurn() : mutex_(::CreateMutexW(nullptr, FALSE, L"theater.tests.screen_corner")) {
+    if (mutex_ != nullptr) held_ = ::WaitForSingleObject(mutex_, 120000) != WAIT_TIMEOUT;
+  }
+  ~ScreenCornerTurn() {
+    if (held_) ::ReleaseMutex(mutex_);
+    if (mutex_ != nullptr) ::CloseHandle(mutex_);
+  }
+  ScreenCornerTurn(const ScreenCornerTurn&) = delete;
+  ScreenCornerTurn& operator=(const ScreenCornerTurn&) = delete;
+
+ private:
+  HANDLE mutex_;
+  bool held_ = false;
+};
+
+/// Whether no other window covers `control`: the top-level window at its centre and at each
+/// of its corners is the control's own. A static control lets the hit through to its
+/// parent, a top-level static to the desktop: that window is compared by its top level,
+/// and the desktop counts as nothing in the way.
+inline bool Uncovered(HWND control) {
+  const HWND top = ::GetAncestor(control, GA_ROOT);
+  const HWND desktop = ::GetDesktopWindow();
+  RECT rect{};
+  if (!::GetWindowRect(control, &rect)) return false;
+  const POINT points[] = {{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2},
+                          {rect.left, rect.top},
+                          {rect.right - 1, rect.top},
+                          {rect.left, rect.bottom - 1},
+                          {rect.right - 1, rect.bottom - 1}};
+  for (const POINT& point : points)
+    if (const HWND at = ::WindowFromPoint(point); at != desktop && ::GetAncestor(at, GA_ROOT) != top) return false;
+  return true;
+}
+
 /// The icon a message box of any process shows, known by its pixels on the screen: icon
 /// handles are the showing process's own under Wine, so MessageBoxIcon cannot tell another
-/// program's. The box is raised above every window, its icon control read off the screen
-/// and matched against each system icon of the four drawn over the control's background,
-/// polled until one matches or `timeout` passes (nullopt then); None when it shows none.
+/// program's. The box is moved above every window into the screen's bottom-right corner,
+/// away from the windows that other tests show meanwhile, one reader at a time; its icon
+/// control, once nothing covers it, is read off the screen and matched against each system
+/// icon of the four drawn over the control's background, polled until one matches or
+/// `timeout` passes (nullopt then); None when it shows none.
 inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box, std::chrono::milliseconds timeout) {
   HWND iconControl = nullptr;
   for (const ChildControl& control : ChildControls(box))
     if (IsIconControl(control) && ::IsWindowVisible(control.window)) iconControl = control.window;
   if (iconControl == nullptr) return platform::MessageIcon::None;
-  ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const ScreenCornerTurn turn;
+  // Drawn again where it lands: the box's thread paints it (a box of the test's own thread,
+  // which pumps no messages, is painted by the redraw's own call).
+  auto toCorner = [box] {
+    RECT frame{};
+    ::GetWindowRect(box, &frame);
+    const int left = ::GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left);
+    const int top = ::GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top);
+    if (frame.left == left && frame.top == top) return;
+    ::SetWindowPos(box, HWND_TOPMOST, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  };
 
   // A 32-bit top-down picture of `width` x `height` whose pixels can be read.
   struct Picture {
@@ -251,10 +302,11 @@ inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box, std
 
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
+    toCorner();
     RECT rect{};
     ::GetWindowRect(iconControl, &rect);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width > 0 && height > 0) {
+    if (width > 0 && height > 0 && Uncovered(iconControl)) {
       Picture shot(width, height);
       HDC screen = ::GetDC(nullptr);
       ::BitBlt(shot.dc, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
