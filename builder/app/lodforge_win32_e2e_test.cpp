@@ -175,8 +175,16 @@ TEST_F(Win32Lodforge, TheDialogShowsEveryControlWhereItsResourceSays) {
         testing_support::DialogUnitsInPixels(want.x, want.y, want.width, want.height, L"MS Sans Serif", 8);
     EXPECT_EQ(at.left, wanted.left);
     EXPECT_EQ(at.top, wanted.top);
-    EXPECT_EQ(at.right, wanted.right);
     EXPECT_EQ(at.bottom, wanted.bottom);
+    if (want.id != 0xFFFF) {
+      EXPECT_EQ(at.right, wanted.right);
+      continue;
+    }
+    // The label is widened where the font draws its text wider, never into the edit field.
+    const RECT edit = testing_support::DialogUnitsInPixels(61, 13, 126, 14, L"MS Sans Serif", 8);
+    EXPECT_GE(at.right, wanted.right);
+    EXPECT_LT(at.right, edit.left);
+    EXPECT_GE(at.right - at.left, testing_support::TextWidthInPixels(want.text, L"MS Sans Serif", 8));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +38,33 @@ HICON LoadProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
 
 void SetText(HWND control, std::string_view text) {
   ::SetWindowTextW(control, platform::WideFromUtf8(text).c_str());
+}
+
+// Widens `label` to its text where the dialog's font draws it wider than the resource
+// made room for (as Wine's stand-in for the dialog's font does with "Create theater",
+// which then wraps out of sight), up to `next`, the control to its right.
+void FitLabelToText(HWND dialog, HWND label, HWND next) {
+  if (label == nullptr || next == nullptr) return;
+  wchar_t text[256] = {};
+  const int length = ::GetWindowTextW(label, text, 256);
+  HDC dc = ::GetDC(label);
+  if (dc == nullptr) return;
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  const BOOL measured = ::GetTextExtentPoint32W(dc, text, length, &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(label, dc);
+  if (!measured) return;
+  RECT at{}, room{};
+  ::GetWindowRect(label, &at);
+  ::GetWindowRect(next, &room);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&at), 2);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&room), 2);
+  RECT gap{0, 0, 1, 0};  // one dialog unit stays between the two
+  ::MapDialogRect(dialog, &gap);
+  const LONG width = std::min<LONG>(extent.cx, room.left - gap.right - at.left);
+  if (width <= at.right - at.left) return;
+  ::SetWindowPos(label, nullptr, 0, 0, width, at.bottom - at.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -115,6 +143,8 @@ INT_PTR Win32BuildDialog::Handle(UINT message, WPARAM wParam, LPARAM) {
 
 void Win32BuildDialog::OnInitDialog() {
   messages_.SetOwner(window_);
+  // The edit field's label is the control in front of it.
+  FitLabelToText(window_, ::GetWindow(Control(IDC_DIRECTORY), GW_HWNDPREV), Control(IDC_DIRECTORY));
   if (HMENU menu = ::GetSystemMenu(window_, FALSE); menu != nullptr) {
     wchar_t entry[256] = {};
     if (::LoadStringW(instance_, IDS_ABOUTBOX, entry, 256) > 0) {

@@ -397,28 +397,61 @@ inline RECT RectInParent(HWND window) {
   return rect;
 }
 
+/// An empty hidden dialog of this process in the font `face` at `points`, as a dialog
+/// resource with that font gets it; destroyed when it goes.
+class FontDialog {
+ public:
+  FontDialog(std::wstring_view face, WORD points) {
+    // An in-memory DLGTEMPLATE with DS_SETFONT: header, no menu, no class, no title, font.
+    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+    auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+    header->style = WS_POPUP | DS_SETFONT;
+    header->cx = 100;
+    header->cy = 100;
+    words.insert(words.end(), {0, 0, 0, points});
+    words.insert(words.end(), face.begin(), face.end());
+    words.push_back(0);
+    header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+    window_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), header, nullptr,
+                                           [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  }
+  ~FontDialog() {
+    if (window_ != nullptr) ::DestroyWindow(window_);
+  }
+  FontDialog(const FontDialog&) = delete;
+  FontDialog& operator=(const FontDialog&) = delete;
+  HWND Window() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
 /// Where a dialog in the font `face` of `points` places a control at `x`,`y` of `width` by
 /// `height` dialog units, in pixels of its client area. Worked out by a hidden dialog of
 /// that font in this process, as the dialog units of another process's dialog cannot be
 /// asked for under Wine; the system maps position and size each on their own, as here.
 inline RECT DialogUnitsInPixels(int x, int y, int width, int height, std::wstring_view face, WORD points) {
-  // An in-memory DLGTEMPLATE with DS_SETFONT: header, no menu, no class, no title, font.
-  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-  auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
-  header->style = WS_POPUP | DS_SETFONT;
-  header->cx = 100;
-  header->cy = 100;
-  words.insert(words.end(), {0, 0, 0, points});
-  words.insert(words.end(), face.begin(), face.end());
-  words.push_back(0);
-  header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  const FontDialog dialog(face, points);
+  if (dialog.Window() == nullptr) return RECT{};
   RECT units{x, y, width, height};
-  HWND dialog = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), header, nullptr,
-                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
-  if (dialog == nullptr) return RECT{};
-  ::MapDialogRect(dialog, &units);
-  ::DestroyWindow(dialog);
+  ::MapDialogRect(dialog.Window(), &units);
   return RECT{units.left, units.top, units.left + units.right, units.top + units.bottom};
+}
+
+/// The width in pixels of `text` (UTF-8) in a dialog's font `face` at `points`; 0 when it
+/// cannot be measured.
+inline int TextWidthInPixels(std::string_view text, std::wstring_view face, WORD points) {
+  const FontDialog dialog(face, points);
+  if (dialog.Window() == nullptr) return 0;
+  HDC dc = ::GetDC(dialog.Window());
+  const HGDIOBJ old =
+      ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(dialog.Window(), WM_GETFONT, 0, 0)));
+  const std::wstring wide = platform::WideFromUtf8(text);
+  SIZE extent{};
+  const BOOL measured = ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(dialog.Window(), dc);
+  return measured ? static_cast<int>(extent.cx) : 0;
 }
 
 /// Posts a click (BM_CLICK) to the button `id` of `window` and returns at once: a
