@@ -59,11 +59,7 @@ class LodforgeStop : public testing::Test {
     fs::remove_all(built);
   }
 
-  std::string Copy(const std::string& from, const std::string& name) {
-    const std::string dir = temp / name;
-    fs::copy(from, dir, fs::copy_options::recursive);
-    return dir;
-  }
+  std::string Copy(const std::string& from, const std::string& name) { return CopyTheater(from, temp / name); }
 
   TempDir temp;
   std::string prefix = temp / "wine";

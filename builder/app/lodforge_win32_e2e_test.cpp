@@ -115,11 +115,7 @@ class Win32Lodforge : public testing::Test {
     if (!testing_support::WindowsCanBeShown()) GTEST_SKIP() << testing_support::kNoWindows;
   }
 
-  std::string Copy(const std::string& from, const std::string& name) {
-    const std::string dir = temp / name;
-    fs::copy(from, dir, fs::copy_options::recursive);
-    return dir;
-  }
+  std::string Copy(const std::string& from, const std::string& name) { return CopyTheater(from, temp / name); }
 
   TempDir temp;
   std::string prefix = temp / "wine";

@@ -34,18 +34,25 @@ inline constexpr std::string_view kNoWindows =
 /// Whether this session can make a top-level window (see platform/win32_desktop.h).
 using platform::WindowsCanBeShown;
 
-/// A window's or a control's text (WM_GETTEXT), as UTF-8. A window that does not answer
-/// within a few seconds reads as empty.
-inline std::string WindowText(HWND window) {
-  DWORD_PTR length = 0;
-  if (::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length) == 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+/// A window's text as one WM_GETTEXT of up to `room` characters reads it: never torn by a
+/// change between a length and a text, as WindowText can be while the program writes it.
+inline std::string WindowTextInOneRead(HWND window, std::size_t room = 4096) {
+  std::wstring text(room + 1, L'\0');
   DWORD_PTR copied = 0;
   if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
                             5000, &copied) == 0)
     return {};
   text.resize(static_cast<std::size_t>(copied));
   return platform::Utf8FromWide(text);
+}
+
+/// A window's or a control's text (WM_GETTEXT), as UTF-8. A window that does not answer
+/// within a few seconds reads as empty.
+inline std::string WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length) == 0) return {};
+  // Room to spare, so that a text that grows meanwhile still comes whole.
+  return WindowTextInOneRead(window, static_cast<std::size_t>(length) + 256);
 }
 
 /// A window's class name, as UTF-8 ("Button", "Static", "#32770" for a dialog).
@@ -332,18 +339,6 @@ inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box, std
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-}
-
-/// A window's text as one WM_GETTEXT of up to `room` characters reads it: never torn by a
-/// change between a length and a text, as WindowText can be while the program writes it.
-inline std::string WindowTextInOneRead(HWND window, std::size_t room = 4096) {
-  std::wstring text(room + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                            5000, &copied) == 0)
-    return {};
-  text.resize(static_cast<std::size_t>(copied));
-  return platform::Utf8FromWide(text);
 }
 
 /// Waits up to `timeout` for `condition` to hold, polling; whether it held.

@@ -74,21 +74,24 @@ TEST_F(WindowDriverWindowTest, ChildControlsAreListedAndAButtonClickedByTextOrId
   EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
+// An icon control showing a system icon (IDI_ ids are resource numbers, the same for
+// LoadIconA and LoadIconW), and the icon the driver must read from it.
+struct IconCase {
+  const char* name;
+  LPCSTR shown;  // nullptr: no icon control at all
+  std::optional<platform::MessageIcon> read;
+};
+const IconCase kIconCases[] = {
+    {"none", nullptr, platform::MessageIcon::None},
+    {"error", IDI_ERROR, platform::MessageIcon::Error},
+    {"warning", IDI_WARNING, platform::MessageIcon::Warning},
+    {"information", IDI_INFORMATION, platform::MessageIcon::Information},
+    {"question", IDI_QUESTION, platform::MessageIcon::Question},
+    {"the application's, none of the four", IDI_APPLICATION, std::nullopt},
+};
+
 TEST_F(WindowDriverWindowTest, AnIconIsKnownByTheSystemIconItShows) {
-  // IDI_ ids are resource numbers, the same for LoadIconA and LoadIconW.
-  const struct {
-    const char* name;
-    LPCSTR shown;  // nullptr: no icon control at all
-    std::optional<platform::MessageIcon> read;
-  } cases[] = {
-      {"none", nullptr, platform::MessageIcon::None},
-      {"error", IDI_ERROR, platform::MessageIcon::Error},
-      {"warning", IDI_WARNING, platform::MessageIcon::Warning},
-      {"information", IDI_INFORMATION, platform::MessageIcon::Information},
-      {"question", IDI_QUESTION, platform::MessageIcon::Question},
-      {"the application's, none of the four", IDI_APPLICATION, std::nullopt},
-  };
-  for (const auto& c : cases) {
+  for (const IconCase& c : kIconCases) {
     SCOPED_TRACE(c.name);
     OwnedWindow top = Make(L"Static", L"icon window", WS_POPUP | WS_VISIBLE);
     ASSERT_TRUE(top);
@@ -105,19 +108,7 @@ TEST_F(WindowDriverWindowTest, AnIconIsKnownByTheSystemIconItShows) {
 // Read off the screen, each system icon is told from the other three, and an icon control
 // that shows none of them is no match.
 TEST_F(WindowDriverWindowTest, AnIconIsKnownOnTheScreenByItsPixels) {
-  const struct {
-    const char* name;
-    LPCSTR shown;  // nullptr: no icon control at all
-    std::optional<platform::MessageIcon> read;
-  } cases[] = {
-      {"none", nullptr, platform::MessageIcon::None},
-      {"error", IDI_ERROR, platform::MessageIcon::Error},
-      {"warning", IDI_WARNING, platform::MessageIcon::Warning},
-      {"information", IDI_INFORMATION, platform::MessageIcon::Information},
-      {"question", IDI_QUESTION, platform::MessageIcon::Question},
-      {"the application's, none of the four", IDI_APPLICATION, std::nullopt},
-  };
-  for (const auto& c : cases) {
+  for (const IconCase& c : kIconCases) {
     SCOPED_TRACE(c.name);
     OwnedWindow top(::CreateWindowExW(0, L"Static", L"icon on screen", WS_POPUP | WS_VISIBLE, 40, 40, 120, 80,
                                       nullptr, nullptr, nullptr, nullptr));

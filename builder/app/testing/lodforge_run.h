@@ -110,6 +110,12 @@ inline std::string MakeFixture(const std::string& dir, int blocks = 8, int layou
   return dir;
 }
 
+/// A copy of the theater `from` in the folder `to`; its path.
+inline std::string CopyTheater(const std::string& from, const std::string& to) {
+  fs::copy(from, to, fs::copy_options::recursive);
+  return to;
+}
+
 inline std::uintmax_t SizeOf(const std::string& path) {
   std::error_code ec;
   auto size = fs::file_size(path, ec);
