@@ -6,6 +6,7 @@
 // under tools/with_xvfb.sh, and a case without a display is skipped (WindowsCanBeShown).
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <chrono>
 #include <optional>
@@ -194,6 +195,191 @@ inline std::optional<platform::MessageIcon> MessageBoxIcon(HWND box) {
                         {IDI_QUESTION, platform::MessageIcon::Question}};
     for (const auto& system : kSystemIcons)
       if (::LoadIconA(nullptr, system.id) == shown) return system.icon;
+    return std::nullopt;
+  }
+  return platform::MessageIcon::None;
+}
+
+
+// ---- Dialog layouts, progress bars and waiting on a program's windows -----------------
+
+/// Polls `done` every few milliseconds until it holds or `timeout` has passed; whether it
+/// held. For texts and windows of another process, which come when they come.
+template <typename Condition>
+bool WaitUntil(Condition done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+/// The process that made `window` (0 for no window).
+inline DWORD ProcessOfWindow(HWND window) {
+  DWORD process = 0;
+  if (window != nullptr) ::GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+/// The visible message box (a "#32770" top-level window) captioned `caption` whose text is
+/// `text`, of any process, waited for up to `timeout`; nullptr when none came. For a box
+/// shown before its program has any window to be known by.
+inline HWND WaitForMessageBox(std::string_view caption, std::string_view text, std::chrono::milliseconds timeout) {
+  struct Search {
+    std::string caption;
+    std::string text;
+    HWND found;
+  } search{std::string(caption), std::string(text), nullptr};
+  WaitUntil(
+      [&search] {
+        ::EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+              auto& s = *reinterpret_cast<Search*>(data);
+              if (!::IsWindowVisible(window) || WindowClass(window) != "#32770") return TRUE;
+              if (WindowText(window) != s.caption || MessageBoxText(window) != s.text) return TRUE;
+              s.found = window;
+              return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeout);
+  return search.found;
+}
+
+/// The first child of `window` (at any depth) of the class `className`; nullptr when none.
+inline HWND ChildOfClass(HWND window, std::string_view className) {
+  for (const ChildControl& control : ChildControls(window))
+    if (control.className == className) return control.window;
+  return nullptr;
+}
+
+/// The child control of `window` (at any depth) with the dialog id `id`; nullptr when none.
+inline HWND ControlWithId(HWND window, int id) {
+  for (const ChildControl& control : ChildControls(window))
+    if (control.id == id) return control.window;
+  return nullptr;
+}
+
+/// `control`'s window rectangle in its parent's client coordinates, in pixels.
+inline RECT RectInParent(HWND control) {
+  RECT rect{};
+  ::GetWindowRect(control, &rect);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+/// Dialog units of a dialog in the font `face` at `points` points, in pixels: what
+/// MapDialogRect answers for a hidden dialog of that font made here (Wine maps only the
+/// dialogs of the calling process). The same session draws another process's dialog of
+/// that font with the same units.
+class DialogUnits {
+ public:
+  DialogUnits(std::wstring_view face, WORD points) {
+    // DLGTEMPLATE, then no menu, the default class, an empty title, the font.
+    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+    auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());
+    head->style = DS_SETFONT | WS_POPUP;
+    head->cx = 100;
+    head->cy = 100;
+    words.insert(words.end(), {0, 0, 0, points});
+    words.insert(words.end(), face.begin(), face.end());
+    words.push_back(0);
+    dialog_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()),
+                                           nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  }
+  ~DialogUnits() {
+    if (dialog_ != nullptr) ::DestroyWindow(dialog_);
+  }
+  DialogUnits(const DialogUnits&) = delete;
+  DialogUnits& operator=(const DialogUnits&) = delete;
+
+  /// Whether the dialog could be made.
+  bool Ok() const { return dialog_ != nullptr; }
+  /// `x`, `y`, `width`, `height` dialog units as a pixel rectangle.
+  RECT Rect(int x, int y, int width, int height) const {
+    // As a dialog places a control: its corner and its size each mapped on their own.
+    RECT mapped{x, y, width, height};
+    ::MapDialogRect(dialog_, &mapped);
+    return {mapped.left, mapped.top, mapped.left + mapped.right, mapped.top + mapped.bottom};
+  }
+
+ private:
+  HWND dialog_ = nullptr;
+};
+
+/// What a progress bar (msctls_progress32) shows, read with its PBM_GET* messages.
+struct ProgressBarReading {
+  int low = 0;
+  int high = 0;
+  int position = 0;
+  COLORREF bar = 0;
+  COLORREF background = 0;
+};
+
+/// Reads the progress bar `bar`, of this process or another.
+inline ProgressBarReading ReadProgressBar(HWND bar) {
+  ProgressBarReading reading;
+  // Without a PBRANGE (which another process's bar could not fill) each limit is the answer.
+  reading.low = static_cast<int>(::SendMessageW(bar, PBM_GETRANGE, TRUE, 0));
+  reading.high = static_cast<int>(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+  reading.position = static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0));
+  reading.bar = static_cast<COLORREF>(::SendMessageW(bar, PBM_GETBARCOLOR, 0, 0));
+  reading.background = static_cast<COLORREF>(::SendMessageW(bar, PBM_GETBKCOLOR, 0, 0));
+  return reading;
+}
+
+
+/// Whether the icon control `control`, shown on the screen, draws the system icon `id`
+/// (IDI_ERROR, ...): its pixels against the icon drawn here over the control's background.
+/// For another process's box, whose icon handle means nothing in this process under Wine.
+inline bool ShowsSystemIcon(HWND control, LPCSTR id) {
+  RECT at{};
+  if (!::GetWindowRect(control, &at)) return false;
+  const int width = at.right - at.left;
+  const int height = at.bottom - at.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC shown = ::CreateCompatibleDC(screen);
+  HDC drawn = ::CreateCompatibleDC(screen);
+  HBITMAP shownBits = ::CreateCompatibleBitmap(screen, width, height);
+  HBITMAP drawnBits = ::CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ oldShown = ::SelectObject(shown, shownBits);
+  HGDIOBJ oldDrawn = ::SelectObject(drawn, drawnBits);
+  ::BitBlt(shown, 0, 0, width, height, screen, at.left, at.top, SRCCOPY);
+  // The icons' corners are transparent: the control's background shows there.
+  HBRUSH background = ::CreateSolidBrush(::GetPixel(shown, 0, 0));
+  RECT all{0, 0, width, height};
+  ::FillRect(drawn, &all, background);
+  ::DrawIconEx(drawn, 0, 0, ::LoadIconA(nullptr, id), width, height, 0, nullptr, DI_NORMAL);
+  bool same = width > 0 && height > 0;
+  for (int y = 0; same && y < height; ++y)
+    for (int x = 0; same && x < width; ++x) same = ::GetPixel(shown, x, y) == ::GetPixel(drawn, x, y);
+  ::DeleteObject(background);
+  ::SelectObject(shown, oldShown);
+  ::SelectObject(drawn, oldDrawn);
+  ::DeleteObject(shownBits);
+  ::DeleteObject(drawnBits);
+  ::DeleteDC(shown);
+  ::DeleteDC(drawn);
+  ::ReleaseDC(nullptr, screen);
+  return same;
+}
+
+/// MessageBoxIcon of another process's box, known by what its icon control draws on the
+/// screen (ShowsSystemIcon); the box must be in view.
+inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box) {
+  for (const ChildControl& control : ChildControls(box)) {
+    if (!IsIconControl(control) || !::IsWindowVisible(control.window)) continue;
+    const struct {
+      LPCSTR id;
+      platform::MessageIcon icon;
+    } kSystemIcons[] = {{IDI_INFORMATION, platform::MessageIcon::Information},
+                        {IDI_WARNING, platform::MessageIcon::Warning},
+                        {IDI_ERROR, platform::MessageIcon::Error},
+                        {IDI_QUESTION, platform::MessageIcon::Question}};
+    for (const auto& system : kSystemIcons)
+      if (ShowsSystemIcon(control.window, system.id)) return system.icon;
     return std::nullopt;
   }
   return platform::MessageIcon::None;
