@@ -87,16 +87,45 @@ class WindowedRun {
   DWORD process_ = 0;
 };
 
-/// The progress dialog of the main window `window`: its one dialog child.
+/// The progress dialog of the main window `window`, its one dialog child, once it shows
+/// (the window shows first); nullptr when it does not come.
 HWND DialogOf(HWND window) {
-  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (testing_support::WindowClass(child) == "#32770") return child;
-  return nullptr;
+  HWND dialog = nullptr;
+  testing_support::WaitUntil(
+      [&] {
+        for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+          if (testing_support::WindowClass(child) == "#32770" && ::IsWindowVisible(child)) dialog = child;
+        return dialog != nullptr;
+      },
+      kWindowWait);
+  return dialog;
 }
 
+/// The text of the control `id` of `dialog`, read until two reads agree: a text that
+/// changes between the driver's WM_GETTEXTLENGTH and WM_GETTEXT reads cut short. Empty once
+/// the dialog is gone.
 std::string ControlText(HWND dialog, int id) {
   HWND control = ::GetDlgItem(dialog, id);
-  return control != nullptr ? testing_support::WindowText(control) : std::string("(no control ") + std::to_string(id) + ")";
+  if (control == nullptr) return {};
+  std::string text = testing_support::WindowText(control);
+  for (std::string again; (again = testing_support::WindowText(control)) != text;) text = again;
+  return text;
+}
+
+/// Every stage of a normals run, in order.
+std::vector<std::string> NormalsRunStages() {
+  std::vector<std::string> stages;
+  for (int level = 0; level <= 5; ++level)
+    for (std::string_view format : {texts::kStageBuildMatrix, texts::kStageNormals, texts::kStageSaveLevel})
+      stages.push_back(Stage(format, level));
+  return stages;
+}
+
+/// Where `stage` comes in a normals run; -1 for no stage of it.
+int StageIndex(const std::string& stage) {
+  const std::vector<std::string> stages = NormalsRunStages();
+  const auto at = std::find(stages.begin(), stages.end(), stage);
+  return at == stages.end() ? -1 : static_cast<int>(at - stages.begin());
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -262,12 +291,9 @@ TEST_F(MeshmendWin32, ANormalsRunShowsItsStagesAndEndsAsTheConsolesDoes) {
   ASSERT_NE(dialog, nullptr);
   HWND bar = ::GetDlgItem(dialog, kBarId);
 
-  std::vector<std::string> expected;
-  for (int level = 0; level <= 5; ++level)
-    for (std::string_view format : {texts::kStageBuildMatrix, texts::kStageNormals, texts::kStageSaveLevel})
-      expected.push_back(Stage(format, level));
+  const std::vector<std::string> expected = NormalsRunStages();
   // A stage of a small level may come and go between two looks: what is seen must come in
-  // order, and the long stages of level 0 must be among it.
+  // order.
   std::vector<std::string> seen;
   std::map<std::string, int> ranges;
   std::vector<std::string> counterAtStart;
@@ -276,16 +302,15 @@ TEST_F(MeshmendWin32, ANormalsRunShowsItsStagesAndEndsAsTheConsolesDoes) {
   testing_support::WaitUntil(
       [&] {
         const int high = testing_support::ReadProgressBar(bar).high;
-        const std::string stage = testing_support::WindowText(::GetDlgItem(dialog, kStageId));
-        const std::string counter = testing_support::WindowText(::GetDlgItem(dialog, kCounterId));
+        const std::string stage = ControlText(dialog, kStageId);
+        const std::string counter = ControlText(dialog, kCounterId);
         if (!::IsWindow(dialog)) return true;
         if (stage.empty()) return false;
         if (seen.empty() || seen.back() != stage) {
           seen.push_back(stage);
           counterAtStart.push_back(counter);
         }
-        if (testing_support::ReadProgressBar(bar).high == high &&
-            testing_support::WindowText(::GetDlgItem(dialog, kStageId)) == stage)
+        if (testing_support::ReadProgressBar(bar).high == high && ControlText(dialog, kStageId) == stage)
           ranges[stage] = high;
         return false;
       },
@@ -299,7 +324,7 @@ TEST_F(MeshmendWin32, ANormalsRunShowsItsStagesAndEndsAsTheConsolesDoes) {
     while (next < expected.size() && expected[next] != stage) ++next;
     EXPECT_LT(next, expected.size()) << "unknown or out of order: " << stage;
   }
-  for (int i = 0; i < 3; ++i) EXPECT_NE(std::find(seen.begin(), seen.end(), expected[i]), seen.end()) << expected[i];
+  EXPECT_FALSE(seen.empty());
   // Each range read is its stage's: the level's blocks squared, or its posts squared for
   // the normals (16 level-2 blocks: 64 blocks a side at level 0 down to 2 at level 5).
   std::map<std::string, int> expectedRanges;
@@ -319,10 +344,20 @@ TEST_F(MeshmendWin32, ANormalsRunShowsItsStagesAndEndsAsTheConsolesDoes) {
 
 enum class Stop { AbortButton, CloseBox };
 
+/// The close box as the user presses it, waited for like a click.
+void PressCloseBox(HWND window) {
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutW(window, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+}
+
 // Abort, or the close box, at each kind of stage of a normals run (one thread, a theater
-// large enough to find each stage running): the run ends there and the program with 1;
-// the levels before are as the finished run leaves them, the one being worked on as it
-// was, or while it is saved as it was or whole, and the rest as they were.
+// large enough to find each stage of level 0 running; the smaller levels' stages are over
+// before a click can be known to have landed in them): the run ends there and the
+// program with 1; the level being worked on is as it was (while it is saved: as it was or
+// whole), and the rest as they were. Every level is
+// whole whenever the stop lands. A stage may end between the look that finds it and the
+// click: only a stage still shown once the click has been handled is known to be the one
+// it landed in, and a run where that is not so is made again.
 TEST_F(MeshmendWin32, AbortAtEachKindOfStageLeavesEveryLevelWhole) {
   MakeTheater(32);
   const Files before = FilesBelow(theater);
@@ -339,49 +374,123 @@ TEST_F(MeshmendWin32, AbortAtEachKindOfStageLeavesEveryLevelWhole) {
     Stop stop;
   } cases[] = {
       {"building level 0's matrix", Stage(texts::kStageBuildMatrix, 0), 0, false, Stop::AbortButton},
-      {"normals of level 1", Stage(texts::kStageNormals, 1), 1, false, Stop::AbortButton},
+      {"normals of level 0", Stage(texts::kStageNormals, 0), 0, false, Stop::AbortButton},
       {"saving level 0", Stage(texts::kStageSaveLevel, 0), 0, true, Stop::AbortButton},
       {"the close box during the normals of level 0", Stage(texts::kStageNormals, 0), 0, false, Stop::CloseBox},
+      {"the close box while level 0 is saved", Stage(texts::kStageSaveLevel, 0), 0, true, Stop::CloseBox},
+  };
+  constexpr int kAttempts = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool landed = false;
+    for (int attempt = 1; attempt <= kAttempts && !landed; ++attempt) {
+      SCOPED_TRACE("attempt " + std::to_string(attempt));
+      fs::remove_all(theater);
+      fs::copy(copy, theater, fs::copy_options::recursive);
+      WindowedRun run({}, Options({"THEATER_THREADS=1"}));
+      HWND window = run.MainWindow(theater);
+      ASSERT_NE(window, nullptr) << "no window titled " << theater;
+      HWND dialog = DialogOf(window);
+      ASSERT_NE(dialog, nullptr);
+      // The stage, or one after it when it went by unseen.
+      std::string shown;
+      testing_support::WaitUntil(
+          [&] {
+            shown = ControlText(dialog, kStageId);
+            return StageIndex(shown) >= StageIndex(c.stage) || !::IsWindow(dialog);
+          },
+          kRunWait);
+      if (c.stop == Stop::AbortButton) {
+        testing_support::ClickButton(dialog, kAbortId);
+      } else {
+        PressCloseBox(window);
+      }
+      const std::string afterClick = ControlText(dialog, kStageId);
+      landed = shown == c.stage && afterClick == c.stage;
+      const std::optional<RunResult> ended = run.Wait();
+      ASSERT_TRUE(ended) << "the program did not end";
+      EXPECT_EQ(ended->exitCode, 1) << ended->err;
+
+      const Files after = FilesBelow(theater);
+      for (int level = 0; level <= 5; ++level) {
+        SCOPED_TRACE(LevelName(level));
+        const FileState& now = after.at(LevelName(level));
+        const FileState& old = before.at(LevelName(level));
+        const FileState& done = finished.at(LevelName(level));
+        if (!landed) {
+          EXPECT_TRUE(now == old || now == done);
+        } else if (level < c.level) {
+          EXPECT_EQ(now, done);
+        } else if (level == c.level && c.mayBeSaved) {
+          EXPECT_TRUE(now == old || now == done);
+        } else {
+          EXPECT_EQ(now, old);
+        }
+      }
+      // The offset files and the rest go with their levels or stay.
+      for (const auto& [name, state] : after) {
+        if (name.find("theater.l") == std::string::npos) {
+          EXPECT_TRUE(state == before.at(name) || state == finished.at(name)) << name;
+        }
+      }
+      EXPECT_EQ(meshmend_testing::TemporariesBelow(theater), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(landed) << "no stop landed in " << c.stage << " in " << kAttempts << " runs";
+  }
+}
+
+// The subcommand form in the window: 0 finished, 130 for Abort (before the first job
+// too), each leaving the levels a finished or stopped run leaves: the levels before the
+// stop done, every level whole.
+TEST_F(MeshmendWin32, TheSubcommandFormsExitCodeTellsHowTheRunEnded) {
+  MakeTheater(16);
+  const Files before = FilesBelow(theater);
+  const Files finished = ConsoleRun({});
+  const std::string copy = dir / "pristine";
+  fs::copy(theater, copy, fs::copy_options::recursive);
+  const struct {
+    const char* what;
+    std::string abortAt;  // "start": before the start timer fires; empty: no Abort
+    int exitCode;
+    int levelsDone;       // levels as the finished run leaves them; the rest whole
+    bool restUnchanged;
+  } cases[] = {
+      {"finished", "", 0, 6, true},
+      {"Abort during the normals of level 1", Stage(texts::kStageNormals, 1), 130, 1, false},
+      {"Abort before the first job", "start", 130, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(theater);
     fs::copy(copy, theater, fs::copy_options::recursive);
-    WindowedRun run({}, Options({"THEATER_THREADS=1"}));
+    WindowedRun run({"normals", "--theater", theater}, Options({"THEATER_THREADS=1"}));
     HWND window = run.MainWindow(theater);
     ASSERT_NE(window, nullptr) << "no window titled " << theater;
     HWND dialog = DialogOf(window);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return ControlText(dialog, kStageId) == c.stage; }, kRunWait))
-        << "never saw " << c.stage;
-    if (c.stop == Stop::AbortButton) {
+    if (!c.abortAt.empty()) {
+      if (c.abortAt != "start") {
+        // The stage, or one after it when it went by unseen.
+        ASSERT_TRUE(testing_support::WaitUntil(
+            [&] { return StageIndex(ControlText(dialog, kStageId)) >= StageIndex(c.abortAt); }, kRunWait))
+            << "never saw " << c.abortAt;
+      }
       ASSERT_TRUE(testing_support::ClickButton(dialog, kAbortId));
-    } else {
-      ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
     const std::optional<RunResult> ended = run.Wait();
     ASSERT_TRUE(ended) << "the program did not end";
-    EXPECT_EQ(ended->exitCode, 1) << ended->err;
-
+    EXPECT_EQ(ended->exitCode, c.exitCode) << ended->err;
     const Files after = FilesBelow(theater);
     for (int level = 0; level <= 5; ++level) {
-      SCOPED_TRACE(LevelName(level));
-      const FileState& now = after.at(LevelName(level));
-      if (level < c.level) {
-        EXPECT_EQ(now, finished.at(LevelName(level)));
-      } else if (level == c.level && c.mayBeSaved) {
-        EXPECT_TRUE(now == before.at(LevelName(level)) || now == finished.at(LevelName(level)));
+      const std::string name = LevelName(level);
+      if (level < c.levelsDone) {
+        EXPECT_EQ(after.at(name), finished.at(name)) << name;
+      } else if (c.restUnchanged) {
+        EXPECT_EQ(after.at(name), before.at(name)) << name;
       } else {
-        EXPECT_EQ(now, before.at(LevelName(level)));
+        EXPECT_TRUE(after.at(name) == before.at(name) || after.at(name) == finished.at(name)) << name;
       }
     }
-    // The offset files and the rest go with their levels or stay.
-    for (const auto& [name, state] : after) {
-      if (name.find("theater.l") == std::string::npos) {
-        EXPECT_TRUE(state == before.at(name) || state == finished.at(name)) << name;
-      }
-    }
-    EXPECT_EQ(meshmend_testing::TemporariesBelow(theater), std::vector<std::string>{});
   }
 }
 

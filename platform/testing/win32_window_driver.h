@@ -371,6 +371,8 @@ inline bool ShowsSystemIcon(HWND control, LPCSTR id) {
 inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box) {
   for (const ChildControl& control : ChildControls(box)) {
     if (!IsIconControl(control) || !::IsWindowVisible(control.window)) continue;
+    // Whether it holds an icon at all the handle tells in any process.
+    if (::SendMessageW(control.window, STM_GETICON, 0, 0) == 0) continue;
     const struct {
       LPCSTR id;
       platform::MessageIcon icon;
