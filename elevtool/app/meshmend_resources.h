@@ -9,7 +9,7 @@
 /// The progress dialog LODInstallerDlg, known by its name.
 #define IDD_PROGRESS_DIALOG L"LODInstallerDlg"
 
-// The dialog's controls. Abort is IDCANCEL (2), so the dialog's own Escape is an Abort too.
+// The dialog's controls; Abort is IDCANCEL (2).
 #define IDC_PROGRESS_BAR 24101
 #define IDC_COUNTER_TEXT 24102
 #define IDC_STAGE_TEXT 24103
