@@ -15,6 +15,12 @@
 #include "platform/system_registry.h"
 #include "platform/ui_choice.h"
 
+#ifdef _WIN32
+#include "builder/app/win32_build_dialog.h"
+#include "platform/text_util.h"
+#include "platform/win32_desktop.h"
+#endif
+
 #ifdef THEATER_WITH_QT
 #include "builder/app/qt_build_dialog.h"
 #include "platform/qt_display_probe.h"
@@ -30,11 +36,15 @@ int main(int argc, char** argv) {
   builder::BuilderCommandLine line = builder::ParseBuilderCommandLine(args);
   if (auto done = lodforge::HandleOwnOptions(line, stdout, stderr)) return *done;
   // While the process has its one thread: whether Qt's display opens is tried in a child.
+#ifdef _WIN32
+  const platform::UiStart ui = platform::ChooseWin32Ui(lodforge::kProgramName, platform::WindowsCanBeShown);
+#else
   const platform::UiStart ui = platform::ChooseStartableUi(lodforge::kProgramName, kQtDisplayCheck, argc, argv);
+#endif
 
   // The console builds only when told to: a line without /auto there is refused before
   // anything is read.
-  if (ui != platform::UiStart::Qt)
+  if (ui != platform::UiStart::Qt && ui != platform::UiStart::Win32)
     if (auto refused = lodforge::RefuseConsoleWithoutAuto(line, stderr)) return *refused;
 
   const platform::SimulatorSystem simulator = platform::OpenSimulatorSystem();
@@ -44,6 +54,14 @@ int main(int argc, char** argv) {
   if (line.theaterDir.empty()) lodforge::SayRegistryNotes(registryDirs, stderr);
 #ifdef THEATER_WITH_QT
   if (ui == platform::UiStart::Qt) return lodforge::RunQtBuilder(argc, argv, line, registryDirs);
+#endif
+#ifdef _WIN32
+  if (ui == platform::UiStart::Win32) {
+    if (auto done = lodforge::RunWin32Builder(line, registryDirs)) return *done;
+    // No dialog after all: the console, which builds only with /auto.
+    std::fprintf(stderr, "%s\n", platform::FormatText(platform::kConsoleInsteadOfWin32, {lodforge::kProgramName}).c_str());
+    if (auto refused = lodforge::RefuseConsoleWithoutAuto(line, stderr)) return *refused;
+  }
 #endif
   (void)ui;
   return lodforge::RunConsoleBuilder(line, registryDirs);

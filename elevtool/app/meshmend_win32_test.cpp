@@ -101,15 +101,11 @@ HWND DialogOf(HWND window) {
   return dialog;
 }
 
-/// The text of the control `id` of `dialog`, read until two reads agree: a text that
-/// changes between the driver's WM_GETTEXTLENGTH and WM_GETTEXT reads cut short. Empty once
+/// The text of the control `id` of `dialog` in one read, never torn by a change; empty once
 /// the dialog is gone.
 std::string ControlText(HWND dialog, int id) {
   HWND control = ::GetDlgItem(dialog, id);
-  if (control == nullptr) return {};
-  std::string text = testing_support::WindowText(control);
-  for (std::string again; (again = testing_support::WindowText(control)) != text;) text = again;
-  return text;
+  return control != nullptr ? testing_support::WindowTextInOneRead(control) : std::string();
 }
 
 /// Every stage of a normals run, in order.
@@ -207,11 +203,13 @@ TEST_F(MeshmendWin32, TheWindowHoldsTheProgressDialogAsDocumented) {
   EXPECT_TRUE(::GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
   EXPECT_FALSE((::GetWindowLongW(dialog, GWL_STYLE) & WS_CAPTION) == WS_CAPTION);
 
-  const testing_support::DialogUnits units(L"MS Sans Serif", 8);
-  ASSERT_TRUE(units.Ok());
+  // Dialog units of the dialog's font, "MS Sans Serif" 8.
+  const auto units = [](int x, int y, int width, int height) {
+    return testing_support::DialogUnitsInPixels(x, y, width, height, L"MS Sans Serif", 8);
+  };
   RECT client{};
   ::GetClientRect(dialog, &client);
-  EXPECT_TRUE(SameRect(client, units.Rect(0, 0, 252, 195))) << Describe(client);
+  EXPECT_TRUE(SameRect(client, units(0, 0, 252, 195))) << Describe(client);
 
   const struct {
     int id;  // 0: found by its text (it has no id)
@@ -247,15 +245,19 @@ TEST_F(MeshmendWin32, TheWindowHoldsTheProgressDialogAsDocumented) {
     if (c.kind >= 0) {
       EXPECT_EQ(found->style & (c.className == std::string("Static") ? SS_TYPEMASK : BS_TYPEMASK), c.kind);
     }
-    const RECT expected = units.Rect(c.at.left, c.at.top, c.at.right, c.at.bottom);
+    const RECT expected = units(c.at.left, c.at.top, c.at.right, c.at.bottom);
     const RECT shown = testing_support::RectInParent(found->window);
     EXPECT_TRUE(SameRect(shown, expected)) << Describe(shown) << " not " << Describe(expected);
   }
 
-  const testing_support::ProgressBarReading bar = testing_support::ReadProgressBar(::GetDlgItem(dialog, kBarId));
-  EXPECT_EQ(bar.bar, RGB(0, 0, 255));
-  EXPECT_EQ(bar.background, RGB(128, 128, 255));
-  EXPECT_EQ(bar.position, 0);
+  HWND bar = ::GetDlgItem(dialog, kBarId);
+  const std::optional<testing_support::ProgressBarColours> colours = testing_support::ProgressBarColoursOf(bar);
+  ASSERT_TRUE(colours);
+  EXPECT_EQ(colours->bar, RGB(0, 0, 255));
+  EXPECT_EQ(colours->background, RGB(128, 128, 255));
+  const std::optional<testing_support::ProgressBarState> state = testing_support::ProgressBar(bar);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->position, 0);
 
   RECT frame{};
   ::GetWindowRect(window, &frame);
@@ -301,7 +303,7 @@ TEST_F(MeshmendWin32, ANormalsRunShowsItsStagesAndEndsAsTheConsolesDoes) {
   // range is the stage's when neither changed meanwhile.
   testing_support::WaitUntil(
       [&] {
-        const int high = testing_support::ReadProgressBar(bar).high;
+        const int high = testing_support::ProgressBar(bar).value_or(testing_support::ProgressBarState{}).high;
         const std::string stage = ControlText(dialog, kStageId);
         const std::string counter = ControlText(dialog, kCounterId);
         if (!::IsWindow(dialog)) return true;
@@ -310,7 +312,8 @@ TEST_F(MeshmendWin32, ANormalsRunShowsItsStagesAndEndsAsTheConsolesDoes) {
           seen.push_back(stage);
           counterAtStart.push_back(counter);
         }
-        if (testing_support::ReadProgressBar(bar).high == high && ControlText(dialog, kStageId) == stage)
+        const std::optional<testing_support::ProgressBarState> again = testing_support::ProgressBar(bar);
+        if (again && again->high == high && ControlText(dialog, kStageId) == stage)
           ranges[stage] = high;
         return false;
       },
@@ -512,9 +515,7 @@ TEST_F(MeshmendWin32, AFailingOpenShowsItsBoxOverTheWindowAndEndsTheRun) {
   ASSERT_NE(box, nullptr) << "no box saying " << text;
   EXPECT_EQ(testing_support::ProcessOfWindow(box), testing_support::ProcessOfWindow(window));
   EXPECT_EQ(::GetWindow(box, GW_OWNER), window);
-  // Read off the screen once the box has drawn itself.
-  EXPECT_TRUE(testing_support::WaitUntil(
-      [box] { return testing_support::MessageBoxIconOnScreen(box) == platform::MessageIcon::Error; }, 10s));
+  EXPECT_EQ(testing_support::MessageBoxIconOnScreen(box, 10s), platform::MessageIcon::Error);
   ASSERT_TRUE(testing_support::ClickButton(box, IDOK));
   const std::optional<RunResult> ended = run.Wait();
   ASSERT_TRUE(ended) << "the run did not end after the box";
@@ -531,7 +532,9 @@ TEST_F(MeshmendWin32, NoMapFileIsToldBeforeAnyWindow) {
   ASSERT_NE(box, nullptr) << "no box saying " << texts::kNoMapFile.text;
   run.NoteProcess(testing_support::ProcessOfWindow(box));
   EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
-  EXPECT_EQ(testing_support::MessageBoxIconOnScreen(box), platform::MessageIcon::None);
+  // No icon: the box's icon control holds no handle, which reads alike in any process
+  // (Wine's box keeps the control shown though empty, which the screen cannot tell).
+  EXPECT_EQ(testing_support::MessageBoxIcon(box), platform::MessageIcon::None);
   const HWND mainWindow = ::FindWindowW(L"MainWindow", nullptr);
   EXPECT_TRUE(mainWindow == nullptr || testing_support::ProcessOfWindow(mainWindow) != testing_support::ProcessOfWindow(box));
   ASSERT_TRUE(testing_support::ClickButton(box, IDOK));

@@ -1,5 +1,6 @@
 // rosterfix: adds a theater's line to the simulator's theater.lst or removes it. It has no
-// window of its own, so it never opens a display: its messages always go to the console.
+// window of its own: on Windows its messages are the system's boxes (THEATER_UI=console:
+// the console's lines), elsewhere it never opens a display and they go to the console.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@
 #include "platform/process_signals.h"
 #include "platform/program_start.h"
 #include "platform/system_registry.h"
+#ifdef _WIN32
+#include "platform/ui_choice.h"
+#include "platform/win32_desktop.h"
+#include "platform/win32_messages.h"
+#endif
 
 int main(int argc, char** argv) {
   platform::StartProgram(argc, argv);
@@ -32,10 +38,17 @@ int main(int argc, char** argv) {
 
   const platform::SimulatorSystem simulator = platform::OpenSimulatorSystem();
   listupdate::DiskListFiles files;
-  platform::ConsoleMessages messages;
+  platform::ConsoleMessages consoleMessages;
+  platform::Messages* messages = &consoleMessages;
+#ifdef _WIN32
+  // Boxes without an owner: there is no window before them.
+  platform::Win32Messages boxes;
+  if (platform::ChooseWin32Ui(listupdate::kProgramName, platform::WindowsCanBeShown) == platform::UiStart::Win32)
+    messages = &boxes;
+#endif
   auto sayLine = [](std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  return listupdate::ListUpdateRun(messages, *simulator.registry, files, simulator.paths, sayLine)
+  return listupdate::ListUpdateRun(*messages, *simulator.registry, files, simulator.paths, sayLine)
       .Run(std::move(commandLine));
 }

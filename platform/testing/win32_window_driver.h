@@ -6,9 +6,14 @@
 // under tools/with_xvfb.sh, and a case without a display is skipped (WindowsCanBeShown).
 
 #include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -201,19 +206,194 @@ inline std::optional<platform::MessageIcon> MessageBoxIcon(HWND box) {
 }
 
 
-// ---- Dialog layouts, progress bars and waiting on a program's windows -----------------
+/// The icon a message box of any process shows, known by its pixels on the screen: icon
+/// handles are the showing process's own under Wine, so MessageBoxIcon cannot tell another
+/// program's. The box is raised above every window, its icon control read off the screen
+/// and matched against each system icon of the four drawn over the control's background,
+/// polled until one matches or `timeout` passes (nullopt then); None when it shows none.
+inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box, std::chrono::milliseconds timeout) {
+  HWND iconControl = nullptr;
+  for (const ChildControl& control : ChildControls(box))
+    if (IsIconControl(control) && ::IsWindowVisible(control.window)) iconControl = control.window;
+  if (iconControl == nullptr) return platform::MessageIcon::None;
+  ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-/// Polls `done` every few milliseconds until it holds or `timeout` has passed; whether it
-/// held. For texts and windows of another process, which come when they come.
-template <typename Condition>
-bool WaitUntil(Condition done, std::chrono::milliseconds timeout) {
+  // A 32-bit top-down picture of `width` x `height` whose pixels can be read.
+  struct Picture {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    const std::uint32_t* pixels = nullptr;
+    Picture(int width, int height) {
+      BITMAPINFO info{};
+      info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      void* bits = nullptr;
+      dc = ::CreateCompatibleDC(nullptr);
+      bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+      old = ::SelectObject(dc, bitmap);
+      pixels = static_cast<const std::uint32_t*>(bits);
+    }
+    ~Picture() {
+      ::SelectObject(dc, old);
+      ::DeleteObject(bitmap);
+      ::DeleteDC(dc);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+  };
+  const struct {
+    LPCSTR id;  // IDI_ ids are resource numbers, the same for LoadIconA and LoadIconW.
+    platform::MessageIcon icon;
+  } kSystemIcons[] = {{IDI_INFORMATION, platform::MessageIcon::Information},
+                      {IDI_WARNING, platform::MessageIcon::Warning},
+                      {IDI_ERROR, platform::MessageIcon::Error},
+                      {IDI_QUESTION, platform::MessageIcon::Question}};
+
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    RECT rect{};
+    ::GetWindowRect(iconControl, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width > 0 && height > 0) {
+      Picture shot(width, height);
+      HDC screen = ::GetDC(nullptr);
+      ::BitBlt(shot.dc, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+      ::ReleaseDC(nullptr, screen);
+      ::GdiFlush();
+      const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+      for (const auto& system : kSystemIcons) {
+        Picture drawn(width, height);
+        // The corner is the background: each system icon leaves it clear.
+        HBRUSH background = ::CreateSolidBrush(RGB((shot.pixels[0] >> 16) & 255, (shot.pixels[0] >> 8) & 255,
+                                                   shot.pixels[0] & 255));
+        const RECT all{0, 0, width, height};
+        ::FillRect(drawn.dc, &all, background);
+        ::DeleteObject(background);
+        ::DrawIconEx(drawn.dc, 0, 0, ::LoadIconA(nullptr, system.id), 0, 0, 0, nullptr, DI_NORMAL);
+        ::GdiFlush();
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < count; ++i)
+          if ((shot.pixels[i] & 0xFFFFFF) != (drawn.pixels[i] & 0xFFFFFF)) ++differing;
+        if (differing * 50 <= count) return system.icon;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
+
+/// A window's text as one WM_GETTEXT of up to `room` characters reads it: never torn by a
+/// change between a length and a text, as WindowText can be while the program writes it.
+inline std::string WindowTextInOneRead(HWND window, std::size_t room = 4096) {
+  std::wstring text(room + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                            5000, &copied) == 0)
+    return {};
+  text.resize(static_cast<std::size_t>(copied));
+  return platform::Utf8FromWide(text);
+}
+
+/// Waits up to `timeout` for `condition` to hold, polling; whether it held.
+inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+/// The ids of the running processes this process started (the test's own programs).
+inline std::vector<DWORD> ChildProcesses() {
+  std::vector<DWORD> children;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == ::GetCurrentProcessId()) children.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return children;
+}
+
+/// A child process of this one that is not among `known`, waited for up to `timeout` or
+/// until `gaveUp` says to stop looking; 0 when none came.
+inline DWORD WaitForNewChild(const std::vector<DWORD>& known, std::chrono::milliseconds timeout,
+                             const std::function<bool()>& gaveUp = nullptr) {
+  DWORD found = 0;
+  WaitUntil(
+      [&] {
+        for (DWORD child : ChildProcesses())
+          if (std::find(known.begin(), known.end(), child) == known.end()) found = child;
+        return found != 0 || (gaveUp && gaveUp());
+      },
+      timeout);
+  return found;
+}
+
+/// The child control of `dialog` with the dialog id `id`, or nullptr.
+inline HWND DialogControl(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
+
+/// `window`'s rectangle in its parent's client coordinates, in pixels (a top-level
+/// window's: on the screen).
+inline RECT RectInParent(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  if (HWND parent = ::GetParent(window); parent != nullptr && (::GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0)
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+/// Where a dialog in the font `face` of `points` places a control at `x`,`y` of `width` by
+/// `height` dialog units, in pixels of its client area. Worked out by a hidden dialog of
+/// that font in this process, as the dialog units of another process's dialog cannot be
+/// asked for under Wine; the system maps position and size each on their own, as here.
+inline RECT DialogUnitsInPixels(int x, int y, int width, int height, std::wstring_view face, WORD points) {
+  // An in-memory DLGTEMPLATE with DS_SETFONT: header, no menu, no class, no title, font.
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+  auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  header->style = WS_POPUP | DS_SETFONT;
+  header->cx = 100;
+  header->cy = 100;
+  words.insert(words.end(), {0, 0, 0, points});
+  words.insert(words.end(), face.begin(), face.end());
+  words.push_back(0);
+  header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  RECT units{x, y, width, height};
+  HWND dialog = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), header, nullptr,
+                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  if (dialog == nullptr) return RECT{};
+  ::MapDialogRect(dialog, &units);
+  ::DestroyWindow(dialog);
+  return RECT{units.left, units.top, units.left + units.right, units.top + units.bottom};
+}
+
+/// Posts a click (BM_CLICK) to the button `id` of `window` and returns at once: a
+/// handler that runs long (a build) holds no test. False when there is no such control.
+inline bool PostClick(HWND window, int id) {
+  HWND button = ::GetDlgItem(window, id);
+  return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) != 0;
+}
+
+/// What a progress bar shows: its range and position (PBM_GET*); nullopt when it does not
+/// answer within a few seconds.
+struct ProgressBarState {
+  int low = 0;
+  int high = 0;
+  int position = 0;
+};
+inline std::optional<ProgressBarState> ProgressBar(HWND bar) {
+  DWORD_PTR low = 0, high = 0, position = 0;
+  if (::SendMessageTimeoutW(bar, PBM_GETRANGE, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &low) == 0 ||
+      ::SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 5000, &high) == 0 ||
+      ::SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position) == 0)
+    return std::nullopt;
+  return ProgressBarState{static_cast<int>(low), static_cast<int>(high), static_cast<int>(position)};
+}
+
+
+// ---- A program's own boxes and windows, a progress bar's colours ---------------------
 
 /// The process that made `window` (0 for no window).
 inline DWORD ProcessOfWindow(HWND window) {
@@ -248,143 +428,18 @@ inline HWND WaitForMessageBox(std::string_view caption, std::string_view text, s
   return search.found;
 }
 
-/// The first child of `window` (at any depth) of the class `className`; nullptr when none.
-inline HWND ChildOfClass(HWND window, std::string_view className) {
-  for (const ChildControl& control : ChildControls(window))
-    if (control.className == className) return control.window;
-  return nullptr;
-}
-
-/// The child control of `window` (at any depth) with the dialog id `id`; nullptr when none.
-inline HWND ControlWithId(HWND window, int id) {
-  for (const ChildControl& control : ChildControls(window))
-    if (control.id == id) return control.window;
-  return nullptr;
-}
-
-/// `control`'s window rectangle in its parent's client coordinates, in pixels.
-inline RECT RectInParent(HWND control) {
-  RECT rect{};
-  ::GetWindowRect(control, &rect);
-  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
-/// Dialog units of a dialog in the font `face` at `points` points, in pixels: what
-/// MapDialogRect answers for a hidden dialog of that font made here (Wine maps only the
-/// dialogs of the calling process). The same session draws another process's dialog of
-/// that font with the same units.
-class DialogUnits {
- public:
-  DialogUnits(std::wstring_view face, WORD points) {
-    // DLGTEMPLATE, then no menu, the default class, an empty title, the font.
-    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-    auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());
-    head->style = DS_SETFONT | WS_POPUP;
-    head->cx = 100;
-    head->cy = 100;
-    words.insert(words.end(), {0, 0, 0, points});
-    words.insert(words.end(), face.begin(), face.end());
-    words.push_back(0);
-    dialog_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()),
-                                           nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
-  }
-  ~DialogUnits() {
-    if (dialog_ != nullptr) ::DestroyWindow(dialog_);
-  }
-  DialogUnits(const DialogUnits&) = delete;
-  DialogUnits& operator=(const DialogUnits&) = delete;
-
-  /// Whether the dialog could be made.
-  bool Ok() const { return dialog_ != nullptr; }
-  /// `x`, `y`, `width`, `height` dialog units as a pixel rectangle.
-  RECT Rect(int x, int y, int width, int height) const {
-    // As a dialog places a control: its corner and its size each mapped on their own.
-    RECT mapped{x, y, width, height};
-    ::MapDialogRect(dialog_, &mapped);
-    return {mapped.left, mapped.top, mapped.left + mapped.right, mapped.top + mapped.bottom};
-  }
-
- private:
-  HWND dialog_ = nullptr;
-};
-
-/// What a progress bar (msctls_progress32) shows, read with its PBM_GET* messages.
-struct ProgressBarReading {
-  int low = 0;
-  int high = 0;
-  int position = 0;
+/// A progress bar's colours (PBM_GETBARCOLOR, PBM_GETBKCOLOR); nullopt when it does not
+/// answer within a few seconds.
+struct ProgressBarColours {
   COLORREF bar = 0;
   COLORREF background = 0;
 };
-
-/// Reads the progress bar `bar`, of this process or another.
-inline ProgressBarReading ReadProgressBar(HWND bar) {
-  ProgressBarReading reading;
-  // Without a PBRANGE (which another process's bar could not fill) each limit is the answer.
-  reading.low = static_cast<int>(::SendMessageW(bar, PBM_GETRANGE, TRUE, 0));
-  reading.high = static_cast<int>(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
-  reading.position = static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0));
-  reading.bar = static_cast<COLORREF>(::SendMessageW(bar, PBM_GETBARCOLOR, 0, 0));
-  reading.background = static_cast<COLORREF>(::SendMessageW(bar, PBM_GETBKCOLOR, 0, 0));
-  return reading;
-}
-
-
-/// Whether the icon control `control`, shown on the screen, draws the system icon `id`
-/// (IDI_ERROR, ...): its pixels against the icon drawn here over the control's background.
-/// For another process's box, whose icon handle means nothing in this process under Wine.
-inline bool ShowsSystemIcon(HWND control, LPCSTR id) {
-  RECT at{};
-  if (!::GetWindowRect(control, &at)) return false;
-  const int width = at.right - at.left;
-  const int height = at.bottom - at.top;
-  HDC screen = ::GetDC(nullptr);
-  HDC shown = ::CreateCompatibleDC(screen);
-  HDC drawn = ::CreateCompatibleDC(screen);
-  HBITMAP shownBits = ::CreateCompatibleBitmap(screen, width, height);
-  HBITMAP drawnBits = ::CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ oldShown = ::SelectObject(shown, shownBits);
-  HGDIOBJ oldDrawn = ::SelectObject(drawn, drawnBits);
-  ::BitBlt(shown, 0, 0, width, height, screen, at.left, at.top, SRCCOPY);
-  // The icons' corners are transparent: the control's background shows there.
-  HBRUSH background = ::CreateSolidBrush(::GetPixel(shown, 0, 0));
-  RECT all{0, 0, width, height};
-  ::FillRect(drawn, &all, background);
-  ::DrawIconEx(drawn, 0, 0, ::LoadIconA(nullptr, id), width, height, 0, nullptr, DI_NORMAL);
-  bool same = width > 0 && height > 0;
-  for (int y = 0; same && y < height; ++y)
-    for (int x = 0; same && x < width; ++x) same = ::GetPixel(shown, x, y) == ::GetPixel(drawn, x, y);
-  ::DeleteObject(background);
-  ::SelectObject(shown, oldShown);
-  ::SelectObject(drawn, oldDrawn);
-  ::DeleteObject(shownBits);
-  ::DeleteObject(drawnBits);
-  ::DeleteDC(shown);
-  ::DeleteDC(drawn);
-  ::ReleaseDC(nullptr, screen);
-  return same;
-}
-
-/// MessageBoxIcon of another process's box, known by what its icon control draws on the
-/// screen (ShowsSystemIcon); the box must be in view.
-inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box) {
-  for (const ChildControl& control : ChildControls(box)) {
-    if (!IsIconControl(control) || !::IsWindowVisible(control.window)) continue;
-    // Whether it holds an icon at all the handle tells in any process.
-    if (::SendMessageW(control.window, STM_GETICON, 0, 0) == 0) continue;
-    const struct {
-      LPCSTR id;
-      platform::MessageIcon icon;
-    } kSystemIcons[] = {{IDI_INFORMATION, platform::MessageIcon::Information},
-                        {IDI_WARNING, platform::MessageIcon::Warning},
-                        {IDI_ERROR, platform::MessageIcon::Error},
-                        {IDI_QUESTION, platform::MessageIcon::Question}};
-    for (const auto& system : kSystemIcons)
-      if (ShowsSystemIcon(control.window, system.id)) return system.icon;
+inline std::optional<ProgressBarColours> ProgressBarColoursOf(HWND bar) {
+  DWORD_PTR colour = 0, background = 0;
+  if (::SendMessageTimeoutW(bar, PBM_GETBARCOLOR, 0, 0, SMTO_ABORTIFHUNG, 5000, &colour) == 0 ||
+      ::SendMessageTimeoutW(bar, PBM_GETBKCOLOR, 0, 0, SMTO_ABORTIFHUNG, 5000, &background) == 0)
     return std::nullopt;
-  }
-  return platform::MessageIcon::None;
+  return ProgressBarColours{static_cast<COLORREF>(colour), static_cast<COLORREF>(background)};
 }
 
 }  // namespace testing_support

@@ -102,4 +102,33 @@ TEST_F(WindowDriverWindowTest, AnIconIsKnownByTheSystemIconItShows) {
   }
 }
 
+// Read off the screen, each system icon is told from the other three, and an icon control
+// that shows none of them is no match.
+TEST_F(WindowDriverWindowTest, AnIconIsKnownOnTheScreenByItsPixels) {
+  const struct {
+    const char* name;
+    LPCSTR shown;  // nullptr: no icon control at all
+    std::optional<platform::MessageIcon> read;
+  } cases[] = {
+      {"none", nullptr, platform::MessageIcon::None},
+      {"error", IDI_ERROR, platform::MessageIcon::Error},
+      {"warning", IDI_WARNING, platform::MessageIcon::Warning},
+      {"information", IDI_INFORMATION, platform::MessageIcon::Information},
+      {"question", IDI_QUESTION, platform::MessageIcon::Question},
+      {"the application's, none of the four", IDI_APPLICATION, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedWindow top(::CreateWindowExW(0, L"Static", L"icon on screen", WS_POPUP | WS_VISIBLE, 40, 40, 120, 80,
+                                      nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(top);
+    if (c.shown != nullptr) {
+      HWND icon = Make(L"Static", L"", WS_CHILD | WS_VISIBLE | SS_ICON, top.get(), 1088).release();
+      ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(::LoadIconA(nullptr, c.shown)), 0);
+    }
+    ::UpdateWindow(top.get());
+    EXPECT_EQ(testing_support::MessageBoxIconOnScreen(top.get(), c.read ? 5000ms : 500ms), c.read);
+  }
+}
+
 }  // namespace
