@@ -15,6 +15,11 @@
 #include "platform/system_registry.h"
 #include "platform/ui_choice.h"
 
+#ifdef _WIN32
+#include "elevtool/app/win32_front_end.h"
+#include "platform/win32_desktop.h"
+#endif
+
 #ifdef THEATER_WITH_QT
 #include "elevtool/app/qt_front_end.h"
 #include "platform/qt_display_probe.h"
@@ -35,8 +40,12 @@ int main(int argc, char** argv) {
   if (exitCode) return *exitCode;
   // While the process has its one thread: whether Qt's display opens is tried in a child.
   // Qt asked for by name and not to be had ends where a window cannot be created.
+#ifdef _WIN32
+  const platform::UiStart ui = platform::ChooseWin32Ui(meshmend::kProgramName, platform::WindowsCanBeShown);
+#else
   const platform::UiStart ui = platform::ChooseStartableUi(meshmend::kProgramName, kQtDisplayCheck, argc, argv,
                                                            platform::AskedQtFails::Report);
+#endif
 
   const platform::SimulatorSystem simulator = platform::OpenSimulatorSystem();
   meshmend::StartupEnvironment environment{*simulator.registry, simulator.paths, meshmend::CurrentDirectory()};
@@ -44,6 +53,12 @@ int main(int argc, char** argv) {
 #ifdef THEATER_WITH_QT
   if (ui != platform::UiStart::Console)
     return meshmend::RunQtMeshmend(argc, argv, command, environment, ui == platform::UiStart::Qt);
+#endif
+#ifdef _WIN32
+  if (ui == platform::UiStart::Win32) {
+    meshmend::Win32FrontEnd frontEnd;
+    return meshmend::RunMeshmend(command, frontEnd, environment);
+  }
 #endif
   (void)ui;
   meshmend::ConsoleFrontEnd frontEnd;

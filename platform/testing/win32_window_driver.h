@@ -472,4 +472,54 @@ inline std::optional<ProgressBarState> ProgressBar(HWND bar) {
   return ProgressBarState{static_cast<int>(low), static_cast<int>(high), static_cast<int>(position)};
 }
 
+
+// ---- A program's own boxes and windows, a progress bar's colours ---------------------
+
+/// The process that made `window` (0 for no window).
+inline DWORD ProcessOfWindow(HWND window) {
+  DWORD process = 0;
+  if (window != nullptr) ::GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+/// The visible message box (a "#32770" top-level window) captioned `caption` whose text is
+/// `text`, of any process, waited for up to `timeout`; nullptr when none came. For a box
+/// shown before its program has any window to be known by.
+inline HWND WaitForMessageBox(std::string_view caption, std::string_view text, std::chrono::milliseconds timeout) {
+  struct Search {
+    std::string caption;
+    std::string text;
+    HWND found;
+  } search{std::string(caption), std::string(text), nullptr};
+  WaitUntil(
+      [&search] {
+        ::EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+              auto& s = *reinterpret_cast<Search*>(data);
+              if (!::IsWindowVisible(window) || WindowClass(window) != "#32770") return TRUE;
+              if (WindowText(window) != s.caption || MessageBoxText(window) != s.text) return TRUE;
+              s.found = window;
+              return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeout);
+  return search.found;
+}
+
+/// A progress bar's colours (PBM_GETBARCOLOR, PBM_GETBKCOLOR); nullopt when it does not
+/// answer within a few seconds.
+struct ProgressBarColours {
+  COLORREF bar = 0;
+  COLORREF background = 0;
+};
+inline std::optional<ProgressBarColours> ProgressBarColoursOf(HWND bar) {
+  DWORD_PTR colour = 0, background = 0;
+  if (::SendMessageTimeoutW(bar, PBM_GETBARCOLOR, 0, 0, SMTO_ABORTIFHUNG, 5000, &colour) == 0 ||
+      ::SendMessageTimeoutW(bar, PBM_GETBKCOLOR, 0, 0, SMTO_ABORTIFHUNG, 5000, &background) == 0)
+    return std::nullopt;
+  return ProgressBarColours{static_cast<COLORREF>(colour), static_cast<COLORREF>(background)};
+}
+
 }  // namespace testing_support
