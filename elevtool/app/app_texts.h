@@ -84,7 +84,11 @@ inline constexpr std::string_view kUsageAfterElevDirective =
     "Ctrl-C (SIGTERM) on the console, 0 when the window cannot be created and\n"
     "for this text.\n"
     "\n"
+#ifdef _WIN32
+    "Front end: THEATER_UI=console|win32 (default: the window).\n"
+#else
     "Front end: THEATER_UI=console|qt (default: Qt when a display is present).\n"
+#endif
     "Every file is written beside its target and renamed over it when whole. On\n"
     "the console, Ctrl-C or SIGTERM stops the run (one line says what was saved);\n"
     "a second one ends the program at once; a run ends with one line saying what\n"

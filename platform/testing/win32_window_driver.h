@@ -263,6 +263,11 @@ inline std::optional<platform::MessageIcon> MessageBoxIconOnScreen(HWND box, std
   for (const ChildControl& control : ChildControls(box))
     if (IsIconControl(control) && ::IsWindowVisible(control.window)) iconControl = control.window;
   if (iconControl == nullptr) return platform::MessageIcon::None;
+  // A box without an icon keeps its icon control, empty: the handle's value tells that much
+  // even of another process's.
+  DWORD_PTR held = 0;
+  if (::SendMessageTimeoutW(iconControl, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 5000, &held) != 0 && held == 0)
+    return platform::MessageIcon::None;
   const ScreenCornerTurn turn;
   // Drawn again where it lands: the box's thread paints it (a box of the test's own thread,
   // which pumps no messages, is painted by the redraw's own call).
