@@ -1,6 +1,7 @@
 #include "elevtool/app/win32_front_end.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <chrono>
 #include <cstdio>
@@ -232,6 +233,9 @@ INT_PTR CALLBACK Win32FrontEnd::DialogProc(HWND dialog, UINT message, WPARAM wPa
   switch (message) {
     case WM_INITDIALOG: {
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      // A themed bar draws the theme's colours, whatever it is told (Wine themes every
+      // bar, manifest or not): a class list that names no theme part leaves it plain.
+      ::SetWindowTheme(::GetDlgItem(dialog, IDC_PROGRESS_BAR), L" ", L" ");
       SendToBar(dialog, PBM_SETBARCOLOR, 0, kBarColour);
       SendToBar(dialog, PBM_SETBKCOLOR, 0, kBarBackground);
       SendToBar(dialog, PBM_SETSTEP, 1, 0);
