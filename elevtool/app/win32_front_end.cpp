@@ -1,7 +1,6 @@
 #include "elevtool/app/win32_front_end.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "elevtool/app/app_texts.h"
 #include "elevtool/app/meshmend_resources.h"
+#include "elevtool/app/win32_stage_bar.h"
 #include "elevtool/elevtool_texts.h"
 #include "elevtool/job_engine.h"
 #include "platform/noted_messages.h"
@@ -49,9 +49,6 @@ constexpr int kWindowY = 200;
 constexpr UINT_PTR kStartTimerId = 99;
 /// Posted by the engine's wake callback: the window thread pumps the engine.
 constexpr UINT kWakeMessage = WM_APP + 1;
-
-constexpr COLORREF kBarColour = RGB(0, 0, 255);
-constexpr COLORREF kBarBackground = RGB(128, 128, 255);
 
 void SetControlText(HWND dialog, int id, std::string_view text) {
   ::SetDlgItemTextW(dialog, id, platform::WideFromUtf8(text).c_str());
@@ -233,13 +230,7 @@ INT_PTR CALLBACK Win32FrontEnd::DialogProc(HWND dialog, UINT message, WPARAM wPa
   switch (message) {
     case WM_INITDIALOG: {
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      // A themed bar draws the theme's colours, whatever it is told (Wine themes every
-      // bar, manifest or not): a class list that names no theme part leaves it plain.
-      ::SetWindowTheme(::GetDlgItem(dialog, IDC_PROGRESS_BAR), L" ", L" ");
-      SendToBar(dialog, PBM_SETBARCOLOR, 0, kBarColour);
-      SendToBar(dialog, PBM_SETBKCOLOR, 0, kBarBackground);
-      SendToBar(dialog, PBM_SETSTEP, 1, 0);
-      SendToBar(dialog, PBM_SETPOS, 0, 0);
+      StyleStageBar(::GetDlgItem(dialog, IDC_PROGRESS_BAR));
       return TRUE;
     }
     case WM_COMMAND:
