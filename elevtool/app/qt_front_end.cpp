@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "elevtool/app/app_texts.h"
+#include "elevtool/app/engine_pump.h"
 #include "elevtool/job_engine.h"
 #include "platform/console.h"
 #include "platform/noted_messages.h"
@@ -78,81 +79,41 @@ void QtFrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredTheate
   const std::vector<platform::PathNote> notes = elevtool::DiscoveryNotes(theater);
   for (const platform::PathNote& note : notes) std::fprintf(stderr, "%s\n", note.text.c_str());
   platform::NotedMessages boxes(jobMessages_ != nullptr ? *jobMessages_ : modal, notes);
-  elevtool::JobEngine engine(settings, theater, elevtool::JobServices{boxes, progress});
-  engine_ = &engine;
-  started_ = false;
-  ended_ = false;
-
-  // The engine may call this from the worker: it only queues a pump on the window thread,
-  // one at a time however often the worker relays, so the window's own events keep their
-  // turns.
-  QPointer<MainWindow> target(&window);
-  pumpQueued_ = false;
-  engine.SetWakeCallback([this, target] {
-    if (pumpQueued_.exchange(true)) return;
-    if (target) QMetaObject::invokeMethod(target.data(), [this] { PumpEngine(); }, Qt::QueuedConnection);
-  });
-  dialog->SetAbortHandler([this] { PressAbort(); });
-  // Closing the window is an Abort: the window goes once the run has let go of the level.
-  window.SetCloseHandler([this] { PressAbort(); });
-
   QEventLoop loop;
-  quitLoop_ = [&loop] { loop.quit(); };
+  EnginePump pump([this, &loop] { EndRun(loop); });
+  elevtool::JobEngine engine(settings, theater, elevtool::JobServices{boxes, progress});
+  pump.Attach(engine);
+  pump_ = &pump;
+
+  // The engine may call this from the worker: it only queues a pump on the window thread.
+  QPointer<MainWindow> target(&window);
+  engine.SetWakeCallback([this, target, &pump] {
+    if (!pump.TakeWake()) return;
+    if (target)
+      QMetaObject::invokeMethod(
+          target.data(), [this] { if (pump_ != nullptr) pump_->Pump(); }, Qt::QueuedConnection);
+  });
+  dialog->SetAbortHandler([this] { if (pump_ != nullptr) pump_->PressAbort(); });
+  // Closing the window is an Abort: the window goes once the run has let go of the level.
+  window.SetCloseHandler([this] { if (pump_ != nullptr) pump_->PressAbort(); });
+
   QTimer startTimer;
   startTimer.setSingleShot(true);
-  QObject::connect(&startTimer, &QTimer::timeout, &window, [this] {
-    if (ended_) return;
-    started_ = true;
-    engine_->Start();
-    PumpEngine();
-  });
+  QObject::connect(&startTimer, &QTimer::timeout, &window, [this] { if (pump_ != nullptr) pump_->Start(); });
   startTimer.start(startDelay_);
   loop.exec();
   startTimer.stop();
   elevtool::RunOutcome outcome = engine.Outcome();
-  if (!started_) outcome.end = elevtool::RunEnd::Interrupted;  // closed before the first job
+  if (!pump.Started()) outcome.end = elevtool::RunEnd::Interrupted;  // closed before the first job
   NoteOutcome(outcome);
-
-  engine_ = nullptr;  // pumps still queued find no engine
-  quitLoop_ = nullptr;
+  pump_ = nullptr;  // pumps still queued find no run
 }
 
-void QtFrontEnd::PumpEngine() {
-  if (engine_ == nullptr || ended_) return;
-  // A modal box inside a job runs a nested event loop: a pump queued meanwhile waits for
-  // the job to return rather than running a second command inside it.
-  if (pumping_) {
-    pumpAgain_ = true;
-    return;
-  }
-  pumping_ = true;
-  bool running;
-  do {
-    pumpAgain_ = false;
-    pumpQueued_ = false;  // what is queued from here on asks for another pump
-    running = engine_->Pump(std::chrono::milliseconds(0));
-  } while (running && pumpAgain_);
-  pumping_ = false;
-  if (!running || engine_->Finished()) EndRun();
-}
-
-void QtFrontEnd::PressAbort() {
-  if (ended_ || engine_ == nullptr) return;
-  if (!started_) {
-    // Before the start timer fires no job has begun: the run just ends.
-    EndRun();
-    return;
-  }
-  engine_->Abort();
-}
-
-void QtFrontEnd::EndRun() {
-  if (ended_) return;
-  ended_ = true;
+void QtFrontEnd::EndRun(QEventLoop& loop) {
   window_->DestroyDialog();
   window_->AllowClose();
   window_->close();
-  if (quitLoop_) quitLoop_();
+  loop.quit();
 }
 
 namespace {

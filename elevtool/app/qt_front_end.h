@@ -5,19 +5,17 @@
 // boxes.
 
 #include <QPointer>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "elevtool/app/engine_pump.h"
 #include "elevtool/app/qt_windows.h"
 #include "elevtool/app/startup.h"
 #include "platform/qt_backend.h"
 
-namespace elevtool {
-class JobEngine;
-}
+class QEventLoop;
 
 namespace meshmend {
 
@@ -44,9 +42,8 @@ class QtFrontEnd final : public FrontEnd {
  private:
   class DialogProgress;
 
-  void PumpEngine();
-  void PressAbort();
-  void EndRun();
+  /// Closes the window once the run has ended, and ends the run's loop.
+  void EndRun(QEventLoop& loop);
 
   platform::QtMessages ownerless_;
   std::unique_ptr<MainWindow> window_;
@@ -54,14 +51,7 @@ class QtFrontEnd final : public FrontEnd {
   platform::Messages* jobMessages_ = nullptr;
   std::function<void(const std::string&)> onStage_;
 
-  // State of the run in progress.
-  elevtool::JobEngine* engine_ = nullptr;
-  std::function<void()> quitLoop_;
-  bool started_ = false;
-  bool ended_ = false;
-  bool pumping_ = false;
-  bool pumpAgain_ = false;
-  std::atomic<bool> pumpQueued_{false};  // a pump is on its way to the window thread
+  EnginePump* pump_ = nullptr;  // the run in progress
 };
 
 /// The whole program in Qt; returns the exit code. Without `displayOpens` no QApplication

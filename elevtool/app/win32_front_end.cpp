@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elevtool/app/app_texts.h"
+#include "elevtool/app/engine_pump.h"
 #include "elevtool/app/meshmend_resources.h"
 #include "elevtool/app/win32_stage_bar.h"
 #include "elevtool/elevtool_texts.h"
@@ -135,19 +136,15 @@ void Win32FrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredThe
   const std::vector<platform::PathNote> notes = elevtool::DiscoveryNotes(theater);
   for (const platform::PathNote& note : notes) std::fprintf(stderr, "%s\n", note.text.c_str());
   platform::NotedMessages boxes(modal, notes);
+  EnginePump pump([this] { EndRun(); });
   elevtool::JobEngine engine(settings, theater, elevtool::JobServices{boxes, progress});
-  engine_ = &engine;
-  started_ = false;
-  ended_ = false;
+  pump.Attach(engine);
+  pump_ = &pump;
 
-  // The engine may call this from the worker: one wake message at a time however often the
-  // worker relays, so the window's own messages keep their turns. A window already gone
-  // takes no message.
-  pumpQueued_ = false;
+  // The engine may call this from the worker. A window already gone takes no message.
   const HWND target = window_;
-  engine.SetWakeCallback([this, target] {
-    if (pumpQueued_.exchange(true)) return;
-    ::PostMessageW(target, kWakeMessage, 0, 0);
+  engine.SetWakeCallback([&pump, target] {
+    if (pump.TakeWake()) ::PostMessageW(target, kWakeMessage, 0, 0);
   });
   ::SetTimer(window_, kStartTimerId, static_cast<UINT>(kStartTimerDelay.count()), nullptr);
 
@@ -157,9 +154,9 @@ void Win32FrontEnd::Run(elevtool::RunSettings& settings, elevtool::DiscoveredThe
     ::DispatchMessageW(&message);
   }
   elevtool::RunOutcome outcome = engine.Outcome();
-  if (!started_) outcome.end = elevtool::RunEnd::Interrupted;  // closed before the first job
+  if (!pump.Started()) outcome.end = elevtool::RunEnd::Interrupted;  // closed before the first job
   NoteOutcome(outcome);
-  engine_ = nullptr;
+  pump_ = nullptr;  // wakes still queued find no run
 }
 
 LRESULT CALLBACK Win32FrontEnd::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -204,17 +201,17 @@ LRESULT Win32FrontEnd::OnMessage(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_TIMER:
       if (wParam != kStartTimerId) break;
       ::KillTimer(window, kStartTimerId);
-      StartRun();
+      if (pump_ != nullptr) pump_->Start();
       return 0;
     case kWakeMessage:
-      PumpEngine();
+      if (pump_ != nullptr) pump_->Pump();
       return 0;
     case WM_CLOSE:
       // The close box is an Abort: the window goes once the run has let go of the level.
-      if (ended_ || engine_ == nullptr) {
+      if (pump_ == nullptr || pump_->Ended()) {
         ::DestroyWindow(window);
       } else {
-        PressAbort();
+        pump_->PressAbort();
       }
       return 0;
     case WM_DESTROY:
@@ -235,8 +232,9 @@ INT_PTR CALLBACK Win32FrontEnd::DialogProc(HWND dialog, UINT message, WPARAM wPa
     }
     case WM_COMMAND:
       if (LOWORD(wParam) != IDCANCEL) return FALSE;
-      if (auto* frontEnd = reinterpret_cast<Win32FrontEnd*>(::GetWindowLongPtrW(dialog, DWLP_USER)))
-        frontEnd->PressAbort();
+      if (auto* frontEnd = reinterpret_cast<Win32FrontEnd*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+          frontEnd != nullptr && frontEnd->pump_ != nullptr)
+        frontEnd->pump_->PressAbort();
       return TRUE;
     default: return FALSE;
   }
@@ -251,46 +249,7 @@ void Win32FrontEnd::FitToDialog(bool withMenuBar) {
   ::SetWindowPos(window_, nullptr, kWindowX, kWindowY, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32FrontEnd::StartRun() {
-  if (ended_ || engine_ == nullptr) return;
-  started_ = true;
-  engine_->Start();
-  PumpEngine();
-}
-
-void Win32FrontEnd::PumpEngine() {
-  if (engine_ == nullptr || ended_) return;
-  // A modal box inside a job runs a loop of its own, which dispatches the wake messages
-  // meanwhile: a pump then waits for the job to return rather than run a second command
-  // inside it.
-  if (pumping_) {
-    pumpAgain_ = true;
-    return;
-  }
-  pumping_ = true;
-  bool running;
-  do {
-    pumpAgain_ = false;
-    pumpQueued_ = false;  // what is queued from here on asks for another wake
-    running = engine_->Pump(std::chrono::milliseconds(0));
-  } while (running && pumpAgain_);
-  pumping_ = false;
-  if (!running || engine_->Finished()) EndRun();
-}
-
-void Win32FrontEnd::PressAbort() {
-  if (ended_ || engine_ == nullptr) return;
-  if (!started_) {
-    // Before the start timer fires no job has begun: the run just ends.
-    EndRun();
-    return;
-  }
-  engine_->Abort();
-}
-
 void Win32FrontEnd::EndRun() {
-  if (ended_) return;
-  ended_ = true;
   if (window_ != nullptr) ::KillTimer(window_, kStartTimerId);
   if (dialog_ != nullptr) ::DestroyWindow(dialog_);
   dialog_ = nullptr;

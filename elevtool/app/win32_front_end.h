@@ -8,16 +8,13 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <memory>
 #include <string_view>
 
+#include "elevtool/app/engine_pump.h"
 #include "elevtool/app/startup.h"
 #include "platform/win32_messages.h"
 
-namespace elevtool {
-class JobEngine;
-}
 
 namespace meshmend {
 
@@ -46,9 +43,7 @@ class Win32FrontEnd final : public FrontEnd {
   /// Moves the main window to its place, sized to hold the dialog; `withMenuBar` adds the
   /// height of a menu bar, as the first fit after creation does.
   void FitToDialog(bool withMenuBar);
-  void StartRun();
-  void PumpEngine();
-  void PressAbort();
+  /// Closes the windows once the run has ended.
   void EndRun();
 
   HINSTANCE instance_;
@@ -57,13 +52,7 @@ class Win32FrontEnd final : public FrontEnd {
   HWND dialog_ = nullptr;
   bool fitting_ = false;  // a fit's own resize does not fit again
 
-  // State of the run in progress.
-  elevtool::JobEngine* engine_ = nullptr;
-  bool started_ = false;
-  bool ended_ = false;
-  bool pumping_ = false;
-  bool pumpAgain_ = false;
-  std::atomic<bool> pumpQueued_{false};  // a wake message is on its way to the window thread
+  EnginePump* pump_ = nullptr;  // the run in progress
 };
 
 }  // namespace meshmend
