@@ -28,22 +28,40 @@ fail() { echo "windows_interrupt_check: $*" >&2; shown | grep -v '^$' | tail -n 
 
 # interrupt_when TEXT COMMAND...: runs COMMAND on a terminal, types Ctrl-C once TEXT is on
 # it, then Enter for a program that asks for a key before it closes; prints the exit code.
+# A run that ends before TEXT is shown was never stopped, so it tells nothing of Ctrl-C:
+# under Wine a program now and then ends at once without a word (seen once in many full
+# runs). It is told, with what the terminal showed, and run once more.
 interrupt_when() {
+  local text=$1 attempt
+  shift
+  for attempt in 1 2; do
+    type_ctrl_c_when "$text" "$@"
+    [ -e "$WORK/typed" ] || [ "$attempt" = 2 ] || {
+      echo "windows_interrupt_check: $(basename "$2") ended with $(cat "$WORK/status") before \"$text\" was shown; running it again:" >&2
+      shown | grep -v '^$' | tail -n 8 >&2
+      continue
+    }
+    break
+  done
+  cat "$WORK/status"
+}
+
+type_ctrl_c_when() {
   local text=$1 waited=0
   shift
-  rm -f "$WORK/typescript"
+  rm -f "$WORK/typescript" "$WORK/typed" "$WORK/status"
   {
-    until shown | grep -qF "$text"; do
+    until shown | grep -qF "$text" || [ -e "$WORK/status" ]; do
       sleep 0.05
       waited=$((waited + 1))
       [ "$waited" -lt 1200 ] || break
     done
+    shown | grep -qF "$text" && touch "$WORK/typed"
     printf '\003'
     sleep 2
     printf '\r'
     sleep 1
   } | { script -qefc "$(printf '%q ' "$@")" "$WORK/typescript" > /dev/null 2>&1; echo $? > "$WORK/status"; } || true
-  cat "$WORK/status"
 }
 
 "$LINUX/tools/make-theater" "$WORK/theater" --blocks 64 --layout 7 --seed 1 > /dev/null
