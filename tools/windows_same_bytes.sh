@@ -37,11 +37,25 @@ same_files() {  # same_files WHAT DIR_A DIR_B
 run_or_fail() {  # run_or_fail WHAT COMMAND...: the command's output kept, shown on failure
   local what=$1
   shift
-  if ! "$@" > "$WORK/out.txt" 2>&1; then
-    echo "windows_same_bytes: $what failed:" >&2
-    cat "$WORK/out.txt" >&2
-    exit 1
-  fi
+  "$@" > "$WORK/out.txt" 2>&1 || failed "$what"
+}
+
+failed() {
+  echo "windows_same_bytes: $1 failed:" >&2
+  cat "$WORK/out.txt" >&2
+  exit 1
+}
+
+# wine_run_or_fail WHAT COMMAND...: as run_or_fail, for a program under Wine. Wine now and
+# then ends a program at once without a word (seen once in many full runs); such a run
+# wrote nothing and is run once more, saying so.
+wine_run_or_fail() {
+  local what=$1
+  shift
+  "$@" > "$WORK/out.txt" 2>&1 && return 0
+  [ -s "$WORK/out.txt" ] && failed "$what"
+  echo "windows_same_bytes: $what ended without a word; running it again" >&2
+  "$@" > "$WORK/out.txt" 2>&1 || failed "$what"
 }
 
 # lodforge: the demo's theater.
@@ -49,7 +63,7 @@ run_or_fail() {  # run_or_fail WHAT COMMAND...: the command's output kept, shown
 cp -r "$WORK/source" "$WORK/linux-build"
 cp -r "$WORK/source" "$WORK/windows-build"
 run_or_fail "lodforge (Linux)" "$LINUX/builder/app/lodforge" /auto "$WORK/linux-build"
-run_or_fail "lodforge.exe (Wine)" "$WINE" "$WIN/builder/app/lodforge.exe" /auto "$(windows_path "$WORK/windows-build")"
+wine_run_or_fail "lodforge.exe (Wine)" "$WINE" "$WIN/builder/app/lodforge.exe" /auto "$(windows_path "$WORK/windows-build")"
 same_files "lodforge /auto on a 64-block theater" "$WORK/linux-build" "$WORK/windows-build"
 
 # meshmend: levels 0 to 2 from a DED over the built theater.
@@ -59,7 +73,7 @@ cp -r "$WORK/linux-build" "$WORK/linux-elev"
 cp -r "$WORK/linux-build" "$WORK/windows-elev"
 run_or_fail "meshmend (Linux)" "$LINUX/elevtool/app/meshmend" elev --levels 0-2 --theater "$WORK/linux-elev" \
   "$WORK/relief.ded"
-run_or_fail "meshmend.exe (Wine)" "$WINE" "$WIN/elevtool/app/meshmend.exe" elev --levels 0-2 \
+wine_run_or_fail "meshmend.exe (Wine)" "$WINE" "$WIN/elevtool/app/meshmend.exe" elev --levels 0-2 \
   --theater "$(windows_path "$WORK/windows-elev")" "$(windows_path "$WORK/relief.ded")"
 for n in 0 1 2; do  # a run that changed nothing would prove nothing
   if cmp -s "$WORK/linux-build/terrain/theater.l$n" "$WORK/linux-elev/terrain/theater.l$n"; then
@@ -80,7 +94,7 @@ for build in linux windows; do
   if [ "$build" = linux ]; then
     run_or_fail "rosterfix (Linux)" "$LINUX/listupdate/app/rosterfix" V4 + My Theater
   else
-    run_or_fail "rosterfix.exe (Wine)" "$WINE" "$WIN/listupdate/app/rosterfix.exe" V4 + My Theater
+    wine_run_or_fail "rosterfix.exe (Wine)" "$WINE" "$WIN/listupdate/app/rosterfix.exe" V4 + My Theater
   fi
   mkdir -p "$WORK/$build-list"
   cp "$list_dir/theater.lst" "$WORK/$build-list/"
