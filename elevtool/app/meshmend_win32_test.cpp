@@ -133,6 +133,99 @@ std::string Describe(const RECT& r) {
          std::to_string(r.bottom) + ")";
 }
 
+/// What the layout test reads of the main window and its dialog, read in one go before the
+/// checks so that they take none of the start timer's second.
+struct WindowAtStart {
+  std::string windowClass;
+  LONG dialogStyle = 0;
+  RECT client{};
+  std::vector<testing_support::ChildControl> children;
+  std::optional<testing_support::ProgressBarColours> colours;
+  std::optional<testing_support::ProgressBarState> bar;
+  RECT frame{};
+  RECT dialogFrame{};
+};
+
+WindowAtStart ReadWindowAtStart(HWND window, HWND dialog) {
+  WindowAtStart read;
+  read.windowClass = testing_support::WindowClass(window);
+  read.dialogStyle = ::GetWindowLongW(dialog, GWL_STYLE);
+  ::GetClientRect(dialog, &read.client);
+  read.children = testing_support::ChildControls(dialog);
+  HWND bar = ::GetDlgItem(dialog, kBarId);
+  read.colours = testing_support::ProgressBarColoursOf(bar);
+  read.bar = testing_support::ProgressBar(bar);
+  ::GetWindowRect(window, &read.frame);
+  ::GetWindowRect(dialog, &read.dialogFrame);
+  return read;
+}
+
+// The window is of class MainWindow; the dialog a child without a caption; every control of the documented kind, id, text
+// and place (in dialog units of its font); the bar blue on light blue at 0; the window
+// fitted to the dialog at (300, 200).
+void ExpectTheDocumentedLayout(const WindowAtStart& read) {
+  EXPECT_EQ(read.windowClass, "MainWindow");
+  EXPECT_TRUE(read.dialogStyle & WS_CHILD);
+  EXPECT_FALSE((read.dialogStyle & WS_CAPTION) == WS_CAPTION);
+
+  // Dialog units of the dialog's font, "MS Sans Serif" 8.
+  const auto units = [](int x, int y, int width, int height) {
+    return testing_support::DialogUnitsInPixels(x, y, width, height, L"MS Sans Serif", 8);
+  };
+  EXPECT_TRUE(SameRect(read.client, units(0, 0, 252, 195))) << Describe(read.client);
+  const struct {
+    int id;  // 0: found by its text (it has no id)
+    const char* className;
+    std::string text;
+    LONG kind;  // the style bits that tell the control's kind; -1: none to check
+    RECT at;    // dialog units: x, y, width, height
+  } controls[] = {
+      {kAbortId, "Button", std::string(texts::kAbortButton), BS_PUSHBUTTON, {101, 172, 50, 16}},
+      {kBarId, "msctls_progress32", "", -1, {30, 145, 192, 13}},
+      {kStageId, "Static", "", SS_CENTER, {30, 125, 138, 13}},
+      {kCounterId, "Static", "", SS_CENTER, {176, 125, 46, 13}},
+      {kDescriptionId, "Static", std::string(texts::kInitialDescription), SS_CENTER, {52, 56, 150, 27}},
+      {0, "Button", "", BS_GROUPBOX, {25, 110, 202, 57}},
+      {0, "Button", std::string(texts::kDialogFrameTitle), BS_GROUPBOX, {25, 8, 202, 98}},
+      {0, "Static", std::string(texts::kDialogTitleText), SS_CENTER, {52, 23, 150, 31}},
+      {0, "Static", std::string(meshmend::kCreditLine), SS_CENTER, {52, 85, 150, 11}},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.id != 0 ? std::to_string(c.id) : c.text);
+    const testing_support::ChildControl* found = nullptr;
+    for (const auto& child : read.children)
+      if (c.id != 0 ? child.id == c.id : (child.id == -1 && child.className == c.className && child.text == c.text))
+        found = &child;
+    ASSERT_NE(found, nullptr) << [&] {
+      std::string all;
+      for (const auto& child : read.children) all += child.className + " " + std::to_string(child.id) + " [" + child.text + "]\n";
+      return all;
+    }();
+    EXPECT_EQ(found->className, c.className);
+    EXPECT_EQ(found->text, c.text);
+    if (c.kind >= 0) {
+      EXPECT_EQ(found->style & (c.className == std::string("Static") ? SS_TYPEMASK : BS_TYPEMASK), c.kind);
+    }
+    const RECT expected = units(c.at.left, c.at.top, c.at.right, c.at.bottom);
+    const RECT shown = testing_support::RectInParent(found->window);
+    EXPECT_TRUE(SameRect(shown, expected)) << Describe(shown) << " not " << Describe(expected);
+  }
+
+  ASSERT_TRUE(read.colours);
+  EXPECT_EQ(read.colours->bar, RGB(0, 0, 255));
+  EXPECT_EQ(read.colours->background, RGB(128, 128, 255));
+  ASSERT_TRUE(read.bar);
+  EXPECT_EQ(read.bar->position, 0);
+
+  EXPECT_EQ(read.frame.left, 300);
+  EXPECT_EQ(read.frame.top, 200);
+  EXPECT_EQ(read.frame.right - read.frame.left,
+            read.dialogFrame.right - read.dialogFrame.left + 4 * ::GetSystemMetrics(SM_CXEDGE));
+  EXPECT_EQ(read.frame.bottom - read.frame.top, read.dialogFrame.bottom - read.dialogFrame.top +
+                                                    4 * ::GetSystemMetrics(SM_CYEDGE) +
+                                                    ::GetSystemMetrics(SM_CYCAPTION));
+}
+
 class MeshmendWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -194,88 +287,41 @@ class MeshmendWin32 : public ::testing::Test {
 TEST_F(MeshmendWin32, TheWindowHoldsTheProgressDialogAsDocumented) {
   MakeTheater(16);
   const Files before = FilesBelow(theater);
-  WindowedRun run({}, Options());
-  HWND window = run.MainWindow(theater);
-  ASSERT_NE(window, nullptr) << "no window titled " << theater;
-  EXPECT_EQ(testing_support::WindowClass(window), "MainWindow");
-  HWND dialog = DialogOf(window);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(::GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
-  EXPECT_FALSE((::GetWindowLongW(dialog, GWL_STYLE) & WS_CAPTION) == WS_CAPTION);
-
-  // Dialog units of the dialog's font, "MS Sans Serif" 8.
-  const auto units = [](int x, int y, int width, int height) {
-    return testing_support::DialogUnitsInPixels(x, y, width, height, L"MS Sans Serif", 8);
-  };
-  RECT client{};
-  ::GetClientRect(dialog, &client);
-  EXPECT_TRUE(SameRect(client, units(0, 0, 252, 195))) << Describe(client);
-
-  const struct {
-    int id;  // 0: found by its text (it has no id)
-    const char* className;
-    std::string text;
-    LONG kind;  // the style bits that tell the control's kind; -1: none to check
-    RECT at;    // dialog units: x, y, width, height
-  } controls[] = {
-      {kAbortId, "Button", std::string(texts::kAbortButton), BS_PUSHBUTTON, {101, 172, 50, 16}},
-      {kBarId, "msctls_progress32", "", -1, {30, 145, 192, 13}},
-      {kStageId, "Static", "", SS_CENTER, {30, 125, 138, 13}},
-      {kCounterId, "Static", "", SS_CENTER, {176, 125, 46, 13}},
-      {kDescriptionId, "Static", std::string(texts::kInitialDescription), SS_CENTER, {52, 56, 150, 27}},
-      {0, "Button", "", BS_GROUPBOX, {25, 110, 202, 57}},
-      {0, "Button", std::string(texts::kDialogFrameTitle), BS_GROUPBOX, {25, 8, 202, 98}},
-      {0, "Static", std::string(texts::kDialogTitleText), SS_CENTER, {52, 23, 150, 31}},
-      {0, "Static", std::string(meshmend::kCreditLine), SS_CENTER, {52, 85, 150, 11}},
-  };
-  const std::vector<testing_support::ChildControl> children = testing_support::ChildControls(dialog);
-  for (const auto& c : controls) {
-    SCOPED_TRACE(c.id != 0 ? std::to_string(c.id) : c.text);
-    const testing_support::ChildControl* found = nullptr;
-    for (const auto& child : children)
-      if (c.id != 0 ? child.id == c.id : (child.id == -1 && child.className == c.className && child.text == c.text))
-        found = &child;
-    ASSERT_NE(found, nullptr) << [&] {
-      std::string all;
-      for (const auto& child : children) all += child.className + " " + std::to_string(child.id) + " [" + child.text + "]\n";
-      return all;
-    }();
-    EXPECT_EQ(found->className, c.className);
-    EXPECT_EQ(found->text, c.text);
-    if (c.kind >= 0) {
-      EXPECT_EQ(found->style & (c.className == std::string("Static") ? SS_TYPEMASK : BS_TYPEMASK), c.kind);
+  // The start timer leaves a second before the first job, which a heavily loaded machine
+  // may take to find and read the window. A run whose first job began while the window was
+  // read does not show the window at rest: it is stopped and run again on a new theater.
+  constexpr int kAttempts = 5;
+  bool readAtRest = false;
+  for (int attempt = 1; attempt <= kAttempts && !readAtRest; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    if (attempt > 1) {
+      fs::remove_all(theater);
+      MakeTheater(16);
     }
-    const RECT expected = units(c.at.left, c.at.top, c.at.right, c.at.bottom);
-    const RECT shown = testing_support::RectInParent(found->window);
-    EXPECT_TRUE(SameRect(shown, expected)) << Describe(shown) << " not " << Describe(expected);
+    WindowedRun run({}, Options());
+    HWND window = run.MainWindow(theater);
+    ASSERT_NE(window, nullptr) << "no window titled " << theater;
+    HWND dialog = DialogOf(window);
+    ASSERT_NE(dialog, nullptr);
+    const WindowAtStart read = ReadWindowAtStart(window, dialog);
+    // The stage text is set when the first job begins and stays until the run ends.
+    readAtRest =
+        ::IsWindow(dialog) && ControlText(dialog, kStageId).empty() && ControlText(dialog, kCounterId).empty();
+    if (readAtRest) {
+      ExpectTheDocumentedLayout(read);
+      // At rest, before the start timer fires: no job has begun, the program just ends.
+      ASSERT_TRUE(testing_support::ClickButton(dialog, kAbortId));
+    } else {
+      testing_support::ClickButton(dialog, kAbortId);  // unless the run has ended already
+    }
+    const std::optional<RunResult> ended = run.Wait();
+    ASSERT_TRUE(ended) << "the program did not end after Abort";
+    EXPECT_EQ(ended->exitCode, 1) << ended->err;
+    if (readAtRest) {
+      EXPECT_EQ(FilesBelow(theater), before);
+    }
   }
-
-  HWND bar = ::GetDlgItem(dialog, kBarId);
-  const std::optional<testing_support::ProgressBarColours> colours = testing_support::ProgressBarColoursOf(bar);
-  ASSERT_TRUE(colours);
-  EXPECT_EQ(colours->bar, RGB(0, 0, 255));
-  EXPECT_EQ(colours->background, RGB(128, 128, 255));
-  const std::optional<testing_support::ProgressBarState> state = testing_support::ProgressBar(bar);
-  ASSERT_TRUE(state);
-  EXPECT_EQ(state->position, 0);
-
-  RECT frame{};
-  ::GetWindowRect(window, &frame);
-  RECT dialogFrame{};
-  ::GetWindowRect(dialog, &dialogFrame);
-  EXPECT_EQ(frame.left, 300);
-  EXPECT_EQ(frame.top, 200);
-  EXPECT_EQ(frame.right - frame.left,
-            dialogFrame.right - dialogFrame.left + 4 * ::GetSystemMetrics(SM_CXEDGE));
-  EXPECT_EQ(frame.bottom - frame.top, dialogFrame.bottom - dialogFrame.top + 4 * ::GetSystemMetrics(SM_CYEDGE) +
-                                          ::GetSystemMetrics(SM_CYCAPTION));
-
-  // Before the start timer fires: no job has begun, the program just ends.
-  ASSERT_TRUE(testing_support::ClickButton(dialog, kAbortId));
-  const std::optional<RunResult> ended = run.Wait();
-  ASSERT_TRUE(ended) << "the program did not end after Abort";
-  EXPECT_EQ(ended->exitCode, 1) << ended->err;
-  EXPECT_EQ(FilesBelow(theater), before);
+  EXPECT_TRUE(readAtRest) << "the first job began before the window was read, in " << kAttempts << " runs";
 }
 
 // ---- A run to its end ----------------------------------------------------------------
