@@ -10,7 +10,6 @@
 #include <commctrl.h>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "builder/app/testing/lodforge_run.h"
 #include "builder/build_texts.h"
 #include "platform/path_text.h"
+#include "platform/testing/running_program_win32.h"
 #include "platform/testing/win32_window_driver.h"
 #include "platform/text_util.h"
 #include "platform/wide_text_win32.h"
@@ -48,40 +48,29 @@ const std::vector<std::string> kOneThread = {"THEATER_THREADS=1"};
 class RunningLodforge {
  public:
   RunningLodforge(const std::vector<std::string>& args, const std::string& winePrefix,
-                  const std::vector<std::string>& env = {}) {
-    testing_support::ProgramStart start = LodforgeStart(args, winePrefix);
-    start.env = {"THEATER_UI=win32", "WINEPREFIX=" + winePrefix};
-    start.env.insert(start.env.end(), env.begin(), env.end());
-    const std::vector<DWORD> known = testing_support::ChildProcesses();
-    run_ = std::async(std::launch::async, [start] { return RunStart(start); });
-    pid_ = testing_support::WaitForNewChild(known, kWait, [this] { return Ended(); });
-  }
-  ~RunningLodforge() {
-    if (!Ended()) {
-      testing_support::CancelDialogs(pid_);
-      if (run_.wait_for(5s) != std::future_status::ready && pid_ != 0) Kill(pid_);
-    }
-    if (run_.valid()) run_.wait();
-  }
-  RunningLodforge(const RunningLodforge&) = delete;
-  RunningLodforge& operator=(const RunningLodforge&) = delete;
+                  const std::vector<std::string>& env = {})
+      : program_([start = Start(args, winePrefix, env)] { return RunStart(start); }, kWait) {}
 
-  DWORD Pid() const { return pid_; }
-  bool Ended() const { return !run_.valid() || run_.wait_for(0s) == std::future_status::ready; }
+  DWORD Pid() const { return program_.Process(); }
+  bool Ended() const { return program_.Ended(); }
   /// The program's top-level window titled `title`, or nullptr.
   HWND Window(std::string_view title, std::chrono::milliseconds timeout = kWait) const {
-    return pid_ == 0 ? nullptr : testing_support::WaitForWindow(title, timeout, pid_);
+    return Pid() == 0 ? nullptr : testing_support::WaitForWindow(title, timeout, Pid());
   }
   HWND Dialog() const { return Window(kDialogCaption); }
   /// The run once the program ended, waited for up to `timeout`.
-  std::optional<ProgramRun> Finish(std::chrono::milliseconds timeout = kWait) {
-    if (run_.wait_for(timeout) != std::future_status::ready) return std::nullopt;
-    return run_.get();
-  }
+  std::optional<ProgramRun> Finish(std::chrono::milliseconds timeout = kWait) { return program_.Finish(timeout); }
 
  private:
-  std::future<ProgramRun> run_;
-  DWORD pid_ = 0;
+  static testing_support::ProgramStart Start(const std::vector<std::string>& args, const std::string& winePrefix,
+                                             const std::vector<std::string>& env) {
+    testing_support::ProgramStart start = LodforgeStart(args, winePrefix);
+    start.env = {"THEATER_UI=win32", "WINEPREFIX=" + winePrefix};
+    start.env.insert(start.env.end(), env.begin(), env.end());
+    return start;
+  }
+
+  testing_support::RunningProgram program_;
 };
 
 // Read at once: the build rewrites the texts while the test reads them.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "elevtool/elevtool_texts.h"
 #include "platform/path_text.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/running_program_win32.h"
 #include "platform/testing/win32_window_driver.h"
 #include "platform/text_util.h"
 #include "tools/theater_fixture.h"
@@ -56,35 +56,15 @@ constexpr int kDescriptionId = 128;
 class WindowedRun {
  public:
   WindowedRun(const std::vector<std::string>& args, RunOptions options)
-      : run_(std::async(std::launch::async, [args, options] { return meshmend_testing::RunProgram(args, options); })) {}
-  ~WindowedRun() {
-    if (!run_.valid()) return;
-    if (run_.wait_for(0s) != std::future_status::ready && process_ != 0) {
-      testing_support::CancelDialogs(process_);
-      if (run_.wait_for(5s) != std::future_status::ready) testing_support::EndProgram(process_, 1);
-    }
-    run_.wait();
-  }
-  WindowedRun(const WindowedRun&) = delete;
-  WindowedRun& operator=(const WindowedRun&) = delete;
+      : program_([args, options] { return meshmend_testing::RunProgram(args, options); }, kWindowWait) {}
 
   /// The program's main window, titled `title`; nullptr when it did not come.
-  HWND MainWindow(const std::string& title) {
-    HWND window = testing_support::WaitForWindow(title, kWindowWait);
-    if (window != nullptr) process_ = testing_support::ProcessOfWindow(window);
-    return window;
-  }
-  /// Noted so that a failed case can end the program (for a box shown before any window).
-  void NoteProcess(DWORD process) { process_ = process; }
+  HWND MainWindow(const std::string& title) { return testing_support::WaitForWindow(title, kWindowWait); }
   /// How the program ended; nullopt when it did not end within `timeout` (it is then ended).
-  std::optional<RunResult> Wait(std::chrono::seconds timeout = kRunWait) {
-    if (run_.wait_for(timeout) != std::future_status::ready) return std::nullopt;
-    return run_.get();
-  }
+  std::optional<RunResult> Wait(std::chrono::seconds timeout = kRunWait) { return program_.Finish(timeout); }
 
  private:
-  std::future<RunResult> run_;
-  DWORD process_ = 0;
+  testing_support::RunningProgram program_;
 };
 
 /// The progress dialog of the main window `window`, its one dialog child, once it shows
@@ -576,7 +556,6 @@ TEST_F(MeshmendWin32, NoMapFileIsToldBeforeAnyWindow) {
   WindowedRun run({"~Elev=2", "0", "3000"}, Options());
   HWND box = testing_support::WaitForMessageBox(texts::kNoMapFile.caption, texts::kNoMapFile.text, kWindowWait);
   ASSERT_NE(box, nullptr) << "no box saying " << texts::kNoMapFile.text;
-  run.NoteProcess(testing_support::ProcessOfWindow(box));
   EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
   // No icon: the box's icon control holds no handle, which reads alike in any process
   // (Wine's box keeps the control shown though empty, which the screen cannot tell).

@@ -2,16 +2,13 @@
 // read back and confirmed, then the run's exit code and what it left of theater.lst.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "listupdate/updater_texts.h"
@@ -20,6 +17,7 @@
 #include "platform/testing/failure_text.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/registry_setup.h"
+#include "platform/testing/running_program_win32.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/win32_window_driver.h"
 #include "terrain/testing/file_states.h"
@@ -47,44 +45,11 @@ std::string Md5(std::string_view bytes) {
   return testing_support::Md5Hex(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-// The process this test started from `exe` (a file name, "rosterfix.exe"), waited for up
-// to `timeout`; 0 when none came. A box is known by its process, not its title alone:
-// "Error" is anyone's caption.
-DWORD ChildProcess(const wchar_t* exe, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    DWORD found = 0;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot != INVALID_HANDLE_VALUE) {
-      PROCESSENTRY32W entry{};
-      entry.dwSize = sizeof entry;
-      for (BOOL more = ::Process32FirstW(snapshot, &entry); more && found == 0; more = ::Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == ::GetCurrentProcessId() && ::lstrcmpiW(entry.szExeFile, exe) == 0)
-          found = entry.th32ProcessID;
-      ::CloseHandle(snapshot);
-    }
-    if (found != 0 || std::chrono::steady_clock::now() >= deadline) return found;
-    std::this_thread::sleep_for(20ms);
-  }
-}
-
 // A box the run must show: its caption, text and icon.
 struct Box {
   std::string caption;
   std::string text;
   MessageIcon icon;
-};
-
-// rosterfix.exe started on a thread of its own with the Win32 boxes; a case that fails
-// before the program ends ends it, so that no box is left waiting for a click.
-struct BoxedRun {
-  std::future<ProgramRun> run;
-  DWORD process = 0;
-  ~BoxedRun() {
-    if (!run.valid() || run.wait_for(0ms) == std::future_status::ready) return;
-    if (process != 0) testing_support::EndProgram(process, 99);
-    run.wait();
-  }
 };
 
 class RosterfixWin32 : public ::testing::Test {
@@ -94,13 +59,12 @@ class RosterfixWin32 : public ::testing::Test {
     std::filesystem::create_directories(prefix);
   }
 
-  void Start(BoxedRun& boxed, const std::vector<std::string>& args) {
+  testing_support::ProgramStart Start(const std::vector<std::string>& args) const {
     testing_support::ProgramStart start;
     start.program = kRosterfix;
     start.args = args;
     start.env = {"WINEPREFIX=" + prefix, "THEATER_UI=win32"};
-    boxed.run = std::async(std::launch::async, [start] { return testing_support::StartProgram(start); });
-    boxed.process = ChildProcess(L"rosterfix.exe", kWait);
+    return start;
   }
 
   testing_support::TempDir dir;
@@ -152,18 +116,21 @@ TEST_F(RosterfixWin32, EachRunShowsItsBoxesAndEndsAsItsConsoleFormWould) {
     testing_support::FileStates expected = FilesBelow(prefix);
     if (c.after) expected["Games/Vantor/theater.lst"].md5 = Md5(*c.after);
 
-    BoxedRun boxed;
-    Start(boxed, c.args);
-    ASSERT_NE(boxed.process, 0u) << "rosterfix.exe did not start";
+    testing_support::RunningProgram program([start = Start(c.args)] { return testing_support::StartProgram(start); },
+                                            kWait);
+    // A run without a box may be over before its process is seen; one with boxes waits.
+    ASSERT_TRUE(program.Process() != 0 || (c.boxes.empty() && program.Ended())) << "rosterfix.exe did not start";
     for (const Box& box : c.boxes) {
-      HWND shown = testing_support::WaitForWindow(box.caption, kWait, boxed.process);
+      // A box is known by its process, not its title alone: "Error" is anyone's caption.
+      HWND shown = testing_support::WaitForWindow(box.caption, kWait, program.Process());
       ASSERT_NE(shown, nullptr) << "no box titled " << box.caption;
       EXPECT_EQ(testing_support::MessageBoxText(shown), box.text);
       EXPECT_EQ(testing_support::MessageBoxIconOnScreen(shown, 10s), std::optional<MessageIcon>(box.icon));
       ASSERT_TRUE(testing_support::ClickButton(shown, IDOK));
     }
-    ASSERT_EQ(boxed.run.wait_for(kWait), std::future_status::ready) << "rosterfix.exe did not end";
-    const ProgramRun run = boxed.run.get();
+    const std::optional<ProgramRun> ended = program.Finish(kWait);
+    ASSERT_TRUE(ended) << "rosterfix.exe did not end";
+    const ProgramRun& run = *ended;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "") << "the boxes said it all";
