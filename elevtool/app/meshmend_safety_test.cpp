@@ -76,23 +76,7 @@ class MeshmendSafety : public ::testing::Test {
   /// What the run `args` leaves when nothing stops it: the theater's files after it ran on
   /// a copy of the theater as it is now, in an installation of its own.
   Files FinishedRun(const std::vector<std::string>& args) {
-    Files files;
-    {
-      Installation other(dir / "reference");
-      const std::string otherTheater = other.Theater("Fixture");
-      fs::remove_all(otherTheater);
-      fs::create_directories(fs::path(otherTheater).parent_path());
-      fs::copy(theater, otherTheater, fs::copy_options::recursive);
-      RunOptions options;
-      options.prefix = other.Prefix();
-      options.cwd = dir / "reference-work";
-      RunResult run = Run(args, options);
-      EXPECT_EQ(run.exitCode, 1) << run.err;
-      files = FilesBelow(otherTheater);
-    }
-    // On Windows both installations are the one registry's: this one's values again.
-    installation.SetCurrentTheater("Fixture");
-    return files;
+    return meshmend_testing::FinishedConsoleRun(args, installation, "Fixture", dir.Path());
   }
   /// Levels whose file is neither as `before` nor as `finished` has it.
   static std::vector<int> LevelsNeitherOldNorNew(const Files& now, const Files& before, const Files& finished) {

@@ -229,27 +229,9 @@ class MeshmendWin32 : public ::testing::Test {
     options.env = std::move(env);
     return options;
   }
-  /// The theater's files after a console run of `args` on a copy of it as it is now, in an
-  /// installation of its own.
+  /// The theater's files after a console run of `args` on a copy of it as it is now.
   Files ConsoleRun(const std::vector<std::string>& args) {
-    Files files;
-    {
-      Installation other(dir / "reference");
-      const std::string otherTheater = other.Theater("Fixture");
-      fs::remove_all(otherTheater);
-      fs::create_directories(fs::path(otherTheater).parent_path());
-      fs::copy(theater, otherTheater, fs::copy_options::recursive);
-      RunOptions options;
-      options.prefix = other.Prefix();
-      options.cwd = dir / "reference-work";
-      fs::create_directories(options.cwd);
-      RunResult run = meshmend_testing::RunProgram(args, options);
-      EXPECT_EQ(run.exitCode, 1) << run.err;
-      files = FilesBelow(otherTheater);
-    }
-    // On Windows both installations are the one registry's: this one's values again.
-    installation.SetCurrentTheater("Fixture");
-    return files;
+    return meshmend_testing::FinishedConsoleRun(args, installation, "Fixture", dir.Path());
   }
 
   TempDir dir;

@@ -205,4 +205,31 @@ using testing_support::FileState;
 using testing_support::Md5Of;
 using testing_support::TemporariesBelow;
 
+/// What the console run `args` leaves when nothing stops it: the files of a copy of the
+/// current theater `name` of `installation` as it is now, after the run in an installation
+/// of its own below `scratch`. Such a run (normals, Elev) ends with 1.
+inline testing_support::FileStates FinishedConsoleRun(const std::vector<std::string>& args,
+                                                      Installation& installation, std::string_view name,
+                                                      const std::filesystem::path& scratch) {
+  namespace fs = std::filesystem;
+  testing_support::FileStates files;
+  {
+    Installation other((scratch / "reference").string(), name);
+    const std::string otherTheater = other.Theater(name);
+    fs::remove_all(otherTheater);
+    fs::create_directories(fs::path(otherTheater).parent_path());
+    fs::copy(installation.Theater(name), otherTheater, fs::copy_options::recursive);
+    RunOptions options;
+    options.prefix = other.Prefix();
+    options.cwd = (scratch / "reference-work").string();
+    fs::create_directories(options.cwd);
+    RunResult run = RunProgram(args, options);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    files = FilesBelow(otherTheater);
+  }
+  // On Windows both installations are the one registry's: this one's values again.
+  installation.SetCurrentTheater(name);
+  return files;
+}
+
 }  // namespace meshmend_testing
