@@ -32,17 +32,14 @@ fail() { echo "windows_interrupt_check: $*" >&2; shown | grep -v '^$' | tail -n 
 # under Wine a program now and then ends at once without a word (seen once in many full
 # runs). It is told, with what the terminal showed, and run once more.
 interrupt_when() {
-  local text=$1 attempt
+  local text=$1
   shift
-  for attempt in 1 2; do
+  type_ctrl_c_when "$text" "$@"
+  if [ ! -e "$WORK/typed" ]; then
+    echo "windows_interrupt_check: $(basename "$2") ended with $(cat "$WORK/status") before \"$text\" was shown; running it again:" >&2
+    shown | grep -v '^$' | tail -n 8 >&2
     type_ctrl_c_when "$text" "$@"
-    [ -e "$WORK/typed" ] || [ "$attempt" = 2 ] || {
-      echo "windows_interrupt_check: $(basename "$2") ended with $(cat "$WORK/status") before \"$text\" was shown; running it again:" >&2
-      shown | grep -v '^$' | tail -n 8 >&2
-      continue
-    }
-    break
-  done
+  fi
   cat "$WORK/status"
 }
 
