@@ -8,4 +8,24 @@ if [ -z "${WINEPREFIX:-}" ]; then
   exit 125
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
+
+# ctest asks each test executable for its list of tests before it runs any, and one failed
+# listing stops the whole run. Wine now and then ends a program at once without a word
+# (seen in a few of many full runs), and a test executable always lists something: a
+# listing that ends with nothing written never started, and is asked for once more.
+listing=false
+for word in "$@"; do
+  [ "$word" = --gtest_list_tests ] && listing=true
+done
+if "$listing"; then
+  status=0
+  list=$(/usr/lib/wine/wine64 "$@") || status=$?
+  if [ "$status" != 0 ] && [ -z "$list" ]; then
+    echo "wine_run.sh: $1 ended with $status without listing its tests; starting it again" >&2
+    status=0
+    list=$(/usr/lib/wine/wine64 "$@") || status=$?
+  fi
+  [ -z "$list" ] || printf '%s\n' "$list"
+  exit "$status"
+fi
 exec /usr/lib/wine/wine64 "$@"
